@@ -1,0 +1,71 @@
+# Helper functions for the parts of the suite.
+
+# A static library of one subsystem: pz_subsystem(<name> SOURCES ... LIBS ...)
+function(pz_subsystem name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(pz_${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(pz_${name} PUBLIC pz_settings ${ARG_LIBS})
+endfunction()
+
+# What sets one executable apart: its version sign and, when it has a
+# product name, the version block laid into its own file.
+function(pz_program_info target product_name version_sign)
+  if(NOT version_sign)
+    set(version_sign "KRX300VAL26")
+  endif()
+  set(PZ_VB_VERSION_SIGN "${version_sign}")
+  if(product_name)
+    set(PZ_VB_BLOCK "PZ_VERSION_BLOCK(0x0409, 0x04E4, u\"${PZ_FILE_VERSION}\", u\"${product_name}\", u\"${PZ_PRODUCT_VERSION}\", u\"${PZ_COPYRIGHT}\");")
+  else()
+    set(PZ_VB_BLOCK "")
+  endif()
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/${target}_ProgramInfo.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/VersionBlock.cpp.in ${_out} @ONLY)
+  target_sources(${target} PRIVATE ${_out})
+endfunction()
+
+# A program of the suite, built into suite/Programs:
+#   pz_program(<name> PRODUCT_NAME <text> [VERSION_SIGN <sign>] SOURCES ... LIBS ...)
+function(pz_program name)
+  cmake_parse_arguments(ARG "" "PRODUCT_NAME;VERSION_SIGN" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE pz_settings ${ARG_LIBS})
+  pz_program_info(${name} "${ARG_PRODUCT_NAME}" "${ARG_VERSION_SIGN}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PZ_PROGRAMS_DIR})
+  install(TARGETS ${name} RUNTIME DESTINATION Programs)
+  set_property(GLOBAL APPEND PROPERTY PZ_PROGRAMS ${name})
+endfunction()
+
+# A shared library of the suite, built into suite/Shared as lib<name>.so.
+# Programs never link it: the bindings load it at run time.
+function(pz_shared_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE pz_settings ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${PZ_SHARED_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  install(TARGETS ${name} LIBRARY DESTINATION Shared)
+  set_property(GLOBAL APPEND PROPERTY PZ_SHARED_LIBRARIES ${name})
+endfunction()
+
+# A QtTest executable run by ctest:
+#   pz_test(<name> SOURCES ... LIBS ... [PRODUCT_NAME <text>] [DEPENDS targets...])
+# A test without a product name carries no version block.
+# Tests run offscreen, in the Polish locale, with a private runtime folder.
+function(pz_test name)
+  cmake_parse_arguments(ARG "" "PRODUCT_NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE pz_settings pz_testsupport Qt6::Test ${ARG_LIBS})
+  pz_program_info(${name} "${ARG_PRODUCT_NAME}" "")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PZ_TESTS_DIR})
+  if(ARG_DEPENDS)
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime/${name};PZ_SUITE_DIR=${PZ_SUITE_DIR};PZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,10 @@
+#include "fee/extfee/MainForm.h"
+
+#include "frame/AppCommons.h"
+
+TKRX300VAL26_PF* KRX300VAL26_PF = nullptr;
+
+TKRX300VAL26_PF::TKRX300VAL26_PF(QWidget* AOwner) : TBaseForm(AOwner)
+{
+    setWindowTitle(MyApp()->Title());
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include "frame/BaseForm.h"
+
+// The main window of extfee.
+class TKRX300VAL26_PF : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TKRX300VAL26_PF(QWidget* AOwner = nullptr);
+};
+
+extern TKRX300VAL26_PF* KRX300VAL26_PF;

@@ -1,0 +1,58 @@
+#include "platform/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+Exception::Exception(const QString& message) : FMessage(message), FWhat(message.toUtf8()) {}
+
+Exception::~Exception() = default;
+
+const char* Exception::what() const noexcept { return FWhat.constData(); }
+
+QString ExceptionMessage(const std::exception& e)
+{
+    if (auto* own = dynamic_cast<const Exception*>(&e))
+        return own->Message();
+    return QString::fromUtf8(e.what());
+}
+
+QString ParamStr(int index)
+{
+    if (index == 0) {
+        // The kernel's own record of the program file: right even before any
+        // application object exists and whatever the working folder is.
+        QByteArray buffer(4096, '\0');
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+        if (n > 0)
+            return QString::fromLocal8Bit(buffer.constData(), int(n));
+        return QString();
+    }
+    const QStringList args = QCoreApplication::arguments();
+    return index > 0 && index < args.size() ? args.at(index) : QString();
+}
+
+QString ExtractFilePath(const QString& fileName)
+{
+    const qsizetype slash = fileName.lastIndexOf(PathDelim);
+    return slash < 0 ? QString() : fileName.left(slash + 1);
+}
+
+QString IncludeTrailingPathDelimiter(const QString& path)
+{
+    if (path.endsWith(PathDelim))
+        return path;
+    return path + QChar(PathDelim);
+}
+
+bool FileExists(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    return info.exists() && !info.isDir();
+}
+
+QString IntToHex(quint64 value, int digits)
+{
+    return QString::number(value, 16).toUpper().rightJustified(digits, u'0');
+}

@@ -1,0 +1,10 @@
+#include "platform/WinProcess.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+void ExitProcess(UINT exitCode)
+{
+    std::fflush(nullptr);
+    ::_exit(int(exitCode));
+}

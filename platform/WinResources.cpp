@@ -1,0 +1,28 @@
+#include "platform/WinResources.h"
+
+#include <QFile>
+
+bool FindRCData(const QString& name, QByteArray* data)
+{
+    if (name.isEmpty())
+        return false;
+    // Resource names are not case-sensitive; they are stored in upper case.
+    QFile file(QStringLiteral(":/rcdata/") + name.toUpper());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (data)
+        *data = file.readAll();
+    return true;
+}
+
+bool FindRCData(int id, QByteArray* data) { return FindRCData(QString::number(id), data); }
+
+QByteArray LoadRCData(const QString& name)
+{
+    QByteArray data;
+    if (!FindRCData(name, &data))
+        throw EResNotFound(QStringLiteral("Resource %1 not found").arg(name));
+    return data;
+}
+
+QByteArray LoadRCData(int id) { return LoadRCData(QString::number(id)); }

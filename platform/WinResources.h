@@ -1,0 +1,11 @@
+#pragma once
+// The program's compiled-in resources. RCDATA resources live in the Qt
+// resource tree under ":/rcdata/", named by their name or their number.
+#include "platform/SysUtils.h"
+
+// True and the bytes when the program carries the resource.
+bool FindRCData(const QString& name, QByteArray* data);
+bool FindRCData(int id, QByteArray* data);
+// The bytes of the resource; raises EResNotFound when there is none.
+QByteArray LoadRCData(const QString& name);
+QByteArray LoadRCData(int id);

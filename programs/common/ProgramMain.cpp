@@ -1,0 +1,92 @@
+#include "programs/common/ProgramMain.h"
+
+#include "frame/AppCommons.h"
+#include "frame/Calccommons.h"
+#include "platform/Application.h"
+#include "platform/WinProcess.h"
+
+namespace {
+
+std::function<void()> GAfterLibraries;
+
+// The calculators' start-up hook.
+void StartupInit()
+{
+    if (!LoadSharedLibraries())
+        ExitProcess(0);
+    if (GAfterLibraries)
+        GAfterLibraries();
+}
+
+void CreateSharedWindow(TSharedWindow window)
+{
+    switch (window) {
+    // Each window is created here, into its global variable, as it joins
+    // the suite.
+    case TSharedWindow::About:
+    case TSharedWindow::Licence:
+    case TSharedWindow::Calendar:
+    case TSharedWindow::PreviewProgress:
+    case TSharedWindow::PrintPreview:
+    case TSharedWindow::PrintRange:
+    case TSharedWindow::PdfPreview:
+    case TSharedWindow::AboutEx:
+    case TSharedWindow::UpdateMessageBox:
+    case TSharedWindow::CustomMessage:
+        break;
+    }
+}
+
+} // namespace
+
+QList<TSharedWindow> CalculatorWindows(bool withCalendar, bool withPdfPreview)
+{
+    QList<TSharedWindow> windows{TSharedWindow::About, TSharedWindow::Licence};
+    if (withCalendar)
+        windows << TSharedWindow::Calendar;
+    windows << TSharedWindow::PreviewProgress << TSharedWindow::PrintPreview << TSharedWindow::PrintRange;
+    if (withPdfPreview)
+        windows << TSharedWindow::PdfPreview;
+    return windows;
+}
+
+QList<TSharedWindow> LaunchpadWindows()
+{
+    return {TSharedWindow::AboutEx, TSharedWindow::UpdateMessageBox, TSharedWindow::CustomMessage,
+            TSharedWindow::About, TSharedWindow::Licence};
+}
+
+int RunProgram(int argc, char** argv, const TProgramTraits& traits)
+{
+    // Qt needs its application object before any window or message box,
+    // so it comes before everything else, homeallow's loader included.
+    TApplication application(argc, argv);
+
+    if (traits.Loading == TLibraryLoading::FirstInMain && !LoadSharedLibraries())
+        ExitProcess(0);
+
+    try {
+        if (traits.SetTitle)
+            application.SetTitle(MyApp()->Title());
+        if (traits.Loading == TLibraryLoading::InStartupHook) {
+            GAfterLibraries = traits.AfterLibraries;
+            InitProc = &StartupInit;
+        }
+        application.Initialize();
+        application.MainFormOnTaskBar = traits.MainFormOnTaskBar;
+
+        if (traits.CreateMainForm)
+            traits.CreateMainForm();
+        for (TSharedWindow window : traits.SharedWindows)
+            CreateSharedWindow(window);
+        if (traits.BeforeRun)
+            traits.BeforeRun();
+
+        application.Run();
+    } catch (const std::exception& e) {
+        application.ShowException(e);
+    } catch (...) {
+        application.ShowException(Exception(QString()));
+    }
+    return 0;
+}

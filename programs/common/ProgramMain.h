@@ -1,0 +1,48 @@
+#pragma once
+// The main routine that every program of the suite runs, with the few
+// points in which the programs differ.
+#include <QList>
+
+#include <functional>
+
+// The windows that a program creates after its main window, hidden, each
+// into its global variable; they live until the program ends.
+enum class TSharedWindow {
+    About,
+    Licence,
+    Calendar,
+    PreviewProgress,
+    PrintPreview,
+    PrintRange,
+    PdfPreview,
+    AboutEx,
+    UpdateMessageBox,
+    CustomMessage,
+};
+
+// Where a program binds its shared libraries.
+enum class TLibraryLoading {
+    InStartupHook, // the start-up hook, run by the application's Initialize
+    FirstInMain,   // the first step of the main routine, before the title
+    None,          // launchpad binds none
+};
+
+struct TProgramTraits {
+    TLibraryLoading Loading = TLibraryLoading::InStartupHook;
+    bool SetTitle = true;
+    bool MainFormOnTaskBar = false;
+    // Runs in the start-up hook once the libraries are bound (extfee).
+    std::function<void()> AfterLibraries;
+    // Creates the main window into its global variable.
+    std::function<void()> CreateMainForm;
+    QList<TSharedWindow> SharedWindows;
+    // Runs after the windows exist, just before the message loop (launchpad).
+    std::function<void()> BeforeRun;
+};
+
+// The shared windows of a calculator, in the order they are created.
+QList<TSharedWindow> CalculatorWindows(bool withCalendar, bool withPdfPreview);
+// launchpad's windows after its main window, in the order they are created.
+QList<TSharedWindow> LaunchpadWindows();
+
+int RunProgram(int argc, char** argv, const TProgramTraits& traits);

@@ -1,0 +1,11 @@
+#include "fee/extfee/MainForm.h"
+#include "platform/Application.h"
+#include "programs/common/ProgramMain.h"
+
+int main(int argc, char** argv)
+{
+    TProgramTraits traits;
+    traits.CreateMainForm = [] { Application->CreateForm(KRX300VAL26_PF); };
+    traits.SharedWindows = CalculatorWindows(true, true);
+    return RunProgram(argc, argv, traits);
+}

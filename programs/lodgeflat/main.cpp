@@ -1,0 +1,12 @@
+#include "travel/lodgeflat/MainForm.h"
+#include "platform/Application.h"
+#include "programs/common/ProgramMain.h"
+
+int main(int argc, char** argv)
+{
+    TProgramTraits traits;
+    traits.MainFormOnTaskBar = true;
+    traits.CreateMainForm = [] { Application->CreateForm(KRX300VAL26_ST); };
+    traits.SharedWindows = CalculatorWindows(false, true);
+    return RunProgram(argc, argv, traits);
+}

@@ -1,0 +1,11 @@
+#include "travel/townfare/MainForm.h"
+#include "platform/Application.h"
+#include "programs/common/ProgramMain.h"
+
+int main(int argc, char** argv)
+{
+    TProgramTraits traits;
+    traits.CreateMainForm = [] { Application->CreateForm(KRX300VAL26_LT); };
+    traits.SharedWindows = CalculatorWindows(false, true);
+    return RunProgram(argc, argv, traits);
+}

@@ -1,0 +1,98 @@
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <sys/stat.h>
+
+namespace TestSupport {
+
+namespace {
+
+std::function<void(QWidget*)> GNextModal;
+QPointer<QWidget> GHandledModal;
+
+void PrepareRuntimeDir()
+{
+    const QByteArray dir = qgetenv("XDG_RUNTIME_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    ::chmod(dir.constData(), 0700);
+}
+
+void CheckModal()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == GHandledModal)
+        return;
+    GHandledModal = modal;
+    if (GNextModal) {
+        auto handler = std::move(GNextModal);
+        GNextModal = nullptr;
+        handler(modal);
+        return;
+    }
+    QTest::qFail(qPrintable(QStringLiteral("unexpected modal dialog: ") + modal->metaObject()->className() + u' ' +
+                            modal->windowTitle()),
+                 __FILE__, __LINE__);
+    modal->close();
+}
+
+} // namespace
+
+void InstallGuards()
+{
+    MessageBoxSeam::SetUnexpectedHandler([](const MessageBoxSeam::Shown& box) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected message box: ") + box.caption + QStringLiteral(": ") +
+                                box.text),
+                     __FILE__, __LINE__);
+        return IDCANCEL;
+    });
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, &CheckModal);
+    timer->start(50);
+}
+
+void OnNextModal(std::function<void(QWidget*)> handler) { GNextModal = std::move(handler); }
+
+int RunTests(int argc, char** argv, QObject* testObject)
+{
+    PrepareRuntimeDir();
+    TApplication application(argc, argv);
+    InstallGuards();
+    return QTest::qExec(testObject, argc, argv);
+}
+
+QString SuiteDir() { return QString::fromLocal8Bit(qgetenv("PZ_SUITE_DIR")); }
+
+QString ProgramPath(const QString& program) { return SuiteDir() + QStringLiteral("/Programs/") + program; }
+
+QString SourceDir() { return QString::fromLocal8Bit(qgetenv("PZ_SOURCE_DIR")); }
+
+ProcessResult RunProcess(const QString& program, const QStringList& arguments,
+                         const QProcessEnvironment& environment, int timeoutMs)
+{
+    ProcessResult result;
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForStarted(timeoutMs))
+        return result;
+    process.closeWriteChannel();
+    result.finished = process.waitForFinished(timeoutMs);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.crashed = process.exitStatus() == QProcess::CrashExit;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+} // namespace TestSupport

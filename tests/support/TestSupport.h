@@ -1,0 +1,51 @@
+#pragma once
+// What every test of the suite shares: the test main routine, answers to
+// message boxes and dialogs prepared in advance, and running real programs.
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+
+namespace TestSupport {
+
+// Creates the private runtime folder, the application object and the guards
+// below, then runs the test object.
+int RunTests(int argc, char** argv, QObject* testObject);
+
+// Fails the running test on a message box or modal dialog that nobody
+// expected, and dismisses it so that the test cannot hang.
+void InstallGuards();
+
+// The next modal dialog that opens is handed to `handler` (which should end it).
+void OnNextModal(std::function<void(QWidget*)> handler);
+
+// The installed suite that the build laid out, and the source tree.
+QString SuiteDir();
+QString ProgramPath(const QString& program);
+QString SourceDir();
+
+struct ProcessResult {
+    int exitCode = -1;
+    bool crashed = false;
+    bool finished = false;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a program to its end (or until `timeoutMs` passes, when it is killed).
+ProcessResult RunProcess(const QString& program, const QStringList& arguments = {},
+                         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                         int timeoutMs = 60000);
+
+} // namespace TestSupport
+
+#define PZ_TEST_MAIN(TestObject)                                                                                     \
+    int main(int argc, char** argv)                                                                                  \
+    {                                                                                                                \
+        TestObject test;                                                                                             \
+        return TestSupport::RunTests(argc, argv, &test);                                                             \
+    }

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing and builds the suite into build/suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+werror=OFF
+if [ -n "${CI:-}" ] && [ "${CI}" != "false" ]; then werror=ON; fi
+# Compiler cache entries are shared between checkouts in different folders.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+cmake -S . -B build -G Ninja -DPZ_WERROR="$werror" >/dev/null
+cmake --build build

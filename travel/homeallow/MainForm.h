@@ -1,0 +1,11 @@
+#pragma once
+#include "frame/BaseForm.h"
+
+// The main window of homeallow.
+class TKRX300VAL26_DA : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TKRX300VAL26_DA(QWidget* AOwner = nullptr);
+};
+
+extern TKRX300VAL26_DA* KRX300VAL26_DA;

@@ -1,0 +1,10 @@
+#include "units/areaconv/MainForm.h"
+
+#include "frame/AppCommons.h"
+
+TKRX300VAL26_AU* KRX300VAL26_AU = nullptr;
+
+TKRX300VAL26_AU::TKRX300VAL26_AU(QWidget* AOwner) : TBaseForm(AOwner)
+{
+    setWindowTitle(MyApp()->Title());
+}

@@ -1,0 +1,10 @@
+#include "units/lengthconv/MainForm.h"
+
+#include "frame/AppCommons.h"
+
+TKRX300VAL26_DU* KRX300VAL26_DU = nullptr;
+
+TKRX300VAL26_DU::TKRX300VAL26_DU(QWidget* AOwner) : TBaseForm(AOwner)
+{
+    setWindowTitle(MyApp()->Title());
+}

@@ -1,0 +1,10 @@
+#include "units/volumeconv/MainForm.h"
+
+#include "frame/AppCommons.h"
+
+TKRX300VAL26_VU* KRX300VAL26_VU = nullptr;
+
+TKRX300VAL26_VU::TKRX300VAL26_VU(QWidget* AOwner) : TBaseForm(AOwner)
+{
+    setWindowTitle(MyApp()->Title());
+}

@@ -1,0 +1,10 @@
+#include "units/weightconv/MainForm.h"
+
+#include "frame/AppCommons.h"
+
+TKRX300VAL26_MU* KRX300VAL26_MU = nullptr;
+
+TKRX300VAL26_MU::TKRX300VAL26_MU(QWidget* AOwner) : TBaseForm(AOwner)
+{
+    setWindowTitle(MyApp()->Title());
+}

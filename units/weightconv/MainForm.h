@@ -1,0 +1,11 @@
+#pragma once
+#include "frame/BaseForm.h"
+
+// The main window of weightconv.
+class TKRX300VAL26_MU : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TKRX300VAL26_MU(QWidget* AOwner = nullptr);
+};
+
+extern TKRX300VAL26_MU* KRX300VAL26_MU;

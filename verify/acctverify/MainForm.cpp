@@ -1,0 +1,10 @@
+#include "verify/acctverify/MainForm.h"
+
+#include "frame/AppCommons.h"
+
+TKRX300VAL26_NR* KRX300VAL26_NR = nullptr;
+
+TKRX300VAL26_NR::TKRX300VAL26_NR(QWidget* AOwner) : TBaseForm(AOwner)
+{
+    setWindowTitle(MyApp()->Title());
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include "frame/BaseForm.h"
+
+// The main window of acctverify.
+class TKRX300VAL26_NR : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TKRX300VAL26_NR(QWidget* AOwner = nullptr);
+};
+
+extern TKRX300VAL26_NR* KRX300VAL26_NR;

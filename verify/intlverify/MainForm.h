@@ -1,0 +1,11 @@
+#pragma once
+#include "frame/BaseForm.h"
+
+// The main window of intlverify.
+class TKRX300VAL26_IB : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TKRX300VAL26_IB(QWidget* AOwner = nullptr);
+};
+
+extern TKRX300VAL26_IB* KRX300VAL26_IB;
