@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+TObject::~TObject() = default;
+
 Exception::Exception(const QString& message) : FMessage(message), FWhat(message.toUtf8()) {}
 
 Exception::~Exception() = default;

@@ -10,6 +10,12 @@ using AnsiString = QByteArray;
 using RawByteString = QByteArray;
 using TDateTime = double;
 
+// The root of the class hierarchy of the shared framework's objects.
+class TObject {
+public:
+    virtual ~TObject();
+};
+
 // Base of every exception the suite raises and shows.
 class Exception : public std::exception {
 public:
@@ -27,6 +33,12 @@ private:
 class EResNotFound : public Exception {
 public:
     using Exception::Exception;
+};
+
+// A virtual operation was called that its class leaves abstract.
+class EAbstractError : public Exception {
+public:
+    EAbstractError() : Exception(QStringLiteral("Abstract Error")) {}
 };
 
 // The text an exception shows: an Exception's message, a standard
