@@ -62,3 +62,23 @@ enum : int {
     mrNo = 7,
 };
 using TModalResult = int;
+
+// A device context: a QPainter* active on its surface (a printer page, a
+// QImage, a recorded picture), passed through the libraries' C interfaces.
+using HDC = void*;
+// A colour as 0x00BBGGRR.
+using COLORREF = DWORD;
+
+// The system's point and rectangle records (32-bit signed coordinates).
+struct TPoint {
+    std::int32_t X;
+    std::int32_t Y;
+};
+struct TRect {
+    std::int32_t Left;
+    std::int32_t Top;
+    std::int32_t Right;
+    std::int32_t Bottom;
+};
+using PPoint = TPoint*;
+using PRect = TRect*;
