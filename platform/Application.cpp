@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "platform/MessageBox.h"
+#include "platform/WinWindows.h"
 
 #include <QDialog>
 #include <QLibraryInfo>
@@ -52,6 +53,8 @@ void TApplication::Run()
     if (auto* dialog = qobject_cast<QDialog*>(FMainForm.data()))
         connect(dialog, &QDialog::finished, this, &QCoreApplication::quit);
     FMainForm->show();
+    // Other programs of the suite find the main window by its class name.
+    RegisterWindowClass(FMainForm, QString::fromLatin1(FMainForm->metaObject()->className()));
     exec();
 }
 

@@ -77,9 +77,11 @@ QString MessageBoxSeam::IconName(UINT flags)
 
 void MessageBoxSeam::AnswerNext(int button) { Seam().answers.append(button); }
 
-void MessageBoxSeam::SetUnexpectedHandler(std::function<int(const Shown&)> handler)
+std::function<int(const MessageBoxSeam::Shown&)>
+MessageBoxSeam::SetUnexpectedHandler(std::function<int(const Shown&)> handler)
 {
-    Seam().unexpected = std::move(handler);
+    std::swap(Seam().unexpected, handler);
+    return handler;
 }
 
 QList<MessageBoxSeam::Shown> MessageBoxSeam::TakeShown()

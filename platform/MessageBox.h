@@ -31,7 +31,8 @@ struct Shown {
 void AnswerNext(int button);
 // Every box that is not answered in advance goes to this handler, whose
 // return value answers it (tests use it to fail on unexpected boxes).
-void SetUnexpectedHandler(std::function<int(const Shown&)> handler);
+// Returns the handler it replaces; without one, boxes are really shown.
+std::function<int(const Shown&)> SetUnexpectedHandler(std::function<int(const Shown&)> handler);
 // What the boxes showed since the last call.
 QList<Shown> TakeShown();
 // Name of the icon that the flags select.

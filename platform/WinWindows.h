@@ -1,0 +1,40 @@
+#pragma once
+// Top-level windows found by their class name across the processes of one
+// user (FindWindow, SetForegroundWindow, SendMessage of a system command).
+//
+// Every main window registers its class name; the program then listens on
+// a local socket of that name in the user's runtime folder, which only that
+// user can open. Finding a window is a successful connection; activating it
+// and the system commands are requests on it, answered once the window's
+// GUI thread has handled them.
+#include "platform/WinTypes.h"
+
+#include <QString>
+
+class QWidget;
+
+using HWND = struct TWindowHandle*;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
+enum : UINT { WM_SYSCOMMAND = 0x0112 };
+enum : WPARAM { SC_MINIMIZE = 0xF020, SC_CLOSE = 0xF060, SC_RESTORE = 0xF120 };
+
+// Makes the window findable under the class name for as long as it lives.
+// False when another live window of this user already holds the name.
+bool RegisterWindowClass(QWidget* window, const QString& className);
+
+// The top-level window of that class (the title is not compared when null);
+// null when no live program of this user has registered it.
+HWND FindWindowA(const char* className, const char* windowName);
+BOOL SetForegroundWindow(HWND window);
+// Handles WM_SYSCOMMAND with SC_CLOSE, SC_MINIMIZE and SC_RESTORE; returns
+// once the window has handled the command. Other messages return 0.
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Copies the window's title (at most maxCount - 1 characters and a zero);
+// the number of characters copied.
+int GetWindowTextW(HWND window, char16_t* buffer, int maxCount);
+
+// Folder that holds the window sockets.
+QString WindowSocketFolder();

@@ -1,0 +1,279 @@
+// The base window, the message boxes, the wait cursor and the display of
+// exceptions that a handler lets escape.
+#include "frame/AppCommons.h"
+#include "frame/BaseForm.h"
+#include "frame/Messageboxes.h"
+#include "frame/Waitcursor.h"
+#include "platform/Screen.h"
+#include "tests/support/TestSupport.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+enum class Throw { VclException, StdException, Integer };
+
+class TThrowingForm : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TThrowingForm(Throw kind) : FKind(kind)
+    {
+        auto* layout = new QVBoxLayout(this);
+        BThrow = new QPushButton(QStringLiteral("Rzuć"), this);
+        layout->addWidget(BThrow);
+        ConnectHandler(BThrow, &QPushButton::clicked, this, &TThrowingForm::BThrowClick);
+    }
+    void BThrowClick()
+    {
+        ++FClicks;
+        switch (FKind) {
+        case Throw::VclException: throw Exception(QStringLiteral("Błąd obliczeń: żółć"));
+        case Throw::StdException: throw std::runtime_error("zły stan");
+        case Throw::Integer: throw 42;
+        }
+    }
+    QPushButton* BThrow;
+    int FClicks = 0;
+
+private:
+    Throw FKind;
+};
+
+// A widget that throws straight out of an event, not through a handler.
+class TThrowingWidget : public QWidget {
+protected:
+    void mousePressEvent(QMouseEvent*) override { throw Exception(QStringLiteral("ze zdarzenia")); }
+};
+
+class TDialogForm : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TDialogForm(bool withCancel)
+    {
+        auto* layout = new QVBoxLayout(this);
+        BOk = new QPushButton(QStringLiteral("OK"), this);
+        BOk->setDefault(true);
+        BCancel = new QPushButton(QStringLiteral("Anuluj"), this);
+        SetCancel(BCancel, withCancel);
+        layout->addWidget(BOk);
+        layout->addWidget(BCancel);
+        connect(BOk, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+        connect(BCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    }
+    QPushButton* BOk;
+    QPushButton* BCancel;
+};
+
+} // namespace
+
+class TestBaseForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        QCOMPARE(Screen.Cursor(), crDefault);
+        MessageBoxSeam::TakeShown();
+    }
+
+    void exceptionInHandlerIsShownAndLoopGoesOn_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("exception") << int(Throw::VclException) << QStringLiteral("Błąd obliczeń: żółć");
+        QTest::newRow("standard exception") << int(Throw::StdException) << QStringLiteral("zły stan");
+        QTest::newRow("not an exception") << int(Throw::Integer) << QString();
+    }
+    void exceptionInHandlerIsShownAndLoopGoesOn()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        TThrowingForm form{Throw(kind)};
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (int i = 0; i < 2; ++i) {
+            MessageBoxSeam::AnswerNext(IDOK);
+            QTest::mouseClick(form.BThrow, Qt::LeftButton);
+        }
+        QCOMPARE(form.FClicks, 2);
+        const auto shown = MessageBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 2);
+        for (const auto& box : shown) {
+            QCOMPARE(box.text, text);
+            QCOMPARE(box.caption, Application->Title());
+            QCOMPARE(box.icon, QStringLiteral("error"));
+        }
+        QVERIFY(form.isVisible());
+    }
+
+    void exceptionFromAnEventIsShown()
+    {
+        TThrowingWidget widget;
+        widget.resize(50, 50);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        MessageBoxSeam::AnswerNext(IDOK);
+        QTest::mousePress(&widget, Qt::LeftButton);
+        const auto shown = MessageBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, QStringLiteral("ze zdarzenia"));
+    }
+
+    void messageBoxesCaptionIconsAndAnswers()
+    {
+        QCOMPARE(MyApp()->Title(), QStringLiteral("Okno próbne"));
+        MessageBoxSeam::AnswerNext(IDOK);
+        WarnMsg("Uwaga: źle");
+        MessageBoxSeam::AnswerNext(IDOK);
+        NotifyMsg("Gotowe");
+        MessageBoxSeam::AnswerNext(IDYES);
+        QVERIFY(ConfirmMsg("Czy na pewno?"));
+        MessageBoxSeam::AnswerNext(IDNO);
+        QVERIFY(!ConfirmMsg("Czy na pewno?"));
+        const auto shown = MessageBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown[0].icon, QStringLiteral("warning"));
+        QCOMPARE(shown[0].text, QStringLiteral("Uwaga: źle"));
+        QCOMPARE(shown[1].icon, QStringLiteral("information"));
+        QCOMPARE(shown[2].icon, QStringLiteral("question"));
+        QCOMPARE(shown[2].flags & MB_TYPEMASK, UINT(MB_YESNO));
+        for (const auto& box : shown)
+            QCOMPARE(box.caption, QStringLiteral("Okno próbne"));
+    }
+
+    // The real box: Polish buttons, and the one pressed is the answer.
+    void realConfirmBoxSpeaksPolish()
+    {
+        const auto guard = MessageBoxSeam::SetUnexpectedHandler(nullptr);
+        QStringList buttons;
+        QString caption;
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            caption = box->windowTitle();
+            QAbstractButton* yes = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                buttons << b->text().remove(u'&');
+                if (box->buttonRole(b) == QMessageBox::YesRole)
+                    yes = b;
+            }
+            QVERIFY(yes);
+            yes->click();
+        });
+        const bool answer = ConfirmMsg("Zamknąć?");
+        MessageBoxSeam::SetUnexpectedHandler(guard);
+        QVERIFY(answer);
+        QCOMPARE(caption, QStringLiteral("Okno próbne"));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Nie"), QStringLiteral("Tak")}));
+    }
+
+    void boxUnderWaitCursorShowsArrow()
+    {
+        {
+            TWaitCursor wait;
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            MessageBoxSeam::AnswerNext(IDOK);
+            ErrorMsg("Błąd");
+            const auto shown = MessageBoxSeam::TakeShown();
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown.first().overrideCursor, -1);
+            QVERIFY(QGuiApplication::overrideCursor());
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void nestedWaitCursorsRestoreInReverse()
+    {
+        Screen.SetCursor(crHandPoint);
+        try {
+            TWaitCursor outer;
+            Screen.SetCursor(crIBeam);
+            TWaitCursor inner;
+            QCOMPARE(Screen.Cursor(), crHourGlass);
+            throw Exception(QStringLiteral("przerwane"));
+        } catch (const Exception&) {
+        }
+        QCOMPARE(Screen.Cursor(), crHandPoint);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+        Screen.SetCursor(crDefault);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void opensCentredOnScreen()
+    {
+        TBaseForm form;
+        form.resize(301, 201);
+        form.move(3, 4);
+        form.show();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(form.pos(), QPoint(screen.left() + (screen.width() - 301) / 2, screen.top() + (screen.height() - 201) / 2));
+    }
+
+    void centerOnDesktop_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small, odd size") << QSize(301, 201);
+        QTest::newRow("larger than the desktop") << QSize(5001, 4001);
+    }
+    void centerOnDesktop()
+    {
+        QFETCH(QSize, size);
+        const QRect desktop = Screen.Desktop();
+        TBaseForm form;
+        form.resize(size);
+        form.CenterOnDesktop();
+        const int left = std::max(desktop.width() / 2 + desktop.left() - size.width() / 2, desktop.left());
+        const int top = std::max(desktop.height() / 2 + desktop.top() - size.height() / 2, desktop.top());
+        QCOMPARE(form.geometry(), QRect(QPoint(left, top), size));
+        if (size.width() > desktop.width())
+            QCOMPARE(form.geometry().topLeft(), desktop.topLeft());
+    }
+
+    void keyboardAndModalResults_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("withCancel");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Enter presses the default button") << int(Qt::Key_Return) << true << false << int(mrOk);
+        QTest::newRow("Esc presses the Cancel button") << int(Qt::Key_Escape) << true << false << int(mrCancel);
+        QTest::newRow("Esc without a Cancel button does nothing")
+            << int(Qt::Key_Escape) << false << true << int(mrCancel);
+    }
+    void keyboardAndModalResults()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, withCancel);
+        QFETCH(bool, staysOpen);
+        QFETCH(int, result);
+        TDialogForm form(withCancel);
+        bool stillOpen = false;
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            QTest::keyClick(modal, Qt::Key(key));
+            stillOpen = modal->isVisible();
+            if (stillOpen)
+                modal->close(); // the close box gives mrCancel
+        });
+        QCOMPARE(form.ShowModal(), result);
+        QCOMPARE(stillOpen, staysOpen);
+        QVERIFY(!form.BOk->autoDefault());
+    }
+
+    void findsParentForms()
+    {
+        TBaseForm form;
+        auto* outer = new QWidget(&form);
+        auto* inner = new QPushButton(outer);
+        QCOMPARE(form.FindParentBaseForm(inner), &form);
+        QCOMPARE(form.FindParentForm(inner), static_cast<QWidget*>(&form));
+        QCOMPARE(form.FindParentForm(&form), nullptr);
+    }
+};
+
+PZ_TEST_MAIN(TestBaseForm)
+#include "tst_BaseForm.moc"

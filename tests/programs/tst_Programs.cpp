@@ -1,0 +1,130 @@
+// Every program of the suite, run as a real process: it shows its main
+// window under its class name with the caption from its version block, and
+// closing that window ends the process with exit code 0.
+#include "platform/WinWindows.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// Waits (bounded) until the program's main window can be found.
+HWND WaitForWindow(const QByteArray& className, QProcess& process)
+{
+    for (int i = 0; i < 400 && process.state() == QProcess::Running; ++i) {
+        if (HWND window = FindWindowA(className.constData(), nullptr))
+            return window;
+        QTest::qWait(50);
+    }
+    return nullptr;
+}
+
+QString WindowText(HWND window)
+{
+    char16_t buffer[256];
+    const int n = GetWindowTextW(window, buffer, 256);
+    return QString::fromUtf16(buffer, n);
+}
+
+} // namespace
+
+class TestPrograms : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startsAndCloses_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("className");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("acctverify") << "acctverify" << QByteArray("TKRX300VAL26_NR")
+                                    << "Weryfikator numeru rachunku bankowego (NRB)";
+        QTest::newRow("intlverify") << "intlverify" << QByteArray("TKRX300VAL26_IB") << "Weryfikator numeru IBAN";
+        QTest::newRow("weightconv") << "weightconv" << QByteArray("TKRX300VAL26_MU") << "Konwerter jednostek masy";
+        QTest::newRow("lengthconv") << "lengthconv" << QByteArray("TKRX300VAL26_DU")
+                                    << "Konwerter jednostek odległości";
+        QTest::newRow("areaconv") << "areaconv" << QByteArray("TKRX300VAL26_AU") << "Konwerter jednostek powierzchni";
+        QTest::newRow("volumeconv") << "volumeconv" << QByteArray("TKRX300VAL26_VU")
+                                    << "Konwerter jednostek objętości";
+        QTest::newRow("extfee") << "extfee" << QByteArray("TKRX300VAL26_PF") << "Kalkulator opłaty prolongacyjnej";
+        QTest::newRow("foreigndiem") << "foreigndiem" << QByteArray("TKRX300VAL26_AA")
+                                     << "Kalkulator diet zagranicznych";
+        QTest::newRow("homeallow") << "homeallow" << QByteArray("TKRX300VAL26_DA") << "Kalkulator diet krajowych";
+        QTest::newRow("lodgeflat") << "lodgeflat" << QByteArray("TKRX300VAL26_ST") << "Kalkulator ryczałtu za noclegi";
+        QTest::newRow("townfare") << "townfare" << QByteArray("TKRX300VAL26_LT")
+                                  << "Kalkulator ryczałtu za przejazdy miejscowe";
+        // launchpad sets no application title, but its window carries the product name.
+        QTest::newRow("launchpad") << "launchpad" << QByteArray("TKRX300VAL26") << "Pentara Zadozoz";
+    }
+    void startsAndCloses()
+    {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, className);
+        QFETCH(QString, caption);
+
+        QProcess process;
+        process.start(TestSupport::ProgramPath(program), {});
+        QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+        HWND window = WaitForWindow(className, process);
+        QVERIFY2(window, process.readAllStandardError().constData());
+        QCOMPARE(WindowText(window), caption);
+        QVERIFY(SetForegroundWindow(window));
+
+        SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(!FindWindowA(className.constData(), nullptr));
+    }
+
+    // The socket of a program that died counts as no window and is removed.
+    void staleWindowOfDeadProgram()
+    {
+        QProcess process;
+        process.start(TestSupport::ProgramPath(QStringLiteral("intlverify")), {});
+        QVERIFY(process.waitForStarted());
+        QVERIFY(WaitForWindow("TKRX300VAL26_IB", process));
+        process.kill();
+        QVERIFY(process.waitForFinished());
+
+        const QString socket = WindowSocketFolder() + QStringLiteral("/TKRX300VAL26_IB");
+        QVERIFY(QFileInfo::exists(socket));
+        QVERIFY(!FindWindowA("TKRX300VAL26_IB", nullptr));
+        QVERIFY(!QFileInfo::exists(socket));
+        QVERIFY(!SetForegroundWindow(nullptr));
+    }
+
+    // A failure while the windows are created is shown once, captioned with
+    // the title, and the program ends with exit code 0 without a window.
+    void startupFailureIsShownAndEnds_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("exception") << QByteArray("exception")
+                                   << QStringLiteral("Próbnik startu\terror\tNie udało się utworzyć okna");
+        QTest::newRow("not an exception") << QByteArray("other") << QStringLiteral("Próbnik startu\terror\t");
+    }
+    void startupFailureIsShownAndEnds()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("boxes.txt"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);
+        env.insert(QStringLiteral("PZ_PROBE_THROW"), QString::fromLatin1(kind));
+        const auto run = TestSupport::RunProcess(QCoreApplication::applicationDirPath() +
+                                                     QStringLiteral("/pz_startup_failure_probe"),
+                                                 {}, env);
+        QVERIFY(run.finished);
+        QVERIFY(!run.crashed);
+        QCOMPARE(run.exitCode, 0);
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), line + u'\n');
+    }
+};
+
+PZ_TEST_MAIN(TestPrograms)
+#include "tst_Programs.moc"
