@@ -182,8 +182,11 @@ std::optional<QByteArray> Request(HWND window, const QByteArray& request)
     if (request.isEmpty())
         return QByteArray();
     socket.write(request + '\n');
-    if (!socket.waitForBytesWritten(kRequestTimeoutMs))
-        return std::nullopt;
+    socket.flush();
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(kRequestTimeoutMs) && socket.state() != QLocalSocket::ConnectedState)
+            return std::nullopt;
+    }
     // The answer comes once the target's GUI thread has handled it.
     while (!socket.canReadLine()) {
         if (!socket.waitForReadyRead(kRequestTimeoutMs) && !socket.canReadLine() &&

@@ -1,7 +1,9 @@
 #include "programs/common/ProgramMain.h"
 
+#include "frame/AboutForm.h"
 #include "frame/AppCommons.h"
 #include "frame/Calccommons.h"
+#include "frame/LicenceForm.h"
 #include "platform/Application.h"
 #include "platform/WinProcess.h"
 
@@ -21,10 +23,14 @@ void StartupInit()
 void CreateSharedWindow(TSharedWindow window)
 {
     switch (window) {
-    // Each window is created here, into its global variable, as it joins
-    // the suite.
     case TSharedWindow::About:
+        Application->CreateForm(AboutWnd);
+        break;
     case TSharedWindow::Licence:
+        Application->CreateForm(LicenceWnd);
+        break;
+    // The remaining windows are created here, into their global variables,
+    // as they join the suite.
     case TSharedWindow::Calendar:
     case TSharedWindow::PreviewProgress:
     case TSharedWindow::PrintPreview:
@@ -33,6 +39,8 @@ void CreateSharedWindow(TSharedWindow window)
     case TSharedWindow::AboutEx:
     case TSharedWindow::UpdateMessageBox:
     case TSharedWindow::CustomMessage:
+    case TSharedWindow::LaunchpadAbout:
+    case TSharedWindow::LaunchpadLicence:
         break;
     }
 }
@@ -53,7 +61,7 @@ QList<TSharedWindow> CalculatorWindows(bool withCalendar, bool withPdfPreview)
 QList<TSharedWindow> LaunchpadWindows()
 {
     return {TSharedWindow::AboutEx, TSharedWindow::UpdateMessageBox, TSharedWindow::CustomMessage,
-            TSharedWindow::About, TSharedWindow::Licence};
+            TSharedWindow::LaunchpadAbout, TSharedWindow::LaunchpadLicence};
 }
 
 int RunProgram(int argc, char** argv, const TProgramTraits& traits)

@@ -15,9 +15,12 @@ enum class TSharedWindow {
     PrintPreview,
     PrintRange,
     PdfPreview,
+    // launchpad's own
     AboutEx,
     UpdateMessageBox,
     CustomMessage,
+    LaunchpadAbout,
+    LaunchpadLicence,
 };
 
 // Where a program binds its shared libraries.

@@ -1,0 +1,64 @@
+#include "frame/AboutForm.h"
+
+#include "frame/AppCommons.h"
+#include "frame/LicenceForm.h"
+#include "platform/Application.h"
+#include "platform/Settings.h"
+#include "platform/WinShell.h"
+#include "ui_AboutForm.h"
+
+TAboutWnd* AboutWnd = nullptr;
+
+TAboutWnd::TAboutWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TAboutWnd)
+{
+    FUi->setupUi(this);
+    Image1 = FUi->Image1;
+    LTitle = FUi->LTitle;
+    LVersion = FUi->LVersion;
+    LCopyright = FUi->LCopyright;
+    Bevel1 = FUi->Bevel1;
+    LWebsite = FUi->LWebsite;
+    BLicence = FUi->BLicence;
+    BClose = FUi->BClose;
+
+    QFont labels(QStringLiteral("Arial"));
+    labels.setPixelSize(11);
+    for (QLabel* label : {LVersion, LCopyright, static_cast<QLabel*>(LWebsite)})
+        label->setFont(labels);
+    QFont title(QStringLiteral("Arial"));
+    title.setPixelSize(16);
+    title.setBold(true);
+    LTitle->setFont(title);
+    QFont link = labels;
+    link.setUnderline(true);
+    LWebsite->setFont(link);
+    LWebsite->setStyleSheet(QStringLiteral("color: navy;"));
+    LWebsite->setText(VendorHost() + QStringLiteral("/zadozoz"));
+
+    LVersion->setText(MyApp()->ProductName() + u' ' + MyApp()->FileVersion());
+    LCopyright->setText(MyApp()->Copyright());
+    LTitle->setText(QStringLiteral("Pentara Zadozoz 2026"));
+    BLicence->setVisible(true);
+
+    ConnectHandler(BClose, &QPushButton::clicked, this, &TAboutWnd::BCloseClick);
+    ConnectHandler(BLicence, &QPushButton::clicked, this, &TAboutWnd::BLicenceClick);
+    ConnectHandler(LWebsite, &TLabel::Click, this, &TAboutWnd::LWebsiteClick);
+}
+
+TAboutWnd::~TAboutWnd() { delete FUi; }
+
+void TAboutWnd::BCloseClick() { close(); }
+
+void TAboutWnd::LWebsiteClick()
+{
+    const std::u16string address = MyApp()->PublisherWebsite().toStdU16String();
+    ShellExecuteW(nullptr, u"open", address.c_str(), nullptr, nullptr, SW_SHOW);
+    // A visited link stays purple for the rest of the run.
+    LWebsite->setStyleSheet(QStringLiteral("color: purple;"));
+}
+
+void TAboutWnd::BLicenceClick()
+{
+    if (LicenceWnd)
+        LicenceWnd->ShowModal();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The calculators of the suite by number: their main windows' class names
+// and program files, and finding, activating, starting and closing them.
+#include "platform/SysUtils.h"
+#include "platform/WinWindows.h"
+
+#include <cstdint>
+
+enum TCalcType : std::uint8_t {
+    cvtNone = 0,
+    cvtLSalary = 1,
+    cvtCSalary = 2,
+    cvtTaxInterest = 3,
+    cvtStatutoryInterest = 4,
+    cvtDepreciation = 5,
+    cvtIdentifiers = 6,
+    cvtCurrencies = 7,
+    cvtMileage = 8,
+    cvtDomesticAllowance = 9,
+    cvtAbroadAllowance = 10,
+    cvtCommercialInterest = 11,
+    cvtContractInterest = 12,
+    cvtStays = 13,
+    cvtVies = 14,
+    cvtIban = 15,
+    cvtLocalTravels = 16,
+    cvtProlongationFee = 17,
+    cvtNrb = 18,
+    cvtVat = 19,
+    cvtLSalary2023 = 20,
+    cvtCSalary2023 = 21,
+    cvtDistanceUnits = 22,
+    cvtAreaUnits = 23,
+    cvtVolumeUnits = 24,
+    cvtMassUnits = 25,
+};
+
+// "TKRX300VAL26_" and the calculator's code; empty for cvtNone and any
+// value outside 1..25.
+AnsiString CalcWindowClassName(TCalcType type);
+// The running program's folder and the calculator's program file (the
+// folder alone for cvtNone and values outside 1..25).
+AnsiString CalcExeName(TCalcType type);
+HWND FindCalcWindow(TCalcType type);
+bool IsCalcRunning(TCalcType type);
+bool ActivateCalc(TCalcType type);
+// Closes the calculator's main window as its close box would; returns once
+// the calculator has handled it.
+void ShutDownCalc(TCalcType type);
+// Closes every running calculator: 2, 1, 4, 3, then 5 to 25.
+void ShutDownAllCalcs();
+// Activates the calculator when it runs, else starts it; shows a message and
+// returns false when it cannot be started.
+bool RunCalc(TCalcType type);

@@ -1,0 +1,25 @@
+#include "frame/GoOnlineFrm.h"
+
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Settings.h"
+#include "platform/WinShell.h"
+#include "ui_GoOnlineFrm.h"
+
+TGoOnlineFrame::TGoOnlineFrame(QWidget* AOwner) : QFrame(AOwner), FUi(new Ui::TGoOnlineFrame)
+{
+    FUi->setupUi(this);
+    LLink = FUi->LLink;
+    CalcType = cvtNone;
+    ConnectHandler(LLink, &TLabel::Click, this, &TGoOnlineFrame::LLinkClick);
+}
+
+TGoOnlineFrame::~TGoOnlineFrame() { delete FUi; }
+
+void TGoOnlineFrame::LLinkClick()
+{
+    const AnsiString address =
+        (QStringLiteral("http://") + VendorHost() + QStringLiteral("/runcalc.php?id=") + QString::number(CalcType))
+            .toUtf8();
+    ShellExecuteA(nullptr, "open", address.constData(), nullptr, nullptr, SW_SHOW);
+}
