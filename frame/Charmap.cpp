@@ -1,5 +1,6 @@
 #include "frame/Charmap.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ bool AllResolved()
         && Charmap_Base64Decode && Charmap_GetBase64EncodeOutputSize && Charmap_FreeMemory;
 }
 
+// A buffer's size as the entries take it; a larger buffer is only used in part.
+DWORD Capacity(std::size_t size) { return DWORD(std::min<std::size_t>(size, 0xFFFFFFFFu)); }
+
 const char16_t* Utf16(const UnicodeString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
 
 // A 16-bit text up to its first NUL (none when the library gave no text).
@@ -116,7 +120,7 @@ void UTF8ToUnicode(const AnsiString& Input, UnicodeString& Output)
     // Every byte gives at most one 16-bit character.
     std::vector<char16_t> buffer(std::size_t(Input.size()) + 1, 0);
     char16_t* p = buffer.data();
-    Charmap_UTF8ToUnicode(Input.constData(), p, DWORD(buffer.size()));
+    Charmap_UTF8ToUnicode(Input.constData(), p, Capacity(buffer.size()));
     buffer.back() = 0;
     Output = QString::fromUtf16(buffer.data());
 }
@@ -135,7 +139,7 @@ void UnicodeToUTF8(const UnicodeString& Input, AnsiString& Output)
         return;
     std::vector<char> buffer(std::size_t(Input.size()) * 6 + 1, 0);
     char* p = buffer.data();
-    Charmap_UnicodeToUTF8(Utf16(Input), p, DWORD(buffer.size()));
+    Charmap_UnicodeToUTF8(Utf16(Input), p, Capacity(buffer.size()));
     buffer.back() = 0;
     Output = AnsiString(buffer.data());
 }
@@ -252,7 +256,7 @@ void FilterEntitiesOut(const UnicodeString& Input, UnicodeString& Output)
         return;
     std::vector<char16_t> buffer(std::size_t(Input.size()) + 1, 0);
     char16_t* p = buffer.data();
-    Charmap_FilterEntitiesOut(Utf16(Input), p, DWORD(buffer.size()));
+    Charmap_FilterEntitiesOut(Utf16(Input), p, Capacity(buffer.size()));
     buffer.back() = 0;
     Output = QString::fromUtf16(buffer.data());
 }
@@ -271,7 +275,7 @@ void FilterEntitiesIn(const UnicodeString& Input, UnicodeString& Output, BYTE En
         return;
     std::vector<char16_t> buffer(std::size_t(Input.size()) * 8 + 1, 0);
     char16_t* p = buffer.data();
-    Charmap_FilterEntitiesIn(Utf16(Input), p, DWORD(buffer.size()), EntTypes);
+    Charmap_FilterEntitiesIn(Utf16(Input), p, Capacity(buffer.size()), EntTypes);
     buffer.back() = 0;
     Output = QString::fromUtf16(buffer.data());
 }
@@ -360,7 +364,7 @@ AnsiString Charmap_Base64Decode_2(const AnsiString& Input)
     if (Input.isEmpty())
         return result;
     std::vector<char> buffer(std::size_t(Input.size()), 0);
-    const int n = Charmap_Base64Decode(Input.constData(), buffer.data(), DWORD(buffer.size()));
+    const int n = Charmap_Base64Decode(Input.constData(), buffer.data(), Capacity(buffer.size()));
     if (n > 0) {
         const AnsiString bytes(buffer.data(), qMin<qsizetype>(n, qsizetype(buffer.size())));
         const qsizetype nul = bytes.indexOf('\0');
