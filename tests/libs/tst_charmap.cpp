@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QXmlStreamReader>
 
 #include <dlfcn.h>
@@ -225,6 +226,43 @@ private Q_SLOTS:
                 for (std::size_t i = size; i < out.size(); ++i)
                     QCOMPARE(out[i], 'G');
             }
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // Random bytes (biased towards UTF-8 lead and continuation bytes and the
+    // mark-up characters) through every text entry with random buffer sizes.
+    void randomInput()
+    {
+        QRandomGenerator random(4180);
+        const QByteArray alphabet("\x80\xBF\xC2\xC5\xDF\xE0\xED\xEF\xF0\xF4\xF5\xFF&<>\"';,=%# a\r\n");
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bytes;
+            const int length = int(random.bounded(24));
+            for (int i = 0; i < length; ++i)
+                bytes += alphabet[int(random.bounded(int(alphabet.size())))];
+            const DWORD size = DWORD(random.bounded(12));
+            const QString wide = UTF8ToUnicode_2(bytes);
+            QCOMPARE(QString::fromUtf8(UnicodeToUTF8_2(wide)), wide); // always valid UTF-8
+            if (QString::fromUtf8(bytes).toUtf8() == bytes)
+                QCOMPARE(UnicodeToUTF8_2(wide), bytes); // valid input comes back unchanged
+            const auto* u = reinterpret_cast<const char16_t*>(wide.utf16());
+            CallBounded<char16_t>(size, [&](char16_t*& p, DWORD n) { Charmap_UTF8ToUnicode(bytes.constData(), p, n); });
+            CallBounded<char>(size, [&](char*& p, DWORD n) { Charmap_UnicodeToUTF8(u, p, n); });
+            CallBounded<char16_t>(size, [&](char16_t*& p, DWORD n) { Charmap_FilterEntitiesIn(u, p, n, 3); });
+            CallBounded<char16_t>(size, [&](char16_t*& p, DWORD n) { Charmap_FilterEntitiesOut(u, p, n); });
+            CallBounded<char>(size, [&](char*& p, DWORD n) { Charmap_EncodeHttpPost(bytes.constData(), p, n); });
+            CallBounded<char>(size, [&](char*& p, DWORD n) { Charmap_UnicodeToAscii(u, p, n, 4); });
+            CallBounded<char16_t>(size, [&](char16_t*& p, DWORD n) {
+                Charmap_ConvertToUnicode(bytes.constData(), p, n, 9);
+            });
+            QCOMPARE(FilterEntitiesOut_2(FilterEntitiesIn_2(wide, 0)), wide);
+            std::vector<char> decoded(size + 4, 'G');
+            const int n = Charmap_Base64Decode(bytes.constData(), decoded.data(), size);
+            QVERIFY(n <= int(size));
+            for (std::size_t i = size; i < decoded.size(); ++i)
+                QCOMPARE(decoded[i], 'G');
             if (QTest::currentTestFailed())
                 return;
         }
