@@ -1,6 +1,7 @@
 #include "frame/Charmap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -165,7 +166,14 @@ AnsiString CodeToCharset(BYTE Code)
     char buffer[256] = {};
     Charmap_CodeToCharset(Code, buffer, 0);
     buffer[sizeof buffer - 1] = 0;
-    return AnsiString(buffer).trimmed();
+    // Trimmed of blanks and control characters at both ends.
+    const char* first = buffer;
+    while (*first && static_cast<unsigned char>(*first) <= ' ')
+        ++first;
+    const char* last = first + std::strlen(first);
+    while (last > first && static_cast<unsigned char>(last[-1]) <= ' ')
+        --last;
+    return AnsiString(first, last - first);
 }
 
 BYTE FindCharset(const AnsiString& Text)
