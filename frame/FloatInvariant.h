@@ -1,7 +1,7 @@
 #pragma once
 // Numbers of the built-in tables, written with a point whatever the
 // regional settings.
-#include "platform/SysUtils.h"
+#include "frame/RtlUtils.h"
 
 // The text read as StrToDecimal reads a typed number, with "." as the
 // decimal separator and without first dropping other characters: they stay
