@@ -1,0 +1,161 @@
+#include "frame/RtlUtils.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <string>
+
+UnicodeString Trim(const UnicodeString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= u' ')
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+namespace {
+bool IsBlank(QChar c) { return c == u' '; }
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// True when the plain number ("ddd.ddde-dd") is below 1 in magnitude: the
+// decimal place of its first significant digit plus its exponent is negative.
+bool BelowOne(const std::string& plain)
+{
+    const size_t e = plain.find('e');
+    const std::string mantissa = plain.substr(0, e);
+    long long place = 0;
+    const size_t point = mantissa.find('.');
+    const std::string whole = mantissa.substr(0, point);
+    const size_t firstWhole = whole.find_first_not_of('0');
+    if (firstWhole != std::string::npos) {
+        place = static_cast<long long>(whole.size() - firstWhole);
+    } else if (point != std::string::npos) {
+        const std::string fraction = mantissa.substr(point + 1);
+        const size_t firstFraction = fraction.find_first_not_of('0');
+        if (firstFraction == std::string::npos)
+            return true;
+        place = -static_cast<long long>(firstFraction);
+    }
+    long long exponent = 0;
+    if (e != std::string::npos) {
+        size_t i = e + 1;
+        const bool negative = i < plain.size() && plain[i] == '-';
+        if (i < plain.size() && (plain[i] == '-' || plain[i] == '+'))
+            ++i;
+        for (; i < plain.size(); ++i)
+            exponent = std::min(exponent * 10 + (plain[i] - '0'), 1000000000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    return place + exponent <= 0;
+}
+} // namespace
+
+qint64 StrToInt64(const UnicodeString& text)
+{
+    const auto fail = [&text]() {
+        return EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    };
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && IsBlank(text.at(i)))
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
+        negative = text.at(i++) == u'-';
+    if (i >= n)
+        throw fail();
+    // Accumulated as a negative number, whose range includes the lowest value.
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    qint64 value = 0;
+    for (; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (!IsDigit(c))
+            throw fail();
+        const int digit = c.unicode() - u'0';
+        if (value < (lowest + digit) / 10)
+            throw fail();
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == lowest)
+            throw fail();
+        value = -value;
+    }
+    return value;
+}
+
+double StrToFloat(const UnicodeString& text, QChar decimalSeparator)
+{
+    const auto fail = [&text]() {
+        return EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    };
+    // Rewritten into the plain form that std::from_chars reads, which
+    // depends on no locale.
+    std::string plain;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && IsBlank(text.at(i)))
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
+        negative = text.at(i++) == u'-';
+    int digits = 0;
+    for (; i < n && IsDigit(text.at(i)); ++i, ++digits)
+        plain += char(text.at(i).unicode());
+    if (i < n && text.at(i) == decimalSeparator) {
+        plain += '.';
+        for (++i; i < n && IsDigit(text.at(i)); ++i, ++digits)
+            plain += char(text.at(i).unicode());
+    }
+    if (digits == 0)
+        throw fail();
+    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
+        plain += 'e';
+        ++i;
+        if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
+            plain += char(text.at(i++).unicode());
+        int exponentDigits = 0;
+        for (; i < n && IsDigit(text.at(i)); ++i, ++exponentDigits)
+            plain += char(text.at(i).unicode());
+        if (exponentDigits == 0)
+            throw fail();
+    }
+    while (i < n && IsBlank(text.at(i)))
+        ++i;
+    if (i != n)
+        throw fail();
+
+    double value = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Too small to tell from zero reads as zero; too large is no number.
+        if (!BelowOne(plain))
+            throw fail();
+        value = 0;
+    } else if (error != std::errc() || end != plain.data() + plain.size()) {
+        throw fail();
+    }
+    return negative ? -value : value;
+}
+
+void StringListSetText(QStringList& list, const UnicodeString& text)
+{
+    list.clear();
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        list.append(text.mid(start, end - start));
+        if (end < n && text.at(end) == u'\r')
+            ++end;
+        if (end < n && text.at(end) == u'\n')
+            ++end;
+        start = end;
+    }
+}

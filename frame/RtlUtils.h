@@ -1,0 +1,32 @@
+#pragma once
+// The run-time library's conversions that the shared helpers rely on, with
+// exactly the behaviour those helpers expect of them.
+#include "platform/SysUtils.h"
+
+#include <QStringList>
+
+// A text that is not a number of the kind asked for.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The text without blanks and control characters (code 32 and below) at its ends.
+UnicodeString Trim(const UnicodeString& text);
+
+// A decimal integer: optional blanks, an optional sign, at least one digit,
+// nothing after them. Raises EConvertError "'<text>' is not a valid integer
+// value" otherwise, and when the value does not fit in 64 bits.
+qint64 StrToInt64(const UnicodeString& text);
+
+// A floating-point number: optional blanks, an optional sign, digits with at
+// most one decimal separator (at least one digit in all), an optional
+// exponent ("e" or "E", an optional sign, digits), optional blanks; no
+// thousands separators. Raises EConvertError "'<text>' is not a valid
+// floating point value" otherwise, and when the value is out of range.
+double StrToFloat(const UnicodeString& text, QChar decimalSeparator);
+
+// The lines of a text as the class library's string list takes them: a
+// line ends at CR LF, at LF or at CR; a break at the very end adds no empty
+// line; an empty text gives no line. The list's content is replaced.
+void StringListSetText(QStringList& list, const UnicodeString& text);

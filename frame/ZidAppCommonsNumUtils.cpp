@@ -1,0 +1,287 @@
+#include "frame/ZidAppCommonsNumUtils.h"
+
+#include "frame/ZidAppCommonsMath.h"
+
+#include <QLocale>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+QChar AsciiLower(QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c; }
+
+// The regional separators, read afresh at each call.
+QString DecimalSeparator() { return QLocale().decimalPoint(); }
+QString ThousandSeparator() { return QLocale().groupSeparator(); }
+QChar DecimalChar()
+{
+    const QString d = DecimalSeparator();
+    return d.isEmpty() ? QChar(u'.') : d.at(0);
+}
+} // namespace
+
+AnsiString KeepDigits(const UnicodeString& text)
+{
+    AnsiString result;
+    for (QChar c : text) {
+        if (IsDigit(c))
+            result += char(c.unicode());
+        else if (c == u'-' && result.isEmpty())
+            result += '-';
+    }
+    return result;
+}
+
+qint64 DigitsToInt64(const UnicodeString& text)
+{
+    const AnsiString digits = KeepDigits(text);
+    return digits.isEmpty() ? 0 : StrToInt64(QString::fromLatin1(digits));
+}
+
+qint32 DigitsToInt(const UnicodeString& text) { return qint32(quint32(quint64(DigitsToInt64(text)))); }
+
+AnsiString NormalizeNumberText(const UnicodeString& text)
+{
+    const QChar d = DecimalChar();
+    QString kept;
+    for (QChar c : text) {
+        c = AsciiLower(c);
+        if (c == d || c == u'-' || c == u'e' || IsDigit(c))
+            kept += c;
+    }
+    return kept.toUtf8();
+}
+
+double NumUtilsDetail::ReadDecimalParts(const UnicodeString& text, QChar decimalSeparator)
+{
+    QString rest = text;
+    if (rest.isEmpty())
+        return 0;
+    bool negative = false;
+    if (rest.at(0) == u'-') {
+        negative = true;
+        rest.remove(0, 1);
+        if (rest.isEmpty())
+            return 0;
+    }
+    for (QChar& c : rest)
+        c = AsciiLower(c);
+    QString exponentText;
+    if (const qsizetype e = rest.indexOf(u'e'); e >= 0) {
+        exponentText = rest.mid(e + 1);
+        rest.truncate(e);
+    }
+    QString integerText = rest;
+    QString fractionText;
+    if (const qsizetype d = rest.indexOf(decimalSeparator); d >= 0) {
+        integerText = Trim(rest.left(d));
+        fractionText = Trim(rest.mid(d + 1));
+    }
+    // Each step is worked out in extended precision and stored as a double.
+    double value = integerText.isEmpty() ? 0.0 : double(DigitsToInt64(integerText));
+    if (!fractionText.isEmpty())
+        value = double(static_cast<long double>(value)
+                       + static_cast<long double>(DigitsToInt64(fractionText))
+                             / std::pow(10.0L, static_cast<long double>(fractionText.size())));
+    if (!exponentText.isEmpty()) {
+        const qint64 exponent = DigitsToInt64(exponentText);
+        // Zero stays zero however large the power of ten (which may overflow).
+        if (value != 0)
+            value = double(static_cast<long double>(value) * std::pow(10.0L, static_cast<long double>(exponent)));
+    }
+    return negative ? -value : value;
+}
+
+double StrToDecimal(const UnicodeString& text)
+{
+    const AnsiString normalized = NormalizeNumberText(text);
+    if (normalized.isEmpty())
+        return 0;
+    return NumUtilsDetail::ReadDecimalParts(QString::fromUtf8(normalized), DecimalChar());
+}
+
+AnsiString NormalizeAmountText(const UnicodeString& text)
+{
+    const QChar d = DecimalChar();
+    QString kept;
+    for (QChar c : text) {
+        if (c == d || c == u'-' || IsDigit(c))
+            kept += c;
+    }
+    return kept.toUtf8();
+}
+
+double ParseAmount(const UnicodeString& text)
+{
+    const AnsiString normalized = NormalizeAmountText(text);
+    if (normalized.isEmpty())
+        return 0;
+    try {
+        return StrToFloat(QString::fromUtf8(normalized), DecimalChar());
+    } catch (const EConvertError&) {
+        return 0;
+    }
+}
+
+double StrToRoundedFloat(const UnicodeString& text, unsigned digits)
+{
+    return RoundHalfAwayFromZero(ParseAmount(text), digits);
+}
+
+// ---------------------------------------------------------------- formatting
+
+namespace {
+// A finite value as significant decimal digits: |value| = 0.D1D2... × 10^Exponent.
+// No digits for zero.
+struct TFloatDigits {
+    QByteArray Digits;
+    int Exponent = 0;
+    bool Negative = false;
+};
+
+// The value rounded from its exact decimal expansion, ties away from zero,
+// to at most `precision` significant digits and at most `decimals` digits
+// after the decimal point; trailing zeros dropped.
+TFloatDigits ToFloatDigits(double value, int precision, int decimals)
+{
+    TFloatDigits result;
+    if (value == 0)
+        return result;
+    // Every double has an exact decimal expansion of at most 767 significant
+    // digits; to_chars writes it exactly, whatever the C locale.
+    char buffer[800];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific, 770);
+    if (written.ec != std::errc())
+        return result;
+    const std::string_view text(buffer, size_t(written.ptr - buffer));
+    const size_t e = text.find('e');
+    QByteArray all;
+    for (size_t i = 0; i < e; ++i)
+        if (text[i] != '.')
+            all += text[i];
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    exponent += 1;
+
+    const long long keep = std::min<long long>(precision, static_cast<long long>(exponent) + decimals);
+    if (keep < 0)
+        return result;
+    QByteArray digits = all.left(qsizetype(keep));
+    const bool up = keep < all.size() && all.at(qsizetype(keep)) >= '5';
+    if (up) {
+        qsizetype i = digits.size() - 1;
+        while (i >= 0 && digits.at(i) == '9')
+            digits[i--] = '0';
+        if (i >= 0) {
+            digits[i] = char(digits.at(i) + 1);
+        } else {
+            digits.prepend('1');
+            ++exponent;
+        }
+    }
+    while (!digits.isEmpty() && digits.endsWith('0'))
+        digits.chop(1);
+    if (digits.isEmpty())
+        return result;
+    result.Digits = digits;
+    result.Exponent = exponent;
+    result.Negative = value < 0;
+    return result;
+}
+
+constexpr int GeneralPrecision = 15;
+
+QString NonFinite(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+// The class library's general format with 15 significant digits.
+QString FormatGeneral(double value, const QString& decimalSeparator)
+{
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    const TFloatDigits f = ToFloatDigits(value, GeneralPrecision, 9999);
+    if (f.Digits.isEmpty())
+        return QStringLiteral("0");
+    QString s = f.Negative ? QStringLiteral("-") : QString();
+    const QString digits = QString::fromLatin1(f.Digits);
+    // Fixed notation from 0.00001 up to 15 integer digits.
+    if (f.Exponent > GeneralPrecision || f.Exponent < -4) {
+        s += digits.at(0);
+        if (digits.size() > 1)
+            s += decimalSeparator + digits.mid(1);
+        s += u'E';
+        const int exponent = f.Exponent - 1;
+        if (exponent < 0)
+            s += u'-';
+        s += QString::number(std::abs(exponent));
+        return s;
+    }
+    if (f.Exponent <= 0) {
+        s += u'0' + decimalSeparator + QString(-f.Exponent, u'0') + digits;
+    } else if (digits.size() <= f.Exponent) {
+        s += digits + QString(f.Exponent - digits.size(), u'0');
+    } else {
+        s += digits.left(f.Exponent) + decimalSeparator + digits.mid(f.Exponent);
+    }
+    return s;
+}
+
+// The class library's number format: precision 15, thousands separators and
+// exactly `decimals` digits after the decimal separator.
+QString FormatNumber(double value, int decimals, const QString& decimalSeparator, const QString& thousandSeparator)
+{
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    decimals = std::min(decimals, 18);
+    const TFloatDigits f = ToFloatDigits(value, GeneralPrecision, decimals);
+    // More integer digits than the precision holds: the general format.
+    if (f.Exponent > GeneralPrecision)
+        return FormatGeneral(value, decimalSeparator);
+    const QString digits = QString::fromLatin1(f.Digits);
+    // Digit k stands for the place 10^(Exponent - 1 - k); places beyond the
+    // significant digits are zeros.
+    const auto digitAt = [&digits](int k) { return k >= 0 && k < digits.size() ? digits.at(k) : QChar(u'0'); };
+    QString integerPart;
+    for (int i = 0; i < f.Exponent; ++i)
+        integerPart += digitAt(i);
+    if (integerPart.isEmpty())
+        integerPart = QStringLiteral("0");
+    QString grouped;
+    for (qsizetype i = 0; i < integerPart.size(); ++i) {
+        if (i > 0 && (integerPart.size() - i) % 3 == 0)
+            grouped += thousandSeparator;
+        grouped += integerPart.at(i);
+    }
+    QString s = f.Negative ? QStringLiteral("-") : QString();
+    s += grouped;
+    if (decimals > 0) {
+        s += decimalSeparator;
+        for (int i = 0; i < decimals; ++i)
+            s += digitAt(f.Exponent + i);
+    }
+    return s;
+}
+} // namespace
+
+AnsiString FormatDecimal(double value, int decimals, int further, bool plus)
+{
+    Q_UNUSED(further);
+    const QString text = decimals < 0 ? FormatGeneral(value, DecimalSeparator())
+                                      : FormatNumber(value, decimals, DecimalSeparator(), ThousandSeparator());
+    AnsiString result = text.toUtf8();
+    if (value > 0 && plus)
+        result.prepend('+');
+    return result;
+}
+
+AnsiString CurrencyToText(qint64 tenThousandths, int decimals, int further, bool plus)
+{
+    return FormatDecimal(double(static_cast<long double>(tenThousandths) / 10000.0L), decimals, further, plus);
+}

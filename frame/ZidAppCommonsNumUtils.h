@@ -1,0 +1,47 @@
+#pragma once
+// Parsing the numbers a user types and formatting numbers for windows and
+// reports, with the user's regional separators read afresh at each call
+// from the default QLocale.
+#include "frame/RtlUtils.h"
+
+// The digits "0" to "9" of the text in order, with a "-" in front when a
+// "-" comes before the first digit.
+AnsiString KeepDigits(const UnicodeString& text);
+// The integer of KeepDigits (0 when it is empty); raises EConvertError for a
+// lone minus sign and for a value outside the signed 64-bit range.
+qint64 DigitsToInt64(const UnicodeString& text);
+// The low 32 bits of DigitsToInt64 as a signed integer.
+qint32 DigitsToInt(const UnicodeString& text);
+
+// The text lower-cased, keeping only the regional decimal separator, "-",
+// "e" and the digits, in order.
+AnsiString NormalizeNumberText(const UnicodeString& text);
+// The number of a typed text: integer part, fraction after the regional
+// decimal separator and an exponent after "e", each read by its digits
+// alone. Raises EConvertError as DigitsToInt64 does.
+double StrToDecimal(const UnicodeString& text);
+
+// Only the regional decimal separator, "-" and the digits, in order.
+AnsiString NormalizeAmountText(const UnicodeString& text);
+// NormalizeAmountText read as a floating-point number with the regional
+// decimal separator; 0 for an empty or rejected text. Never raises.
+double ParseAmount(const UnicodeString& text);
+// ParseAmount rounded to `digits` decimals, halves away from zero.
+double StrToRoundedFloat(const UnicodeString& text, unsigned digits);
+
+// The value as text with the regional separators. A negative `decimals`
+// gives the general format (up to 15 significant digits, no thousands
+// separators, scientific notation for very large or small values);
+// otherwise thousands separators and exactly `decimals` digits after the
+// decimal separator. `plus` puts "+" before a value above zero. `further`
+// has no effect on the result.
+AnsiString FormatDecimal(double value, int decimals, int further = 1, bool plus = false);
+// FormatDecimal of a currency value given in ten-thousandths.
+AnsiString CurrencyToText(qint64 tenThousandths, int decimals, int further = 1, bool plus = false);
+
+namespace NumUtilsDetail {
+// The common reading of StrToDecimal and StrToFloatInvariant on a text
+// already prepared: an optional leading "-", then integer text, fraction
+// after `decimalSeparator` and exponent after "e", each by its digits.
+double ReadDecimalParts(const UnicodeString& text, QChar decimalSeparator);
+} // namespace NumUtilsDetail
