@@ -5,6 +5,7 @@
 #include "libs/pixkit/pixkit.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -163,8 +164,9 @@ DWORD Read(QImageReader& reader, DWORD uImageType)
         return PIXKIT_NO_INDEX;
     if (uImageType != PIXKIT_TYPE_UNKNOWN)
         reader.setFormat(FormatName(uImageType));
+    const DWORD type = TypeOfFormat(reader.format()); // recognised before reading
     QImage image = reader.read();
-    return AddImage(std::move(image), TypeOfFormat(reader.format()));
+    return AddImage(std::move(image), type);
 }
 
 bool Write(const TImageItem& item, QIODevice* device, const QByteArray& format)
@@ -550,7 +552,7 @@ BOOL PixKit_Save(DWORD uImageIndex, const char* lpFile, DWORD uImageType)
     const QString path = QString::fromUtf8(lpFile);
     QByteArray format;
     if (uImageType == PIXKIT_TYPE_UNKNOWN)
-        format = QImageWriter(path).format();
+        format = QFileInfo(path).suffix().toLower().toUtf8();
     else if (const char* name = FormatName(uImageType))
         format = name;
     if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
