@@ -5,6 +5,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -239,6 +241,30 @@ private Q_SLOTS:
         for (DWORD index : {image, copy, fromDib})
             QCOMPARE(PixKit_Destroy(index), 1u);
         QCOMPARE(PixKit_GetWidth(image), 0);
+    }
+
+    void imagesFromHandles()
+    {
+        const DWORD bitmap = PixKit_ContextBitmap_Create(nullptr, 6, 4, 24);
+        PixKit_ContextBitmap_Clear(bitmap, 0x000000FF); // red
+        const DWORD fromBitmap = PixKit_CreateFromHBITMAP(PixKit_ContextBitmap_GetHandle(bitmap));
+        PixKit_ContextBitmap_Destroy(bitmap);
+        QCOMPARE(Decoded(fromBitmap).size(), QSize(6, 4));
+        QCOMPARE(Rgb(Decoded(fromBitmap), 5, 3), Red);
+
+        auto* made = static_cast<QImage*>(PixKit_MakeBitmap(fromBitmap));
+        QVERIFY(made != nullptr);
+        QCOMPARE(made->size(), QSize(6, 4));
+        PixKit_FreeMemory(made);
+
+        QImage picture(16, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        const QIcon icon(QPixmap::fromImage(picture));
+        const DWORD fromIcon = PixKit_CreateFromHICON(const_cast<QIcon*>(&icon));
+        QCOMPARE(Decoded(fromIcon).size(), QSize(16, 8));
+        QCOMPARE(Rgb(Decoded(fromIcon), 15, 7), Blue);
+        PixKit_Destroy(fromBitmap);
+        PixKit_Destroy(fromIcon);
     }
 
     void badImageInput()
