@@ -1,0 +1,43 @@
+#pragma once
+// Checks on a shared library file of the suite that the binding tests share.
+#include "tests/support/TestSupport.h"
+
+#include <QStringList>
+
+#include <dlfcn.h>
+
+namespace SharedLibraryChecks {
+
+// The functions and objects the file exports, without the linker's own
+// markers of its sections.
+inline QStringList ExportedNames(const QString& file)
+{
+    const TestSupport::ProcessResult r =
+        TestSupport::RunProcess(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), file});
+    QStringList names;
+    if (!r.finished || r.exitCode != 0)
+        return {QStringLiteral("nm failed: ") + QString::fromUtf8(r.err)};
+    static const QStringList Markers = {QStringLiteral("__bss_start"), QStringLiteral("_edata"),
+                                        QStringLiteral("_end"), QStringLiteral("_init"), QStringLiteral("_fini")};
+    for (const QByteArray& line : r.out.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 3 && !Markers.contains(QString::fromUtf8(fields[2])))
+            names << QString::fromUtf8(fields[2]);
+    }
+    names.sort();
+    return names;
+}
+
+// True while the process has the file loaded (RTLD_NOLOAD loads nothing).
+inline bool IsLoaded(const QString& file)
+{
+    void* handle = ::dlopen(file.toUtf8().constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle)
+        return false;
+    ::dlclose(handle);
+    return true;
+}
+
+inline QString SharedDir() { return TestSupport::SuiteDir() + QStringLiteral("/Shared/"); }
+
+} // namespace SharedLibraryChecks
