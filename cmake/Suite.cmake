@@ -69,3 +69,17 @@ function(pz_test name)
     TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime/${name};PZ_SUITE_DIR=${PZ_SUITE_DIR};PZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# A shared library of the suite built once more without one of its entries,
+# into the tests' own folder: the entry is compiled under another name, so the
+# library does not export it and its binding must refuse the file.
+function(pz_library_without_entry name source entry)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_library(${name} SHARED ${source})
+  target_link_libraries(${name} PRIVATE pz_settings ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE ${entry}=${entry}_Missing)
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${PZ_TESTS_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
