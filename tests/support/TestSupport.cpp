@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QPointer>
 #include <QProcess>
@@ -30,10 +31,16 @@ void CheckModal()
     if (!modal || modal == GHandledModal)
         return;
     GHandledModal = modal;
+    // The same dialog shown again later is a new modal run.
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        QObject::connect(dialog, &QDialog::finished, dialog, [] { GHandledModal = nullptr; },
+                         Qt::SingleShotConnection);
     if (GNextModal) {
+        // Run outside the watchdog's own slot, so that a dialog the handler
+        // opens in turn is watched as well.
         auto handler = std::move(GNextModal);
         GNextModal = nullptr;
-        handler(modal);
+        QTimer::singleShot(0, modal, [handler = std::move(handler), modal] { handler(modal); });
         return;
     }
     QTest::qFail(qPrintable(QStringLiteral("unexpected modal dialog: ") + modal->metaObject()->className() + u' ' +
