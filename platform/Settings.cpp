@@ -11,3 +11,5 @@ QString FromEnvironment(const char* name, const char* fallback)
 } // namespace
 
 QString VendorHost() { return FromEnvironment("PZ_VENDOR_HOST", PZ_DEFAULT_VENDOR_HOST); }
+
+QString RegistryHost() { return FromEnvironment("PZ_REGISTRY_HOST", PZ_DEFAULT_REGISTRY_HOST); }

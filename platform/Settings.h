@@ -5,3 +5,7 @@
 
 // Host of the vendor's web site (PZ_VENDOR_HOST).
 QString VendorHost();
+
+// Host of the bank sort-code registry, optionally with ":port"
+// (PZ_REGISTRY_HOST).
+QString RegistryHost();

@@ -1,0 +1,234 @@
+#include "platform/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    static CURLcode result = CURLE_OK;
+    std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (result != CURLE_OK)
+        throw Exception(QString::fromUtf8(curl_easy_strerror(result)));
+}
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+
+// What one transfer collects while it runs.
+struct TTransfer {
+    CURL* Handle = nullptr;
+    QByteArray Body;
+    qint64 MaxBodySize = 0;
+    bool BodyTooLarge = false;
+    QByteArray StatusText;
+
+    // The read time-out: the time since the last sign of the server (the
+    // connection coming up, the TLS handshake finishing, bytes arriving).
+    // libcurl tells the connection's state only once TLS is up, so the
+    // client watches its own sockets for the moment the TCP connection stands.
+    std::chrono::milliseconds ReadTimeout{0};
+    std::vector<curl_socket_t> Sockets;
+    bool Connected = false;
+    bool HandshakeDone = false;
+    curl_off_t Received = -1;
+    Clock::time_point LastActivity;
+    bool TimedOut = false;
+
+    void Touch() { LastActivity = Clock::now(); }
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<TTransfer*>(user);
+    const size_t n = size * count;
+    t->Touch();
+    if (qint64(t->Body.size()) + qint64(n) > t->MaxBodySize) {
+        t->BodyTooLarge = true;
+        return 0;  // anything but n fails the transfer
+    }
+    t->Body.append(data, qsizetype(n));
+    return n;
+}
+
+// Every header line of every response, the status line first. An interim
+// (1xx) answer is followed by the final one, whose status line wins.
+size_t OnHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<TTransfer*>(user);
+    const size_t n = size * count;
+    t->Touch();
+    const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        // "HTTP/1.1 404 Not Found": the text after the code; it may be empty.
+        const qsizetype codeStart = line.indexOf(' ');
+        const qsizetype textStart = codeStart < 0 ? -1 : line.indexOf(' ', codeStart + 1);
+        t->StatusText = textStart < 0 ? QByteArray() : line.mid(textStart + 1).trimmed();
+        t->Body.clear();
+    }
+    return n;
+}
+
+curl_socket_t OnOpenSocket(void* user, curlsocktype purpose, curl_sockaddr* address)
+{
+    Q_UNUSED(purpose);
+    auto* t = static_cast<TTransfer*>(user);
+    const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd != CURL_SOCKET_BAD)
+        t->Sockets.push_back(fd);
+    return fd;
+}
+
+int OnCloseSocket(void* user, curl_socket_t fd)
+{
+    auto* t = static_cast<TTransfer*>(user);
+    t->Sockets.erase(std::remove(t->Sockets.begin(), t->Sockets.end(), fd), t->Sockets.end());
+    return ::close(fd);
+}
+
+// A socket whose connection attempt is still under way has no peer yet.
+bool AnySocketConnected(const TTransfer& t)
+{
+    for (const curl_socket_t fd : t.Sockets) {
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0)
+            return true;
+    }
+    return false;
+}
+
+int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
+{
+    Q_UNUSED(dltotal);
+    Q_UNUSED(ultotal);
+    Q_UNUSED(ulnow);
+    auto* t = static_cast<TTransfer*>(user);
+    if (t->ReadTimeout.count() <= 0)
+        return 0;
+    if (!t->Connected) {
+        // Connecting has libcurl's own time limit; the read time-out counts
+        // from the moment the connection stands.
+        if (!AnySocketConnected(*t))
+            return 0;
+        t->Connected = true;
+        t->Touch();
+    }
+    if (!t->HandshakeDone) {
+        curl_off_t handshakeTime = 0;
+        if (curl_easy_getinfo(t->Handle, CURLINFO_APPCONNECT_TIME_T, &handshakeTime) == CURLE_OK &&
+            handshakeTime > 0) {
+            t->HandshakeDone = true;
+            t->Touch();
+        }
+    }
+    if (dlnow != t->Received) {
+        t->Received = dlnow;
+        t->Touch();
+    }
+    if (Clock::now() - t->LastActivity >= t->ReadTimeout) {
+        t->TimedOut = true;
+        return 1;  // aborts the transfer
+    }
+    return 0;
+}
+
+void Check(CURLcode result)
+{
+    if (result != CURLE_OK)
+        throw Exception(QString::fromUtf8(curl_easy_strerror(result)));
+}
+
+// A macro keeps libcurl's compile-time checks of the option's value type.
+#define PZ_SETOPT(handle, option, value) Check(curl_easy_setopt(handle, option, value))
+
+} // namespace
+
+THttpClient::THttpClient() = default;
+
+THttpClient::~THttpClient() = default;
+
+QByteArray THttpClient::Get(const QString& url)
+{
+    FResponseCode = 0;
+    FResponseText.clear();
+    InitCurlOnce();
+
+    // The transfer's state and the error buffer outlive the handle: closing
+    // the handle closes its sockets through OnCloseSocket.
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    TTransfer transfer;
+    EasyHandle handle(curl_easy_init());
+    if (!handle)
+        throw Exception(QStringLiteral("Nie można utworzyć połączenia HTTP."));
+    CURL* h = handle.get();
+    transfer.Handle = h;
+    transfer.MaxBodySize = FMaxBodySize;
+    transfer.ReadTimeout = std::chrono::milliseconds(FReadTimeout > 0 ? FReadTimeout : 0);
+    transfer.Touch();
+
+    const QByteArray address = url.toUtf8();
+    const QByteArray userAgent = FUserAgent.toUtf8();
+    const QByteArray caFile = qgetenv("PZ_CA_FILE");
+
+    PZ_SETOPT(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    PZ_SETOPT(h, CURLOPT_URL, address.constData());
+    PZ_SETOPT(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    PZ_SETOPT(h, CURLOPT_HTTPGET, 1L);
+    PZ_SETOPT(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));  // its status line carries the text
+    PZ_SETOPT(h, CURLOPT_FOLLOWLOCATION, 0L);
+    PZ_SETOPT(h, CURLOPT_NOSIGNAL, 1L);  // safe off the GUI thread
+    if (!userAgent.isEmpty())
+        PZ_SETOPT(h, CURLOPT_USERAGENT, userAgent.constData());
+
+    PZ_SETOPT(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));  // at least TLS 1.2
+    PZ_SETOPT(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    PZ_SETOPT(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty()) {
+        PZ_SETOPT(h, CURLOPT_CAINFO, caFile.constData());
+        PZ_SETOPT(h, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
+
+    PZ_SETOPT(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(FMaxBodySize));
+    PZ_SETOPT(h, CURLOPT_WRITEFUNCTION, &OnBody);
+    PZ_SETOPT(h, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+    PZ_SETOPT(h, CURLOPT_HEADERFUNCTION, &OnHeader);
+    PZ_SETOPT(h, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+    PZ_SETOPT(h, CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket);
+    PZ_SETOPT(h, CURLOPT_OPENSOCKETDATA, static_cast<void*>(&transfer));
+    PZ_SETOPT(h, CURLOPT_CLOSESOCKETFUNCTION, &OnCloseSocket);
+    PZ_SETOPT(h, CURLOPT_CLOSESOCKETDATA, static_cast<void*>(&transfer));
+    PZ_SETOPT(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    PZ_SETOPT(h, CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
+    PZ_SETOPT(h, CURLOPT_NOPROGRESS, 0L);
+
+    const CURLcode result = curl_easy_perform(h);
+    if (result != CURLE_OK) {
+        if (transfer.TimedOut)
+            throw Exception(QStringLiteral("Serwer nie odpowiedział w ciągu %1 ms.").arg(FReadTimeout));
+        if (transfer.BodyTooLarge || result == CURLE_FILESIZE_EXCEEDED)
+            throw Exception(QStringLiteral("Odpowiedź serwera przekracza %1 bajtów.").arg(FMaxBodySize));
+        const QString message = QString::fromUtf8(errorBuffer).trimmed();
+        throw Exception(message.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : message);
+    }
+
+    long code = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    FResponseCode = int(code);
+    FResponseText = QString::fromLatin1(transfer.StatusText);  // RFC 9110: a reason phrase is ISO-8859-1
+    return std::move(transfer.Body);
+}

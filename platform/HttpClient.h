@@ -1,0 +1,59 @@
+#pragma once
+// The suite's HTTP client over libcurl: one blocking GET at a time.
+//
+// Every HTTP status is an answer: Get returns its body and leaves the status
+// code and the status text of the status line in ResponseCode and
+// ResponseText, whatever the status. Transport, name-resolution, time-out,
+// TLS and certificate failures raise Exception with the client's message.
+//
+// HTTPS speaks TLS 1.2 or newer and verifies the server's certificate chain
+// and host name against the system's CA store. Tests point the client at a
+// CA file of their own through the environment variable PZ_CA_FILE, which is
+// unset in normal use. Redirects are not followed (a 3xx is an answer like
+// any other), and only the http and https schemes are accepted.
+#include "platform/SysUtils.h"
+
+#include <QByteArray>
+#include <QString>
+
+class THttpClient {
+public:
+    static constexpr int DefaultReadTimeout = 30000;                  // ms
+    static constexpr qint64 DefaultMaxBodySize = 16 * 1024 * 1024;  // bytes
+
+    THttpClient();
+    ~THttpClient();
+    THttpClient(const THttpClient&) = delete;
+    THttpClient& operator=(const THttpClient&) = delete;
+
+    // Sent as the User-Agent header; none is sent while it is empty.
+    void SetUserAgent(const QString& userAgent) { FUserAgent = userAgent; }
+    const QString& UserAgent() const { return FUserAgent; }
+
+    // The request fails when, once connected, no byte arrives from the
+    // server for this many milliseconds. 0 or less: no read time-out.
+    // The time the connection itself may take is libcurl's default.
+    void SetReadTimeout(int milliseconds) { FReadTimeout = milliseconds; }
+    int ReadTimeout() const { return FReadTimeout; }
+
+    // The largest body the client accepts; a larger one fails the request,
+    // so that a server cannot make the program hold unbounded data.
+    void SetMaxBodySize(qint64 bytes) { FMaxBodySize = bytes; }
+    qint64 MaxBodySize() const { return FMaxBodySize; }
+
+    // GET of an http:// or https:// address. Returns the body of the answer
+    // for every status; raises Exception when no answer arrives.
+    QByteArray Get(const QString& url);
+
+    // The last answer's status code ("404") and status text ("Not Found");
+    // 0 and empty before an answer and after a failed request.
+    int ResponseCode() const { return FResponseCode; }
+    const QString& ResponseText() const { return FResponseText; }
+
+private:
+    QString FUserAgent;
+    int FReadTimeout = DefaultReadTimeout;
+    qint64 FMaxBodySize = DefaultMaxBodySize;
+    int FResponseCode = 0;
+    QString FResponseText;
+};

@@ -1,0 +1,267 @@
+// The HTTP client against real local HTTP and HTTPS servers.
+#include "platform/HttpClient.h"
+#include "platform/SysUtils.h"
+#include "tests/support/LocalServer.h"
+#include "tests/support/TestSupport.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+const QByteArray RegistryQuery = "/api/v1/zapytanie1/?nrRozliczeniowy=12345676&format=json";
+
+// A port of 127.0.0.1 on which nothing listens: one the system just handed
+// out and took back.
+quint16 UnusedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    quint16 port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// Runs a GET that must fail; returns the exception's message.
+QString FailedGet(THttpClient& client, const QString& url, bool* raised)
+{
+    *raised = false;
+    try {
+        client.Get(url);
+    } catch (const Exception& e) {
+        *raised = true;
+        return e.Message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestHttpClient : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestCa> FCa;
+    std::unique_ptr<TTestCa> FStrangerCa;
+    TLocalServer FHttps;      // trusted certificate for 127.0.0.1 and localhost
+    TLocalServer FHttp;       // plain HTTP, same answers
+    TLocalServer FUntrusted;  // certificate of a CA that the client does not know
+    TLocalServer FWrongName;  // trusted CA, but issued for another host
+
+    void AddAnswers(TLocalServer& server)
+    {
+        server.SetAnswer(QStringLiteral("/ok"), 200, "{\"nazwa\":\"Bank Zachodni żółć\"}", "OK");
+        server.SetAnswer(QString::fromLatin1(RegistryQuery), 200, "[1,2]", "OK");
+        server.SetAnswer(QStringLiteral("/gone"), 404, "{\"blad\":\"brak\"}", "Not Found");
+        server.SetAnswer(QStringLiteral("/fault"), 500, "awaria", "Internal Server Error");
+        server.SetAnswer(QStringLiteral("/noreason"), 503, "", "");
+        server.SetAnswer(QStringLiteral("/moved"), 302, "gdzie indziej", "Found",
+                         {{QStringLiteral("Location"), QStringLiteral("/ok")}});
+        server.SetAnswer(QStringLiteral("/empty"), 200, "", "OK");
+        server.SetAnswer(QStringLiteral("/big"), 200, QByteArray(5000, 'x'), "OK");
+        server.SetAnswer(QStringLiteral("/big-unsized"), 200, QByteArray(5000, 'y'), "OK",
+                         {{QStringLiteral("Content-Length"), QString()}});
+        server.SetAnswer(QStringLiteral("/exact"), 200, QByteArray(1000, 'z'), "OK");
+        server.SetAnswer(QStringLiteral("/short"), 200, "tylko tyle", "OK",
+                         {{QStringLiteral("Content-Length"), QStringLiteral("100")}});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("no_proxy", "127.0.0.1,localhost");
+        FCa = std::make_unique<TTestCa>();
+        QVERIFY2(FCa->IsValid(), qPrintable(FCa->Error()));
+        const TTestCa::TServerCert good = FCa->IssueServerCert(QStringLiteral("server"));
+        const TTestCa::TServerCert wrongName =
+            FCa->IssueServerCert(QStringLiteral("elsewhere"), {QStringLiteral("DNS:registry.example")});
+        QVERIFY2(FCa->IsValid(), qPrintable(FCa->Error()));
+        FStrangerCa = std::make_unique<TTestCa>(QStringLiteral("Stranger CA"));
+        const TTestCa::TServerCert stranger = FStrangerCa->IssueServerCert(QStringLiteral("server"));
+        QVERIFY2(FStrangerCa->IsValid(), qPrintable(FStrangerCa->Error()));
+
+        FHttps.SetTls(good);
+        FUntrusted.SetTls(stranger);
+        FWrongName.SetTls(wrongName);
+        for (TLocalServer* server : {&FHttps, &FHttp, &FUntrusted, &FWrongName}) {
+            AddAnswers(*server);
+            QVERIFY2(server->Start(), qPrintable(server->Error()));
+        }
+    }
+
+    void init() { qputenv("PZ_CA_FILE", FCa->CertFile().toLocal8Bit()); }
+
+    // Every status is an answer: code, text and body, no exception.
+    void answers_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray ok = "{\"nazwa\":\"Bank Zachodni żółć\"}";
+        for (const bool tls : {true, false}) {
+            const char* s = tls ? "https " : "http ";
+            QTest::addRow("%s200", s) << tls << "/ok" << 200 << "OK" << ok;
+            QTest::addRow("%s404", s) << tls << "/gone" << 404 << "Not Found" << QByteArray("{\"blad\":\"brak\"}");
+            QTest::addRow("%s500", s) << tls << "/fault" << 500 << "Internal Server Error" << QByteArray("awaria");
+        }
+        QTest::newRow("query sent as it stands") << true << QString::fromLatin1(RegistryQuery) << 200 << "OK"
+                                                 << QByteArray("[1,2]");
+        QTest::newRow("no status text") << true << "/noreason" << 503 << "" << QByteArray();
+        QTest::newRow("redirect not followed") << true << "/moved" << 302 << "Found" << QByteArray("gdzie indziej");
+        QTest::newRow("empty body") << true << "/empty" << 200 << "OK" << QByteArray();
+        QTest::newRow("unknown address") << true << "/nowhere" << 404 << "Not Found" << QByteArray();
+        QTest::newRow("body at the limit") << true << "/exact" << 200 << "OK" << QByteArray(1000, 'z');
+    }
+    void answers()
+    {
+        QFETCH(bool, tls);
+        QFETCH(QString, path);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, body);
+        TLocalServer& server = tls ? FHttps : FHttp;
+        const qsizetype before = server.Requests().size();
+        THttpClient client;
+        client.SetMaxBodySize(1000 + 100);
+        QCOMPARE(client.Get(server.Url(path)), body);
+        QCOMPARE(client.ResponseCode(), code);
+        QCOMPARE(client.ResponseText(), text);
+        const QList<TRecordedRequest> requests = server.Requests();
+        QCOMPARE(requests.size(), before + 1);
+        QCOMPARE(requests.last().Method, QStringLiteral("GET"));
+        QCOMPARE(requests.last().Path, path);
+    }
+
+    // The certificate names localhost too; one client serves several requests.
+    void byHostName()
+    {
+        THttpClient client;
+        QCOMPARE(client.Get(FHttps.Url(QStringLiteral("/gone"), QStringLiteral("localhost"))),
+                 QByteArray("{\"blad\":\"brak\"}"));
+        QCOMPARE(client.ResponseCode(), 404);
+        client.Get(FHttps.Url(QStringLiteral("/ok"), QStringLiteral("localhost")));
+        QCOMPARE(client.ResponseCode(), 200);
+        QCOMPARE(client.ResponseText(), QStringLiteral("OK"));
+    }
+
+    void userAgent()
+    {
+        THttpClient client;
+        client.SetUserAgent(QStringLiteral("Weryfikator numeru rachunku bankowego (NRB) 3.0.0.26012"));
+        client.Get(FHttps.Url(QStringLiteral("/ok")));
+        QCOMPARE(FHttps.Requests().last().Headers.value(QStringLiteral("user-agent")),
+                 QStringLiteral("Weryfikator numeru rachunku bankowego (NRB) 3.0.0.26012"));
+
+        THttpClient anonymous;
+        anonymous.Get(FHttps.Url(QStringLiteral("/ok")));
+        QVERIFY(!FHttps.Requests().last().Headers.contains(QStringLiteral("user-agent")));
+    }
+
+    // No answer: an exception with the client's message, and nothing of the
+    // answer state left over from an earlier request.
+    void failures_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("caFromEnvironment");
+        QTest::addColumn<QString>("messagePart");
+        const quint16 port = UnusedPort();
+        QVERIFY(port != 0);
+        QTest::newRow("untrusted certificate") << FUntrusted.Url(QStringLiteral("/ok")) << true << "certificate";
+        QTest::newRow("test CA unknown to the system store") << FHttps.Url(QStringLiteral("/ok")) << false
+                                                             << "certificate";
+        QTest::newRow("host name mismatch") << FWrongName.Url(QStringLiteral("/ok")) << true << "127.0.0.1";
+        QTest::newRow("nothing listening")
+            << QStringLiteral("https://127.0.0.1:%1/ok").arg(port) << true << QString::number(port);
+        QTest::newRow("unknown host") << "https://registry.invalid/ok" << true << "registry.invalid";
+        QTest::newRow("body over the limit") << FHttps.Url(QStringLiteral("/big")) << true << "1100";
+        QTest::newRow("unsized body over the limit") << FHttps.Url(QStringLiteral("/big-unsized")) << true << "1100";
+        QTest::newRow("body cut short") << FHttps.Url(QStringLiteral("/short")) << true << "";
+        QTest::newRow("file scheme") << "file:///etc/hostname" << true << "";
+        QTest::newRow("not a URL") << "https://" << true << "";
+    }
+    void failures()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, caFromEnvironment);
+        QFETCH(QString, messagePart);
+        THttpClient client;
+        client.SetMaxBodySize(1000 + 100);
+        client.Get(FHttps.Url(QStringLiteral("/gone")));  // leaves a 404 behind
+        QCOMPARE(client.ResponseCode(), 404);
+        if (!caFromEnvironment)
+            qunsetenv("PZ_CA_FILE");
+        bool raised = false;
+        const QString message = FailedGet(client, url, &raised);
+        QVERIFY(raised);
+        QVERIFY(!message.trimmed().isEmpty());
+        QVERIFY2(message.contains(messagePart, Qt::CaseInsensitive), qPrintable(message));
+        QCOMPARE(client.ResponseCode(), 0);
+        QCOMPARE(client.ResponseText(), QString());
+    }
+
+    // A refused certificate means the request itself never reached the server.
+    void refusedCertificateSendsNoRequest()
+    {
+        THttpClient client;
+        bool raised = false;
+        FailedGet(client, FUntrusted.Url(QStringLiteral("/ok")), &raised);
+        FailedGet(client, FWrongName.Url(QStringLiteral("/ok")), &raised);
+        QVERIFY(raised);
+        QVERIFY(FUntrusted.Requests().isEmpty());
+        QVERIFY(FWrongName.Requests().isEmpty());
+    }
+
+    // A server that accepts and stays silent: during the TLS handshake, and
+    // when waiting for the answer over plain HTTP.
+    void readTimeout_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("https") << true;
+        QTest::newRow("http") << false;
+    }
+    void readTimeout()
+    {
+        QFETCH(bool, tls);
+        TLocalServer silent;
+        silent.SetMode(TLocalServer::TMode::Silent);
+        if (tls)
+            silent.SetTls(FCa->IssueServerCert(QStringLiteral("silent")));
+        QVERIFY2(silent.Start(), qPrintable(silent.Error()));
+        THttpClient client;
+        QCOMPARE(client.ReadTimeout(), 30000);
+        client.SetReadTimeout(1000);
+        bool raised = false;
+        const QString message = FailedGet(client, silent.Url(QStringLiteral("/ok")), &raised);
+        QVERIFY(raised);
+        QVERIFY2(message.contains(QStringLiteral("1000 ms")), qPrintable(message));
+    }
+
+    // The read time-out is about silence, not about the length of the whole
+    // transfer: a body whose bytes come slowly but steadily arrives whole.
+    void slowButSteadyAnswer()
+    {
+        TLocalServer slow;
+        slow.SetAnswer(QStringLiteral("/slow"), 200, "powoli", "OK");
+        slow.SetTrickle(QStringLiteral("/slow"), 400);
+        QVERIFY2(slow.Start(), qPrintable(slow.Error()));
+        THttpClient client;
+        client.SetReadTimeout(1000);
+        QCOMPARE(client.Get(slow.Url(QStringLiteral("/slow"))), QByteArray("powoli"));
+        QCOMPARE(client.ResponseCode(), 200);
+    }
+};
+
+PZ_TEST_MAIN(TestHttpClient)
+#include "tst_HttpClient.moc"
