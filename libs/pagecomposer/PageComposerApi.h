@@ -36,8 +36,9 @@ struct PAGEBREAKPARAMS {
 //  hCanvas                     the surface to draw on
 //  uResolution                 pixels per inch of the surface (without hDevice)
 //  uPhysicalWidth/Height       page size in pixels at that resolution (without hDevice)
-//  bCountPages                 accepted as given; Paginate always lays out and counts
-//                              every page, the drawing calls never lay out again
+//  bCountPages                 accepted as given: Paginate always lays out and counts
+//                              every page; a drawing call lays out only a document
+//                              that was not laid out yet (without callbacks)
 //  uFirstPage/uLastPage        page range of PageComp_RenderRange, from 1; 0 and 0 all
 //  lpPageBreakProc             page-break callback or none
 //  bSavePagesToFiles           also save every drawn page as an image file ...

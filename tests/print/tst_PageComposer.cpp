@@ -202,6 +202,44 @@ QString Title(DWORD index, DWORD size = 256, bool* whole = nullptr)
     return QString::fromUtf16(buffer.data());
 }
 
+
+// The bounding box of the pixels of an image that are not white.
+QRect Ink(const QImage& image, QRgb only = 0)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            const bool ink = only ? (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60) : qGray(c) < 200;
+            if (ink)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+// Page `page` of a document drawn onto an A4 image at `ppi`, through
+// `transform` set on the painter beforehand (as the preview does).
+QImage DrawPage(Document& doc, DWORD ppi, DWORD page = 1, const QTransform& transform = QTransform(),
+                QSize size = QSize())
+{
+    PAGECOMPOSER& p = doc.Params();
+    if (size.isEmpty())
+        size = QSize(int(p.uPhysicalWidth), int(p.uPhysicalHeight));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setWorldTransform(transform);
+    p.hDevice = nullptr;
+    p.hCanvas = &painter;
+    p.uResolution = ppi;
+    p.uFirstPage = p.uLastPage = page;
+    p.lpPageBreakProc = nullptr;
+    p.bCountPages = false;
+    PageComp_RenderRange(doc.Index(), &p);
+    return image;
+}
+
+double Mm(double mm, double ppi) { return mm / 25.4 * ppi; }
 } // namespace
 
 class TestPageComposer : public QObject {
@@ -428,6 +466,152 @@ private Q_SLOTS:
         p.uFirstPage = p.uLastPage = 1;
         QVERIFY(!PageComp_RenderRange(doc.Index(), &p));
         QCOMPARE(int(PageComp_GetSavedPagesFileCount(doc.Index())), pages);
+    }
+
+    void pictures()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("obraz źródłowy.png"));
+        QImage red(200, 100, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(file));
+        // One picture fitted into the text column and centred on the page, as
+        // the picture script writes it (margins 10 mm).
+        Document doc(Script({QStringLiteral("<document><head><title>Obraz</title></head><page width=\"210mm\" "
+                                            "height=\"297mm\" padding-left=\"10mm\" padding-top=\"10mm\" "
+                                            "padding-right=\"10mm\" padding-bottom=\"10mm\" fontface=\"Arial\" "
+                                            "fontsize=\"12\"/><body>"),
+                             QStringLiteral("<img scaling=\"quality\" proportions=\"fittoparent\" align=\"center\" "
+                                            "valign=\"middle\" src=\"") + file + QStringLiteral("\" />"),
+                             QStringLiteral("<table><columns><col width=\"50%\"/><col width=\"50%\"/></columns><trow>"
+                                            "<tcell>Logo</tcell><tcell><img src=\"") + file +
+                                 QStringLiteral("\"/></tcell></trow></table></body></document>")}));
+        QVERIFY(doc.Built());
+        QVERIFY(doc.PaginateAt(96));
+        QCOMPARE(PageComp_GetPageCount(doc.Index()), 2u); // the picture takes its page
+        const QRect page1 = Ink(DrawPage(doc, 96, 1), qRgb(255, 0, 0));
+        const double top = 10 + (277 - 95) / 2.0;
+        QVERIFY2(qAbs(page1.left() - Mm(10, 96)) <= 2 && qAbs(page1.right() + 1 - Mm(200, 96)) <= 2 &&
+                     qAbs(page1.top() - Mm(top, 96)) <= 2 && qAbs(page1.bottom() + 1 - Mm(top + 95, 96)) <= 2,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(page1.left()).arg(page1.top()).arg(page1.right()).arg(page1.bottom())));
+        // In a cell: the cell's width less its padding (1 mm each side).
+        const QRect page2 = Ink(DrawPage(doc, 96, 2), qRgb(255, 0, 0));
+        QVERIFY2(qAbs(page2.left() - Mm(10 + 95 + 1, 96)) <= 2 && qAbs(page2.width() - Mm(95 - 2, 96)) <= 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(page2.left()).arg(page2.width())));
+    }
+
+    void pageOriginOnPagedDevices_data()
+    {
+        QTest::addColumn<QString>("adjust");
+        QTest::addColumn<double>("padding");
+        QTest::addColumn<double>("left");
+        QTest::newRow("padding from the sheet's edge") << QStringLiteral("off") << 20.0 << 20.0;
+        QTest::newRow("padding raised to the device margin") << QStringLiteral("on") << 5.0 << 15.0;
+        QTest::newRow("padding beyond the device margin") << QStringLiteral("on") << 25.0 << 25.0;
+    }
+    void pageOriginOnPagedDevices()
+    {
+        QFETCH(QString, adjust);
+        QFETCH(double, padding);
+        QFETCH(double, left);
+        Document doc(Script({QStringLiteral("<document><head><title>T</title></head><page adjustpadding=\"%1\" "
+                                            "width=\"210mm\" height=\"297mm\" padding-left=\"%2mm\" "
+                                            "padding-top=\"%2mm\" fontface=\"Arial\" fontsize=\"12\"/><body>"
+                                            "<p>Lewy</p></body></document>")
+                                 .arg(adjust)
+                                 .arg(padding)}));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("m.pdf"));
+        {
+            // The writer's own margins of 15 mm put its painter's origin there.
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+            writer.setResolution(300);
+            QPainter painter(&writer);
+            doc.Params().hDevice = doc.Params().hCanvas = &painter;
+            QVERIFY(PageComp_Paginate(doc.Index(), &doc.Params()));
+            QVERIFY(PageComp_Render(doc.Index(), &doc.Params()));
+        }
+        const QString bbox = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">Lewy"))
+                .match(bbox);
+        QVERIFY2(m.hasMatch(), qPrintable(bbox));
+        QVERIFY2(qAbs(m.captured(1).toDouble() - left / 25.4 * 72) < 1.5, qPrintable(m.captured(1)));
+    }
+
+    void drawingFollowsTransformAndScale()
+    {
+        Document doc(Report());
+        QVERIFY(doc.PaginateAt(96));
+        const QRect plain = Ink(DrawPage(doc, 96));
+        QVERIFY(!plain.isEmpty());
+        const QSize big(int(doc.Params().uPhysicalWidth) * 2, int(doc.Params().uPhysicalHeight) * 2);
+        // The preview's world transform scales the page ...
+        const QRect zoomed = Ink(DrawPage(doc, 96, 1, QTransform::fromScale(2, 2), big));
+        // ... and so does the object's own scale.
+        PageComp_SetScale(doc.Index(), 2.0);
+        const QRect scaled = Ink(DrawPage(doc, 96, 1, QTransform(), big));
+        PageComp_SetScale(doc.Index(), -1); // not a scale: back to 100 %
+        const QRect again = Ink(DrawPage(doc, 96));
+        for (const QRect& r : {zoomed, scaled}) {
+            QVERIFY2(qAbs(r.left() - 2 * plain.left()) <= 3 && qAbs(r.top() - 2 * plain.top()) <= 3 &&
+                         qAbs(r.right() - 2 * plain.right()) <= 4 && qAbs(r.bottom() - 2 * plain.bottom()) <= 4,
+                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+        }
+        QCOMPARE(again, plain);
+    }
+
+    void paragraphsBreakWithTwoLinesEachSide()
+    {
+        // A text column of 30 mm holds six lines of 12 pt Arial (4.87 mm each).
+        const QString page = QStringLiteral("<document><head><title>T</title></head><page width=\"100mm\" "
+                                            "height=\"70mm\" padding-left=\"10mm\" padding-right=\"10mm\" "
+                                            "padding-top=\"20mm\" padding-bottom=\"20mm\" fontface=\"Arial\" "
+                                            "fontsize=\"12\"/><body>");
+        auto para = [](int from, int count) -> QString {
+            QString out = QStringLiteral("<p>");
+            for (int k = from; k < from + count; ++k)
+                out += QStringLiteral("<text>linia%1</text>").arg(k);
+            return out + QStringLiteral("</p>");
+        };
+        struct Case {
+            QString body;
+            QList<QStringList> pages;
+        };
+        const QList<Case> cases{
+            // Three lines, then four: three of them would fit, leaving the last alone.
+            {para(1, 3) + para(4, 4),
+             {{QStringLiteral("linia1"), QStringLiteral("linia5")}, {QStringLiteral("linia6"), QStringLiteral("linia7")}}},
+            // Five lines, then three: 1 + 2 would leave a single first line behind.
+            {para(1, 5) + para(6, 3),
+             {{QStringLiteral("linia1"), QStringLiteral("linia5")}, {QStringLiteral("linia6"), QStringLiteral("linia8")}}},
+            // Three lines, then five: three fit, two go on.
+            {para(1, 3) + para(4, 5),
+             {{QStringLiteral("linia1"), QStringLiteral("linia6")}, {QStringLiteral("linia7"), QStringLiteral("linia8")}}},
+            // Four, then four: two of the second stay, two go on.
+            {para(1, 4) + para(5, 4),
+             {{QStringLiteral("linia1"), QStringLiteral("linia6")}, {QStringLiteral("linia7"), QStringLiteral("linia8")}}},
+        };
+        QTemporaryDir dir;
+        int n = 0;
+        for (const Case& c : cases) {
+            Document doc(Script({page + c.body + QStringLiteral("</body></document>")}));
+            QVERIFY(doc.Built());
+            const QString pdf = dir.filePath(QStringLiteral("w%1.pdf").arg(++n));
+            QVERIFY(PrintToPdf(doc, pdf, 300));
+            QCOMPARE(PdfPages(pdf), int(c.pages.size()));
+            for (int k = 0; k < c.pages.size(); ++k) {
+                const QStringList got = PdfText(pdf, k + 1).split(u'\n', Qt::SkipEmptyParts);
+                QStringList words;
+                for (const QString& g : got)
+                    if (g.startsWith(QStringLiteral("linia")))
+                        words << g.trimmed();
+                QVERIFY(!words.isEmpty());
+                QCOMPARE((QStringList{words.constFirst(), words.constLast()}), c.pages[k]);
+            }
+        }
     }
 
     void loaderFailures_data()
