@@ -93,7 +93,22 @@ enum : DWORD {
     PAGECOMP_NODE_CHARDATA = 18, // character data; one property "#text"
 };
 
-// The procedural type of every entry.
+// The procedural type of every entry. What the entries give back:
+//  CreateObject        a new render object, numbered from 1 (0 when none could be made)
+//  FreeObject, Reset   1 when the object existed (and was not busy), else 0
+//  LoadXML             true when the script is well-formed XML; BuildTree when its
+//                      root is `document`; Paginate when every page was laid out;
+//                      Render/RenderRange when every page asked for was drawn (and saved)
+//  GetSavedPagesFiles  true with the zero-terminated path of saved page AFileIndex
+//                      (from 0); false with an empty buffer when there is no such
+//                      file or the path does not fit
+//  GetDocTitle         the title, zero-terminated, cut to fit; true when it fitted whole
+//  Encode/Decode       a keyed reversible transform (the key of SetKey; not a
+//                      cipher); Encode gives the number of bytes written; input and
+//                      output may be the same buffer
+//  node entries        node 0 is the root's parent; properties are an element's
+//                      attributes in the order written; a missing node or index gives
+//                      0, PAGECOMP_NODE_NONE, -1 or an empty string
 typedef DWORD (*TPageComp_CreateObject)();
 typedef DWORD (*TPageComp_FreeObject)(DWORD ARendIndex);
 typedef bool (*TPageComp_LoadXML)(DWORD ARendIndex, PAGECOMPOSER* AParams);
