@@ -1,0 +1,1143 @@
+// Layout of a document script into pages.
+//
+// Everything is laid out once, in layout units of 1/1200 inch, with fonts
+// sized in those units, unhinted and with design metrics, so that a script
+// breaks into the same lines and pages whatever surface it is drawn on; the
+// drawing only scales the finished layout to the device.
+//
+// How the mark-up is read where it leaves things open:
+// - Lengths: "mm", "pt", "%" and "ln"; a bare number is points for a font
+//   size and millimetres for everything else. "ln" is one line of the
+//   element's own font at the page's line spacing; "%" of a font size is of
+//   the inherited size, of a page padding of the sheet's width or height, of
+//   anything else of the text column's width. Values that are not numbers,
+//   carry another unit, or are out of range are ignored or held to a sensible
+//   range (font sizes 1 to 400 pt, line spacing 100 % to 1000 %, paper 10 mm
+//   to 5 m); unknown attributes and values are ignored.
+// - Formatting is inherited: page, then table, row and cell, or page, then
+//   paragraph; an element's `class` (several names may be given, separated by
+//   blanks) applies first, its own attributes override it. Margins, padding
+//   and borders belong to the element itself and are not inherited.
+// - Paper: the script's width and height unless `autodimensions` is on or
+//   they are missing, then the device's page rounded to whole millimetres.
+//   Paddings (default 20 mm) are measured from the sheet's edges;
+//   `adjustpadding` "on" raises each to at least the device's unprintable
+//   margin. The text column keeps at least 10 mm each way.
+// - Blocks follow one another down the text column. The bottom margin of one
+//   block and the top margin of the next collapse to the larger of the two,
+//   and a block that starts a page drops its top margin.
+// - Paragraphs: white space runs (line ends included) are one blank, trimmed
+//   at the ends; a no-break space stays. The `text` runs of a paragraph carry
+//   no formatting of their own, so they are its lines: each run starts a new
+//   line. An empty paragraph is one blank line. Lines break at word
+//   boundaries, a word longer than the line wherever it must. At a page
+//   break no single first line is left at the foot of a page and no single
+//   last line goes alone to the next (when the paragraph has three lines or
+//   more); a line taller than the page stands alone on its page.
+// - Tables: as wide as their columns' shares of the text column (shares
+//   adding up to more than 100 % are scaled down to fill it); columns without
+//   a width, or more cells in a row than columns, share what is left, or the
+//   average share when nothing is left; a table without columns has equal
+//   columns. Cells are set top-aligned in their column's alignment with the
+//   table's padding (default 1 mm). Without margins of its own a table keeps
+//   half a line from the blocks around it, so that its rules do not touch
+//   the text above and below. A row never splits across pages; only a
+//   row taller than a whole page is continued on the next, line by line.
+//   The table's outer borders close every page's part of the table. A
+//   table that is not `transparent` is filled white under its cells.
+// - Positioned `text` and `textfield` (position "absolute") belong to the
+//   page frame and are drawn on every page: `left` is measured from the text
+//   column's left edge (a negative value moves the box's right edge in from
+//   the column's right edge instead), `top` from the sheet's top edge to the
+//   text's top (a negative value from the sheet's bottom edge to the text's
+//   bottom). The text is aligned in the box that remains. A `textfield` in
+//   the flow is a line of its own. Fields show the page number, the page
+//   count, the date (short date of the user's locale), the time (24-hour
+//   "HH:mm:ss" or the locale's long time without zone), or date and time, of
+//   the moment of the layout.
+// - Pictures: an `img` in the body is fitted into the text column (with
+//   "fittoparent" enlarged or reduced to fill it, otherwise only reduced),
+//   aligned by `align`; it goes on the next page when it does not fit under
+//   what stands above it, and a picture that starts a page is placed on the
+//   page's text column by `valign`, taking that page. In a cell a picture is
+//   fitted to the cell's width below the cell's text. A picture that cannot
+//   be read takes no space.
+// - Elements the mark-up does not know are transparent: their content is
+//   laid out as if it stood in their place.
+#include "libs/pagecomposer/Composer.h"
+
+#include "libs/pagecomposer/PageComposerApi.h"
+
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QLocale>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pagecomposer {
+
+namespace {
+
+constexpr double MinColumnLu = 10 * LuPerMm;
+constexpr QChar LineSeparator = QChar(QChar::LineSeparator);
+
+enum FieldType { FieldNone, FieldPageNum, FieldPageCount, FieldDate, FieldTime, FieldDateTime };
+
+std::optional<bool> ParseSwitch(const QByteArray& v)
+{
+    const QByteArray s = v.trimmed().toLower();
+    if (s == "on")
+        return true;
+    if (s == "off")
+        return false;
+    return std::nullopt;
+}
+
+std::optional<Qt::Alignment> ParseAlign(const QByteArray& v)
+{
+    const QByteArray s = v.trimmed().toLower();
+    if (s == "left")
+        return Qt::Alignment(Qt::AlignLeft);
+    if (s == "center")
+        return Qt::Alignment(Qt::AlignHCenter);
+    if (s == "right")
+        return Qt::Alignment(Qt::AlignRight);
+    return std::nullopt;
+}
+
+std::optional<QRgb> ParseColor(const QByteArray& v)
+{
+    const QByteArray s = v.trimmed();
+    if (s.size() != 7 || s[0] != '#')
+        return std::nullopt;
+    bool ok = false;
+    const uint rgb = s.mid(1).toUInt(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    return QRgb(0xff000000u | rgb);
+}
+
+int ParseFieldType(const QByteArray& v)
+{
+    const QByteArray s = v.trimmed().toLower();
+    if (s == "pagenum")
+        return FieldPageNum;
+    if (s == "pagecount")
+        return FieldPageCount;
+    if (s == "date")
+        return FieldDate;
+    if (s == "time")
+        return FieldTime;
+    if (s == "datetime")
+        return FieldDateTime;
+    return FieldNone;
+}
+
+// White space runs become one blank; the ends are trimmed.
+QString Collapse(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool blank = false;
+    for (QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.isEmpty())
+            out += u' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+double Clamp(double v, double lo, double hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : lo; }
+
+bool IsPositioned(const Node& node)
+{
+    return DocumentTree::Attribute(node, "position").trimmed().toLower() == "absolute";
+}
+
+} // namespace
+
+std::optional<Length> ParseLength(const QByteArray& text)
+{
+    const QByteArray s = text.trimmed().toLower();
+    int i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    int digits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+        ++i;
+        ++digits;
+    }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    bool ok = false;
+    double value = s.left(i).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    value = std::clamp(value, -1e6, 1e6);
+    const QByteArray unit = s.mid(i).trimmed();
+    Length l;
+    l.value = value;
+    if (unit.isEmpty())
+        l.unit = Length::None;
+    else if (unit == "mm")
+        l.unit = Length::Mm;
+    else if (unit == "pt")
+        l.unit = Length::Pt;
+    else if (unit == "%")
+        l.unit = Length::Percent;
+    else if (unit == "ln")
+        l.unit = Length::Ln;
+    else
+        return std::nullopt;
+    return l;
+}
+
+void Formatting::Overlay(const Formatting& o)
+{
+    if (!o.face.isEmpty())
+        face = o.face;
+    auto take = [](auto& mine, const auto& theirs) {
+        if (theirs)
+            mine = theirs;
+    };
+    take(size, o.size);
+    take(color, o.color);
+    take(bold, o.bold);
+    take(italic, o.italic);
+    take(underline, o.underline);
+    take(transparent, o.transparent);
+    take(align, o.align);
+    take(marginTop, o.marginTop);
+    take(marginBottom, o.marginBottom);
+    take(cellPadding, o.cellPadding);
+    for (int k = 0; k < 4; ++k) {
+        take(border[k], o.border[k]);
+        take(cellBorder[k], o.cellBorder[k]);
+    }
+}
+
+TextStyle TextStyle::Derive(const Formatting& f) const
+{
+    TextStyle s = *this;
+    if (!f.face.isEmpty())
+        s.face = f.face;
+    if (f.size) {
+        double pt = -1;
+        switch (f.size->unit) {
+        case Length::None:
+        case Length::Pt: pt = f.size->value; break;
+        case Length::Mm: pt = f.size->value * 72.0 / 25.4; break;
+        case Length::Percent: pt = sizePt * f.size->value / 100.0; break;
+        case Length::Ln: break;
+        }
+        if (pt > 0)
+            s.sizePt = Clamp(pt, 1, 400);
+    }
+    if (f.color)
+        s.color = *f.color;
+    if (f.bold)
+        s.bold = *f.bold;
+    if (f.italic)
+        s.italic = *f.italic;
+    if (f.underline)
+        s.underline = *f.underline;
+    if (f.align)
+        s.align = *f.align;
+    return s;
+}
+
+QFont TextStyle::Font() const
+{
+    QFont font(face);
+    font.setPixelSize(std::max(1, int(std::lround(sizePt * LuPerPt))));
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    return font;
+}
+
+// ------------------------------------------------------------------ model
+
+Composer::Composer() = default;
+Composer::~Composer() = default;
+
+void Composer::Clear()
+{
+    FTree = nullptr;
+    FTitle.clear();
+    FClasses.clear();
+    FPage = FBody = 0;
+    FPageStyle = TextStyle();
+    FInterline = 1.0;
+    FPaginated = false;
+    FPages.clear();
+    FFrameItems.clear();
+}
+
+namespace {
+
+Formatting OwnFormatting(const Node& node)
+{
+    Formatting f;
+    static const char* const sides[4] = {"left", "top", "right", "bottom"};
+    for (const auto& [key, value] : node.attributes) {
+        if (key == "fontface")
+            f.face = QString::fromUtf8(value).trimmed();
+        else if (key == "fontsize")
+            f.size = ParseLength(value);
+        else if (key == "fontcolor")
+            f.color = ParseColor(value);
+        else if (key == "fontbold")
+            f.bold = ParseSwitch(value);
+        else if (key == "fontitalic")
+            f.italic = ParseSwitch(value);
+        else if (key == "fontunderline")
+            f.underline = ParseSwitch(value);
+        else if (key == "transparent")
+            f.transparent = ParseSwitch(value);
+        else if (key == "textalign")
+            f.align = ParseAlign(value);
+        else if (key == "margin-top")
+            f.marginTop = ParseLength(value);
+        else if (key == "margin-bottom")
+            f.marginBottom = ParseLength(value);
+        else if (key == "cellpadding")
+            f.cellPadding = ParseLength(value);
+        else if (key.startsWith("border-") || key.startsWith("cellborder-")) {
+            const bool cell = key.startsWith("cell");
+            const QByteArray side = key.mid(key.indexOf('-') + 1);
+            for (int k = 0; k < 4; ++k)
+                if (side == sides[k])
+                    (cell ? f.cellBorder[k] : f.border[k]) = ParseLength(value);
+        }
+    }
+    return f;
+}
+
+} // namespace
+
+bool Composer::Build(const DocumentTree& tree)
+{
+    Clear();
+    const Node* root = tree.At(tree.Root());
+    if (!root || root->type != PAGECOMP_NODE_DOCUMENT)
+        return false;
+    FTree = &tree;
+    const std::uint32_t head = tree.ChildElement(tree.Root(), "head");
+    if (const std::uint32_t title = tree.ChildElement(head, "title"))
+        FTitle = tree.TextOf(title);
+    FPage = tree.ChildElement(tree.Root(), "page");
+    if (!FPage)
+        FPage = tree.ChildElement(head, "page");
+    FBody = tree.ChildElement(tree.Root(), "body");
+
+    // Classes in the order written; a later class of the same name wins.
+    if (const Node* h = tree.At(head)) {
+        for (std::uint32_t s : h->children) {
+            const Node* style = tree.At(s);
+            if (style->type != PAGECOMP_NODE_STYLE)
+                continue;
+            for (std::uint32_t c : style->children) {
+                const Node* cls = tree.At(c);
+                if (cls->type != PAGECOMP_NODE_CLASS)
+                    continue;
+                const QByteArray name = DocumentTree::Attribute(*cls, "name").trimmed();
+                if (!name.isEmpty())
+                    FClasses[name] = OwnFormatting(*cls);
+            }
+        }
+    }
+    if (const Node* page = tree.At(FPage)) {
+        FPageStyle = TextStyle().Derive(OwnFormatting(*page));
+        if (const auto l = ParseLength(DocumentTree::Attribute(*page, "interln"));
+            l && (l->unit == Length::Percent || l->unit == Length::None))
+            FInterline = Clamp(l->value / 100.0, 1.0, 10.0);
+    }
+    return true;
+}
+
+Formatting Composer::FormattingOf(const Node& node) const
+{
+    Formatting f;
+    const QByteArray names = DocumentTree::Attribute(node, "class");
+    for (const QByteArray& name : names.simplified().split(' ')) {
+        const auto it = FClasses.find(name);
+        if (it != FClasses.end())
+            f.Overlay(it->second);
+    }
+    f.Overlay(OwnFormatting(node));
+    return f;
+}
+
+double Composer::LineBox(const TextStyle& style) const
+{
+    const QFontMetricsF fm(style.Font());
+    return fm.lineSpacing() * FInterline;
+}
+
+double Composer::ToLu(const Length& l, double percentOf, double lineBox) const
+{
+    switch (l.unit) {
+    case Length::None:
+    case Length::Mm: return l.value * LuPerMm;
+    case Length::Pt: return l.value * LuPerPt;
+    case Length::Percent: return percentOf * l.value / 100.0;
+    case Length::Ln: return l.value * lineBox;
+    }
+    return 0;
+}
+
+std::shared_ptr<QTextLayout> Composer::SetText(const QString& text, const TextStyle& style, double width,
+                                               std::vector<double>& tops, std::vector<double>& boxes) const
+{
+    const QFont font = style.Font();
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    QTextOption option(style.align);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setUseDesignMetrics(true);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    const QFontMetricsF fm(font);
+    const double leading = std::max(0.0, fm.leading());
+    const double minBox = fm.lineSpacing() * FInterline;
+    double y = 0;
+    tops.clear();
+    boxes.clear();
+    layout->beginLayout();
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(1.0, width));
+        const double box = std::max(minBox, (line.height() + leading) * FInterline);
+        line.setPosition(QPointF(0, y + (box - line.height()) / 2));
+        tops.push_back(y);
+        boxes.push_back(box);
+        y += box;
+    }
+    layout->endLayout();
+    if (tops.empty()) {
+        tops.push_back(0);
+        boxes.push_back(minBox);
+    }
+    return layout;
+}
+
+QString Composer::FieldText(int fieldType, int page) const
+{
+    const QLocale locale;
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*$"))).remove(u't');
+    timeFormat = timeFormat.trimmed();
+    if (timeFormat.isEmpty())
+        timeFormat = QStringLiteral("HH:mm:ss");
+    const QString date = locale.toString(FStamp.date(), QLocale::ShortFormat);
+    const QString time = locale.toString(FStamp.time(), timeFormat);
+    switch (fieldType) {
+    case FieldPageNum: return QString::number(page + 1);
+    case FieldPageCount: return QString::number(FPages.size());
+    case FieldDate: return date;
+    case FieldTime: return time;
+    case FieldDateTime: return date + u' ' + time;
+    default: return QString();
+    }
+}
+
+// The text of a paragraph or cell: its character data, with each `text`
+// run on a line of its own.
+QString Composer::InlineText(std::uint32_t id) const
+{
+    std::vector<QString> lines(1);
+    std::function<void(std::uint32_t, int)> collect = [&](std::uint32_t n, int depth) {
+        const Node* node = FTree->At(n);
+        for (std::uint32_t c : node->children) {
+            const Node* child = FTree->At(c);
+            if (child->type == PAGECOMP_NODE_CHARDATA) {
+                lines.back() += child->text;
+            } else if (child->type == PAGECOMP_NODE_TEXT) {
+                lines.emplace_back();
+                collect(c, depth + 1);
+                lines.emplace_back();
+            } else if (child->type == PAGECOMP_NODE_OTHER || child->type == PAGECOMP_NODE_P ||
+                       child->type == PAGECOMP_NODE_TCELL) {
+                if (depth < DocumentTree::MaxDepth)
+                    collect(c, depth + 1);
+            }
+        }
+    };
+    collect(id, 0);
+    QString out;
+    for (const QString& line : lines) {
+        const QString text = Collapse(line);
+        if (text.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += LineSeparator;
+        out += text;
+    }
+    return out;
+}
+
+// ------------------------------------------------------------------ flow
+
+struct Composer::Flow {
+    Composer& self;
+    const std::function<bool()>& pageBreak;
+    bool stopped = false;
+    double y = 0; // from the text column's top
+    bool pageHasContent = false;
+    double pendingMargin = 0;
+
+    double Height() const { return self.FContent.height(); }
+    double Top() const { return self.FContent.top(); }
+    std::vector<PageItem>& Items() { return self.FPages.back(); }
+
+    bool NewPage()
+    {
+        if (stopped)
+            return false;
+        if (pageBreak && !pageBreak()) {
+            stopped = true;
+            return false;
+        }
+        self.FPages.emplace_back();
+        y = 0;
+        pageHasContent = false;
+        pendingMargin = 0;
+        return true;
+    }
+    void OpenBlock(double marginTop)
+    {
+        if (pageHasContent)
+            y += std::max(pendingMargin, marginTop);
+        pendingMargin = 0;
+    }
+    void CloseBlock(double marginBottom) { pendingMargin = marginBottom; }
+
+    // Places the lines of a laid-out text down the column, breaking pages
+    // between lines (see the rules at the top).
+    void PlaceLines(const std::shared_ptr<QTextLayout>& layout, const std::vector<double>& tops,
+                    const std::vector<double>& boxes, double x, QRgb color)
+    {
+        const int n = int(tops.size());
+        int i = 0;
+        while (i < n && !stopped) {
+            const double avail = Height() - y;
+            int fit = 0;
+            double h = 0;
+            while (i + fit < n && h + boxes[std::size_t(i + fit)] <= avail + 1e-6)
+                h += boxes[std::size_t(i + fit++)];
+            int k = fit;
+            if (fit < n - i) {
+                if (n - i - k < 2 && n - i >= 3)
+                    k = n - i - 2; // no single last line at the top of the next page
+                if (i == 0 && k < 2 && n >= 2)
+                    k = 0; // no single first line at the foot of this page
+                if (k <= 0 && !pageHasContent)
+                    k = std::max(fit, 1);
+            }
+            if (k > 0) {
+                PageItem item;
+                item.kind = PageItem::Lines;
+                item.layout = layout;
+                item.first = i;
+                item.last = i + k;
+                item.offset = QPointF(x, Top() + y - tops[std::size_t(i)]);
+                item.color = color;
+                Items().push_back(std::move(item));
+                for (int j = i; j < i + k; ++j)
+                    y += boxes[std::size_t(j)];
+                pageHasContent = true;
+                i += k;
+            }
+            if (i < n && !NewPage())
+                return;
+        }
+    }
+};
+
+bool Composer::Paginate(const DeviceGeometry& device, const std::function<bool()>& pageBreak)
+{
+    FPaginated = false;
+    FPages.clear();
+    FFrameItems.clear();
+    if (!FTree)
+        return false;
+    FStamp = QDateTime::currentDateTime();
+
+    // Paper.
+    const Node* page = FTree->At(FPage);
+    const bool autoDimensions = page && ParseSwitch(DocumentTree::Attribute(*page, "autodimensions")).value_or(false);
+    const bool adjustPadding = page && ParseSwitch(DocumentTree::Attribute(*page, "adjustpadding")).value_or(false);
+    auto paper = [&](const char* name, double deviceMm, double fallback) {
+        if (page && !autoDimensions) {
+            const auto l = ParseLength(DocumentTree::Attribute(*page, name));
+            if (l && (l->unit == Length::Mm || l->unit == Length::None) && l->value >= 10 && l->value <= 5000)
+                return l->value;
+        }
+        if (deviceMm >= 10 && deviceMm <= 5000)
+            return std::round(deviceMm);
+        return fallback;
+    };
+    FPageSizeMm = QSizeF(paper("width", device.sizeMm.width(), 210), paper("height", device.sizeMm.height(), 297));
+    const double sheetW = FPageSizeMm.width() * LuPerMm, sheetH = FPageSizeMm.height() * LuPerMm;
+
+    // Paddings.
+    double pad[4]; // left, top, right, bottom
+    static const char* const padNames[4] = {"padding-left", "padding-top", "padding-right", "padding-bottom"};
+    const double unprintable[4] = {device.unprintableMm.left(), device.unprintableMm.top(),
+                                   device.unprintableMm.right(), device.unprintableMm.bottom()};
+    for (int k = 0; k < 4; ++k) {
+        const double along = (k % 2 == 0) ? sheetW : sheetH;
+        pad[k] = 20 * LuPerMm;
+        if (page) {
+            const auto l = ParseLength(DocumentTree::Attribute(*page, padNames[k]));
+            if (l && l->unit != Length::Ln && l->value >= 0)
+                pad[k] = ToLu(*l, along, 0);
+        }
+        if (adjustPadding)
+            pad[k] = std::max(pad[k], Clamp(unprintable[k], 0, 1000) * LuPerMm);
+    }
+    auto fitPads = [](double& a, double& b, double whole) {
+        const double room = whole - MinColumnLu;
+        if (a + b > room) {
+            const double f = room > 0 && a + b > 0 ? room / (a + b) : 0;
+            a *= f;
+            b *= f;
+        }
+    };
+    fitPads(pad[0], pad[2], sheetW);
+    fitPads(pad[1], pad[3], sheetH);
+    FContent = QRectF(pad[0], pad[1], std::max(MinColumnLu, sheetW - pad[0] - pad[2]),
+                      std::max(MinColumnLu, sheetH - pad[1] - pad[3]));
+
+    Flow flow{*this, pageBreak};
+    FPages.emplace_back();
+    if (FBody)
+        LayoutBlocks(flow, FBody, FPageStyle, 0);
+    if (flow.stopped)
+        return false;
+    FPaginated = true;
+    return true;
+}
+
+void Composer::LayoutBlocks(Flow& flow, std::uint32_t id, const TextStyle& style, int depth)
+{
+    const Node* node = FTree->At(id);
+    for (std::uint32_t c : node->children) {
+        if (flow.stopped)
+            return;
+        const Node* child = FTree->At(c);
+        switch (child->type) {
+        case PAGECOMP_NODE_CHARDATA:
+            if (!Collapse(child->text).isEmpty())
+                LayoutParagraph(flow, c, style);
+            break;
+        case PAGECOMP_NODE_P: LayoutParagraph(flow, c, style); break;
+        case PAGECOMP_NODE_TEXT:
+            if (IsPositioned(*child))
+                LayoutFrameItem(c, style);
+            else
+                LayoutParagraph(flow, c, style);
+            break;
+        case PAGECOMP_NODE_TEXTFIELD:
+            if (IsPositioned(*child))
+                LayoutFrameItem(c, style);
+            else
+                LayoutBlockField(flow, c, style);
+            break;
+        case PAGECOMP_NODE_TABLE: LayoutTable(flow, c, style); break;
+        case PAGECOMP_NODE_IMG: LayoutImage(flow, c); break;
+        case PAGECOMP_NODE_OTHER:
+            if (depth < DocumentTree::MaxDepth)
+                LayoutBlocks(flow, c, style, depth + 1);
+            break;
+        default: break; // head, page and the like have no place in the body
+        }
+    }
+}
+
+void Composer::LayoutParagraph(Flow& flow, std::uint32_t id, const TextStyle& parentStyle)
+{
+    const Node* node = FTree->At(id);
+    const Formatting f = node->type == PAGECOMP_NODE_CHARDATA ? Formatting() : FormattingOf(*node);
+    const TextStyle style = parentStyle.Derive(f);
+    const QString text = node->type == PAGECOMP_NODE_CHARDATA ? Collapse(node->text) : InlineText(id);
+    std::vector<double> tops, boxes;
+    const auto layout = SetText(text, style, FContent.width(), tops, boxes);
+    const double lineBox = LineBox(style);
+    auto margin = [&](const std::optional<Length>& l) {
+        return l ? Clamp(ToLu(*l, FContent.width(), lineBox), 0, FContent.height()) : 0.0;
+    };
+    flow.OpenBlock(margin(f.marginTop));
+    flow.PlaceLines(layout, tops, boxes, FContent.left(), style.color);
+    flow.CloseBlock(margin(f.marginBottom));
+}
+
+void Composer::LayoutBlockField(Flow& flow, std::uint32_t id, const TextStyle& parentStyle)
+{
+    const Node* node = FTree->At(id);
+    const Formatting f = FormattingOf(*node);
+    const TextStyle style = parentStyle.Derive(f);
+    const int type = ParseFieldType(DocumentTree::Attribute(*node, "filltype"));
+    if (type == FieldNone)
+        return;
+    const double box = LineBox(style);
+    flow.OpenBlock(0);
+    if (flow.y + box > flow.Height() + 1e-6 && flow.pageHasContent && !flow.NewPage())
+        return;
+    PageItem item;
+    item.kind = PageItem::Field;
+    item.fieldType = type;
+    item.style = style;
+    item.rect = QRectF(FContent.left(), FContent.top() + flow.y, FContent.width(), box);
+    flow.Items().push_back(std::move(item));
+    flow.y += box;
+    flow.pageHasContent = true;
+    flow.CloseBlock(0);
+}
+
+void Composer::LayoutFrameItem(std::uint32_t id, const TextStyle& parentStyle)
+{
+    const Node* node = FTree->At(id);
+    const Formatting f = FormattingOf(*node);
+    const TextStyle style = parentStyle.Derive(f);
+    const double sheetH = FPageSizeMm.height() * LuPerMm;
+    const double sheetW = FPageSizeMm.width() * LuPerMm;
+    double left = 0, top = 0;
+    if (const auto l = ParseLength(DocumentTree::Attribute(*node, "left")))
+        left = Clamp(ToLu(*l, FContent.width(), 0), -sheetW, sheetW);
+    if (const auto l = ParseLength(DocumentTree::Attribute(*node, "top")))
+        top = Clamp(ToLu(*l, sheetH, 0), -sheetH, sheetH);
+    QRectF box(FContent.left(), 0, FContent.width(), 0);
+    if (left >= 0)
+        box.setLeft(box.left() + left);
+    else
+        box.setRight(box.right() + left);
+    if (box.width() < LuPerMm)
+        box.setWidth(LuPerMm);
+
+    if (node->type == PAGECOMP_NODE_TEXTFIELD) {
+        const int type = ParseFieldType(DocumentTree::Attribute(*node, "filltype"));
+        if (type == FieldNone)
+            return;
+        const double h = LineBox(style);
+        box.setHeight(h);
+        box.moveTop(top >= 0 ? top : sheetH + top - h);
+        PageItem item;
+        item.kind = PageItem::Field;
+        item.fieldType = type;
+        item.style = style;
+        item.rect = box;
+        FFrameItems.push_back(std::move(item));
+        return;
+    }
+    std::vector<double> tops, boxes;
+    const auto layout = SetText(InlineText(id), style, box.width(), tops, boxes);
+    const double h = tops.back() + boxes.back();
+    PageItem item;
+    item.kind = PageItem::Lines;
+    item.layout = layout;
+    item.first = 0;
+    item.last = layout->lineCount();
+    item.offset = QPointF(box.left(), top >= 0 ? top : sheetH + top - h);
+    item.color = style.color;
+    FFrameItems.push_back(std::move(item));
+}
+
+void Composer::LayoutImage(Flow& flow, std::uint32_t id)
+{
+    const Node* node = FTree->At(id);
+    const QByteArray src = DocumentTree::Attribute(*node, "src");
+    if (src.isEmpty())
+        return;
+    QImageReader reader(QString::fromUtf8(src));
+    reader.setAutoTransform(true);
+    auto image = std::make_shared<QImage>(reader.read());
+    if (image->isNull() || image->width() <= 0 || image->height() <= 0)
+        return;
+    const bool fit = DocumentTree::Attribute(*node, "proportions").trimmed().toLower() == "fittoparent";
+    const bool smooth = DocumentTree::Attribute(*node, "scaling").trimmed().toLower() == "quality";
+    const double dpmX = image->dotsPerMeterX() > 0 ? image->dotsPerMeterX() : 96 / 0.0254;
+    const double dpmY = image->dotsPerMeterY() > 0 ? image->dotsPerMeterY() : 96 / 0.0254;
+    double w = image->width() / dpmX * 1000 * LuPerMm, h = image->height() / dpmY * 1000 * LuPerMm;
+    const double scale = std::min(FContent.width() / w, FContent.height() / h);
+    if (fit || scale < 1) {
+        w *= scale;
+        h *= scale;
+    }
+    const QByteArray align = DocumentTree::Attribute(*node, "align").trimmed().toLower();
+    const QByteArray valign = DocumentTree::Attribute(*node, "valign").trimmed().toLower();
+    flow.OpenBlock(0);
+    if (flow.pageHasContent && flow.y + h > flow.Height() + 1e-6 && !flow.NewPage())
+        return;
+    double x = FContent.left();
+    if (align == "center")
+        x += (FContent.width() - w) / 2;
+    else if (align == "right")
+        x += FContent.width() - w;
+    double y = flow.y;
+    const bool ownsPage = !flow.pageHasContent;
+    if (ownsPage) {
+        if (valign == "middle")
+            y = (FContent.height() - h) / 2;
+        else if (valign == "bottom")
+            y = FContent.height() - h;
+    }
+    PageItem item;
+    item.kind = PageItem::Picture;
+    item.image = image;
+    item.smooth = smooth;
+    item.rect = QRectF(x, FContent.top() + y, w, h);
+    flow.Items().push_back(std::move(item));
+    flow.y = ownsPage ? FContent.height() : flow.y + h;
+    flow.pageHasContent = true;
+    flow.CloseBlock(0);
+}
+
+// ------------------------------------------------------------------ tables
+
+void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parentStyle)
+{
+    const Node* table = FTree->At(id);
+    const Formatting tf = FormattingOf(*table);
+    const TextStyle tableStyle = parentStyle.Derive(tf);
+    const double tableLine = LineBox(tableStyle);
+    const double W = FContent.width();
+
+    // Columns and rows.
+    struct Col {
+        std::optional<double> share; // per cent of the column's width
+        std::optional<Qt::Alignment> align;
+    };
+    std::vector<Col> cols;
+    std::vector<std::uint32_t> rows;
+    for (std::uint32_t c : table->children) {
+        const Node* child = FTree->At(c);
+        if (child->type == PAGECOMP_NODE_COLUMNS) {
+            for (std::uint32_t k : child->children) {
+                const Node* col = FTree->At(k);
+                if (col->type != PAGECOMP_NODE_COL)
+                    continue;
+                Col entry;
+                if (const auto l = ParseLength(DocumentTree::Attribute(*col, "width"));
+                    l && l->value > 0 && (l->unit == Length::Percent || l->unit == Length::None))
+                    entry.share = std::min(l->value, 1e4);
+                else if (l && l->value > 0 && l->unit != Length::Ln)
+                    entry.share = std::min(ToLu(*l, W, 0) / W * 100, 1e4);
+                entry.align = ParseAlign(DocumentTree::Attribute(*col, "textalign"));
+                cols.push_back(entry);
+            }
+        } else if (child->type == PAGECOMP_NODE_TROW) {
+            rows.push_back(c);
+        }
+    }
+    std::size_t ncols = cols.size();
+    for (std::uint32_t r : rows) {
+        std::size_t cells = 0;
+        for (std::uint32_t c : FTree->At(r)->children)
+            cells += FTree->At(c)->type == PAGECOMP_NODE_TCELL;
+        ncols = std::max(ncols, cells);
+    }
+    if (ncols == 0)
+        return;
+    cols.resize(ncols);
+    double given = 0;
+    int unset = 0;
+    for (const Col& c : cols) {
+        if (c.share)
+            given += *c.share;
+        else
+            ++unset;
+    }
+    if (unset) {
+        const double each =
+            given < 100 - 1e-9 ? (100 - given) / unset : (given > 0 ? given / double(ncols - std::size_t(unset)) : 100.0 / ncols);
+        for (Col& c : cols)
+            if (!c.share)
+                c.share = each;
+        given += each * unset;
+    }
+    const double fill = given > 100 ? 100 / given : 1.0;
+    std::vector<double> xs(ncols + 1), widths(ncols);
+    xs[0] = FContent.left();
+    for (std::size_t k = 0; k < ncols; ++k) {
+        widths[k] = W * *cols[k].share / 100 * fill;
+        xs[k + 1] = xs[k] + widths[k];
+    }
+    const double tableLeft = xs[0], tableRight = xs[ncols];
+
+    auto length = [&](const std::optional<Length>& l, double lo, double hi, double dflt) {
+        return l ? Clamp(ToLu(*l, W, tableLine), lo, hi) : dflt;
+    };
+    const double padding = length(tf.cellPadding, 0, 50 * LuPerMm, 1 * LuPerMm);
+    double border[4], cellBorder[4];
+    for (int k = 0; k < 4; ++k) {
+        border[k] = length(tf.border[k], 0, 10 * LuPerMm, 0);
+        cellBorder[k] = length(tf.cellBorder[k], 0, 10 * LuPerMm, 0);
+    }
+    const bool transparent = tf.transparent.value_or(false);
+
+    auto addRule = [&](double x1, double y1, double x2, double y2, double w) {
+        if (w <= 0)
+            return;
+        PageItem item;
+        item.kind = PageItem::Rule;
+        item.line = QLineF(x1, y1, x2, y2);
+        item.width = w;
+        flow.Items().push_back(std::move(item));
+    };
+
+    flow.OpenBlock(length(tf.marginTop, 0, FContent.height(), tableLine / 2));
+    bool topPending = true; // the table's top border opens every page's part
+    double partBottom = -1; // bottom of the table's part on the current page
+    auto closePart = [&] {
+        if (partBottom >= 0)
+            addRule(tableLeft, partBottom, tableRight, partBottom, border[3]);
+        partBottom = -1;
+    };
+
+    // One piece of a cell: a line of text or a picture.
+    struct Piece {
+        double height;
+        std::shared_ptr<QTextLayout> layout;
+        int line = -1;
+        double top = 0; // the line's top within its layout
+        std::shared_ptr<QImage> image;
+        double width = 0;
+        QRgb color = 0;
+        bool smooth = false;
+    };
+
+    for (std::uint32_t r : rows) {
+        if (flow.stopped)
+            return;
+        const Node* row = FTree->At(r);
+        const TextStyle rowStyle = tableStyle.Derive(FormattingOf(*row));
+        std::vector<std::vector<Piece>> cells(ncols);
+        std::vector<Qt::Alignment> aligns(ncols, rowStyle.align);
+        std::size_t k = 0;
+        for (std::uint32_t c : row->children) {
+            const Node* cell = FTree->At(c);
+            if (cell->type != PAGECOMP_NODE_TCELL)
+                continue;
+            Formatting cf = FormattingOf(*cell);
+            if (!cf.align && cols[k].align)
+                cf.align = cols[k].align;
+            const TextStyle cellStyle = rowStyle.Derive(cf);
+            aligns[k] = cellStyle.align;
+            const double inner = std::max(LuPerMm, widths[k] - 2 * padding);
+            std::vector<double> tops, boxes;
+            const auto layout = SetText(InlineText(c), cellStyle, inner, tops, boxes);
+            for (std::size_t j = 0; j < tops.size(); ++j)
+                cells[k].push_back(Piece{boxes[j], layout, int(j), tops[j], nullptr, 0, cellStyle.color, false});
+            for (std::uint32_t p : cell->children) {
+                const Node* img = FTree->At(p);
+                if (img->type != PAGECOMP_NODE_IMG)
+                    continue;
+                QImageReader reader(QString::fromUtf8(DocumentTree::Attribute(*img, "src")));
+                reader.setAutoTransform(true);
+                auto image = std::make_shared<QImage>(reader.read());
+                if (image->isNull() || image->width() <= 0 || image->height() <= 0)
+                    continue;
+                double h = inner * image->height() / image->width();
+                double w = inner;
+                if (h > FContent.height() - 2 * padding) {
+                    const double s = std::max(0.0, FContent.height() - 2 * padding) / h;
+                    h *= s;
+                    w *= s;
+                }
+                Piece piece{h, nullptr, -1, 0, image, w, 0, false};
+                piece.smooth = DocumentTree::Attribute(*img, "scaling").trimmed().toLower() == "quality";
+                cells[k].push_back(piece);
+            }
+            if (++k == ncols)
+                break;
+        }
+        double rowHeight = tableLine;
+        for (const auto& pieces : cells) {
+            double h = 0;
+            for (const Piece& p : pieces)
+                h += p.height;
+            rowHeight = std::max(rowHeight, h);
+        }
+        rowHeight += 2 * padding;
+
+        // A row goes whole on the next page when it does not fit here.
+        if (flow.pageHasContent && flow.y + rowHeight > flow.Height() + 1e-6) {
+            closePart();
+            if (!flow.NewPage())
+                return;
+            topPending = true;
+        }
+        std::vector<std::size_t> next(ncols, 0);
+        for (;;) {
+            // One part of the row: everything of it when it fits, otherwise
+            // (a row taller than the page) what fits of each cell.
+            const double avail = flow.Height() - flow.y - 2 * padding;
+            std::vector<std::size_t> upto(ncols);
+            double partHeight = 0;
+            bool any = false;
+            for (std::size_t c = 0; c < ncols; ++c) {
+                double h = 0;
+                std::size_t j = next[c];
+                while (j < cells[c].size() && h + cells[c][j].height <= avail + 1e-6)
+                    h += cells[c][j++].height;
+                upto[c] = j;
+                any = any || j > next[c];
+                partHeight = std::max(partHeight, h);
+            }
+            if (!any) { // nothing fits on an empty page: one piece of each cell
+                for (std::size_t c = 0; c < ncols; ++c)
+                    if (next[c] < cells[c].size()) {
+                        upto[c] = next[c] + 1;
+                        partHeight = std::max(partHeight, cells[c][next[c]].height);
+                    }
+            }
+            bool done = true;
+            for (std::size_t c = 0; c < ncols; ++c)
+                done = done && upto[c] >= cells[c].size();
+            if (done)
+                partHeight = rowHeight - 2 * padding;
+            const double top = FContent.top() + flow.y;
+            const double bottom = top + partHeight + 2 * padding;
+            if (!transparent) {
+                PageItem fillItem;
+                fillItem.kind = PageItem::Fill;
+                fillItem.rect = QRectF(tableLeft, top, tableRight - tableLeft, bottom - top);
+                flow.Items().push_back(std::move(fillItem));
+            }
+            for (std::size_t c = 0; c < ncols; ++c) {
+                double y = top + padding;
+                for (std::size_t j = next[c]; j < upto[c]; ++j) {
+                    const Piece& p = cells[c][j];
+                    PageItem item;
+                    if (p.layout) {
+                        item.kind = PageItem::Lines;
+                        item.layout = p.layout;
+                        item.first = p.line;
+                        item.last = p.line + 1;
+                        item.offset = QPointF(xs[c] + padding, y - p.top);
+                        item.color = p.color;
+                    } else {
+                        item.kind = PageItem::Picture;
+                        item.image = p.image;
+                        item.smooth = p.smooth;
+                        double x = xs[c] + padding;
+                        const double inner = std::max(LuPerMm, widths[c] - 2 * padding);
+                        if (aligns[c] & Qt::AlignHCenter)
+                            x += (inner - p.width) / 2;
+                        else if (aligns[c] & Qt::AlignRight)
+                            x += inner - p.width;
+                        item.rect = QRectF(x, y, p.width, p.height);
+                    }
+                    flow.Items().push_back(std::move(item));
+                    y += p.height;
+                }
+                next[c] = upto[c];
+                addRule(xs[c], top, xs[c], bottom, cellBorder[0]);
+                addRule(xs[c], top, xs[c + 1], top, cellBorder[1]);
+                addRule(xs[c + 1], top, xs[c + 1], bottom, cellBorder[2]);
+                addRule(xs[c], bottom, xs[c + 1], bottom, cellBorder[3]);
+            }
+            if (topPending)
+                addRule(tableLeft, top, tableRight, top, border[1]);
+            topPending = false;
+            addRule(tableLeft, top, tableLeft, bottom, border[0]);
+            addRule(tableRight, top, tableRight, bottom, border[2]);
+            flow.y = bottom - FContent.top();
+            flow.pageHasContent = true;
+            partBottom = bottom;
+            if (done)
+                break;
+            closePart();
+            if (!flow.NewPage())
+                return;
+            topPending = true;
+        }
+    }
+    closePart();
+    flow.CloseBlock(length(tf.marginBottom, 0, FContent.height(), tableLine / 2));
+}
+
+// ------------------------------------------------------------------ drawing
+
+void Composer::DrawPage(QPainter* painter, int index, double pixelsPerLu) const
+{
+    if (!painter || index < 0 || index >= int(FPages.size()))
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    painter->scale(pixelsPerLu, pixelsPerLu);
+    const QTransform device = painter->deviceTransform();
+    const double deviceScale = std::sqrt(std::abs(device.determinant()));
+    const double hairline = deviceScale > 0 ? 1.0 / deviceScale : 1.0;
+
+    auto draw = [&](const PageItem& item) {
+        switch (item.kind) {
+        case PageItem::Lines:
+            painter->setPen(QColor::fromRgba(item.color));
+            for (int j = item.first; j < item.last && j < item.layout->lineCount(); ++j)
+                item.layout->lineAt(j).draw(painter, item.offset);
+            break;
+        case PageItem::Field: {
+            QTextLayout layout(FieldText(item.fieldType, index), item.style.Font());
+            QTextOption option(item.style.align);
+            option.setWrapMode(QTextOption::NoWrap);
+            option.setTextDirection(Qt::LeftToRight);
+            option.setUseDesignMetrics(true);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            if (line.isValid()) {
+                line.setLineWidth(item.rect.width());
+                line.setPosition(QPointF(0, (item.rect.height() - line.height()) / 2));
+            }
+            layout.endLayout();
+            painter->setPen(QColor::fromRgba(item.style.color));
+            layout.draw(painter, item.rect.topLeft());
+            break;
+        }
+        case PageItem::Rule: {
+            QPen pen(Qt::black);
+            pen.setWidthF(std::max(item.width, hairline));
+            pen.setCapStyle(Qt::SquareCap);
+            painter->setPen(pen);
+            painter->drawLine(item.line);
+            break;
+        }
+        case PageItem::Fill: painter->fillRect(item.rect, Qt::white); break;
+        case PageItem::Picture:
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, item.smooth);
+            painter->drawImage(item.rect, *item.image);
+            break;
+        }
+    };
+    for (const PageItem& item : FPages[std::size_t(index)])
+        draw(item);
+    for (const PageItem& item : FFrameItems)
+        draw(item);
+    painter->restore();
+}
+
+} // namespace pagecomposer
