@@ -1,5 +1,7 @@
 #include "frame/RtlUtils.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -158,4 +160,79 @@ void StringListSetText(QStringList& list, const UnicodeString& text)
             ++end;
         start = end;
     }
+}
+
+AnsiString StringListGetText(const QByteArrayList& list)
+{
+    qsizetype size = 0;
+    for (const AnsiString& line : list)
+        size += line.size() + 2;
+    AnsiString text;
+    text.reserve(size);
+    for (const AnsiString& line : list) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+namespace {
+// The pattern with every unquoted run of one of `letters` that is one
+// character long made two characters long ("d.M.yyyy" -> "dd.MM.yyyy").
+QString WidenSingleLetters(const QString& pattern, QStringView letters)
+{
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        if (c == u'\'') {
+            quoted = !quoted;
+            result += c;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern.at(i + run) == c)
+            ++run;
+        if (!quoted && run == 1 && letters.contains(c))
+            result += QString(2, c);
+        else
+            result += pattern.mid(i, run);
+        i += run;
+    }
+    return result;
+}
+} // namespace
+
+UnicodeString ShortDateFormat() { return WidenSingleLetters(QLocale().dateFormat(QLocale::ShortFormat), u"dM"); }
+
+UnicodeString LongTimeFormat()
+{
+    // Qt's long format ends with the time zone ("HH:mm:ss t"), which the
+    // Windows long time format does not carry: drop every unquoted "t" run
+    // and the blanks before it.
+    const QString pattern = QLocale().timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't') {
+            while (!result.isEmpty() && result.back() == u' ')
+                result.chop(1);
+            continue;
+        }
+        result += c;
+    }
+    return Trim(result);
+}
+
+UnicodeString DateTimeToStr(const QDateTime& value)
+{
+    const QLocale locale;
+    UnicodeString text = locale.toString(value.date(), ShortDateFormat());
+    if (value.time() != QTime(0, 0))
+        text += u' ' + locale.toString(value.time(), LongTimeFormat());
+    return text;
 }

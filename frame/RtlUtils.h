@@ -3,6 +3,8 @@
 // exactly the behaviour those helpers expect of them.
 #include "platform/SysUtils.h"
 
+#include <QByteArrayList>
+#include <QDateTime>
 #include <QStringList>
 
 // A text that is not a number of the kind asked for.
@@ -30,3 +32,16 @@ double StrToFloat(const UnicodeString& text, QChar decimalSeparator);
 // line ends at CR LF, at LF or at CR; a break at the very end adds no empty
 // line; an empty text gives no line. The list's content is replaced.
 void StringListSetText(QStringList& list, const UnicodeString& text);
+
+// The lines of a list of 8-bit strings as the class library's list saves
+// them: every line followed by CR LF, the bytes unchanged, no byte-order mark.
+AnsiString StringListGetText(const QByteArrayList& list);
+
+// The regional short date format in the form of the Windows regional
+// settings, the day and the month with two digits ("dd.MM.yyyy" in Polish).
+UnicodeString ShortDateFormat();
+// The regional long time format without the time zone ("HH:mm:ss" in Polish).
+UnicodeString LongTimeFormat();
+// A date and time as DateTimeToStr writes it: the short date, a blank and
+// the long time; the date alone at exactly midnight.
+UnicodeString DateTimeToStr(const QDateTime& value);

@@ -1,0 +1,33 @@
+#pragma once
+// The process's current printer: one QPrinter in high resolution that every
+// script writer, print run and preview of the program shares, and the
+// device capabilities read from it.
+#include "platform/SysUtils.h"
+
+class QPrinter;
+
+// The current printer cannot serve (it is not valid or has no resolution).
+class EPrinter : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The current printer, created on first use: the system's default printer,
+// or Qt's PDF printer with A4 paper when no printer is installed. It lives
+// until the application object is destroyed. Needs the application object.
+QPrinter* Printer();
+
+// Device capabilities of a printer, by their Windows numbers.
+enum : int {
+    LOGPIXELSX = 88,      // pixels per inch across the sheet
+    LOGPIXELSY = 90,      // pixels per inch down the sheet
+    PHYSICALWIDTH = 110,  // the whole sheet's width in device pixels
+    PHYSICALHEIGHT = 111, // the whole sheet's height in device pixels
+};
+
+// One device capability of the printer (0 for a number not listed above).
+// The sheet is the paper of the printer's page layout in its orientation,
+// the not printable margins included; a pixel that the sheet covers only in
+// part counts, so that the sheet in millimetres comes out whole (A4 at 1200
+// pixels per inch is 9922 x 14032).
+int GetDeviceCaps(const QPrinter& printer, int index);

@@ -1,0 +1,63 @@
+// The run-time library's list saving and date-and-time text under the
+// Polish regional settings.
+#include "frame/RtlUtils.h"
+#include "tests/support/TestSupport.h"
+
+#include <QLocale>
+
+class TestRtlUtils : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void stringListGetText_data()
+    {
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::addColumn<AnsiString>("text");
+        QTest::newRow("none") << QByteArrayList{} << AnsiString();
+        QTest::newRow("one empty line") << QByteArrayList{""} << AnsiString("\r\n");
+        QTest::newRow("UTF-8 bytes kept") << QByteArrayList{"<p>\xC5\xBC\xC3\xB3\xC5\x82w</p>", "", "x"}
+                                          << AnsiString("<p>\xC5\xBC\xC3\xB3\xC5\x82w</p>\r\n\r\nx\r\n");
+    }
+    void stringListGetText()
+    {
+        QFETCH(QByteArrayList, lines);
+        QTEST(StringListGetText(lines), "text");
+    }
+
+    void regionalFormats()
+    {
+        QCOMPARE(QLocale().name(), QStringLiteral("pl_PL"));
+        QCOMPARE(ShortDateFormat(), QStringLiteral("dd.MM.yyyy"));
+        QCOMPARE(LongTimeFormat(), QStringLiteral("HH:mm:ss"));
+    }
+
+    void otherRegions()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString date = ShortDateFormat();
+        const QString time = LongTimeFormat();
+        QLocale::setDefault(saved);
+        QCOMPARE(date, QStringLiteral("MM/dd/yy"));
+        QCOMPARE(time, QStringLiteral("h:mm:ss AP"));
+    }
+
+    void dateTimeToStr_data()
+    {
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("afternoon") << QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)) << "05.03.2026 14:07:09";
+        QTest::newRow("midnight: the date alone") << QDateTime(QDate(2026, 12, 31), QTime(0, 0)) << "31.12.2026";
+        QTest::newRow("a millisecond after midnight")
+            << QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0, 1)) << "01.01.2026 00:00:00";
+        QTest::newRow("last second") << QDateTime(QDate(2026, 1, 1), QTime(23, 59, 59, 999))
+                                     << "01.01.2026 23:59:59";
+    }
+    void dateTimeToStr()
+    {
+        QFETCH(QDateTime, value);
+        QTEST(DateTimeToStr(value), "text");
+    }
+};
+
+PZ_TEST_MAIN(TestRtlUtils)
+#include "tst_RtlUtils.moc"
