@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace {
 // One step of the division works on the remainder times ten plus a digit,
