@@ -158,7 +158,7 @@ const char* HandOut(TInstance& instance, std::string text)
 // A number in PDF syntax, whatever the process's locale.
 std::string Num(double value)
 {
-    QByteArray text = QByteArray::number(value, 'f', 4);
+    QByteArray text = QByteArray::number(value, 'f', 6);
     while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
         text.chop(1);
     if (text == "-0")
@@ -324,15 +324,13 @@ QPDFObjectHandle ImageObject(QPDF& pdf, const char* fileName)
     return object;
 }
 
-// A dictionary entry of `owner` that this page alone may change: created
-// when missing, copied when it is shared with other objects.
+// A dictionary entry of `owner` that `owner` alone holds, so that changing
+// it changes nothing else that held the same dictionary: a copy of it, or a
+// new one when it is missing.
 QPDFObjectHandle OwnDictionary(QPDFObjectHandle owner, const std::string& key)
 {
     QPDFObjectHandle value = owner.getKey(key);
-    if (!value.isDictionary())
-        value = QPDFObjectHandle::newDictionary();
-    else if (value.isIndirect())
-        value = value.shallowCopy();
+    value = value.isDictionary() ? value.shallowCopy() : QPDFObjectHandle::newDictionary();
     owner.replaceKey(key, value);
     return value;
 }
@@ -489,11 +487,10 @@ std::int32_t Sign(const char* inputFileName, const char* openPassword, const cha
             QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Widget /FT /Sig /F 132 /Rect [ 0 0 0 0 ] >>"));
         field.replaceKey("/T", QPDFObjectHandle::newUnicodeString(name));
         field.replaceKey("/P", page);
+        // The page's own list of annotations, in case it shares one.
         QPDFObjectHandle annots = page.getKey("/Annots");
-        if (!annots.isArray()) {
-            annots = QPDFObjectHandle::newArray();
-            page.replaceKey("/Annots", annots);
-        }
+        annots = annots.isArray() ? annots.shallowCopy() : QPDFObjectHandle::newArray();
+        page.replaceKey("/Annots", annots);
         annots.appendItem(field);
         isNew = true;
     }
@@ -758,8 +755,19 @@ std::int32_t QuickPDF_LoadFromCanvasDC(std::int32_t iInstanceID, std::int32_t iR
         page.addPageContents(QPDFObjectHandle::newStream(document->Pdf.get(), "\nQ\n"), false);
         QPDFObjectHandle dict = page.getObjectHandle();
         dict.replaceKey("/MediaBox", Box(size.first * scale, size.second * scale));
-        for (const char* key : {"/CropBox", "/BleedBox", "/TrimBox", "/ArtBox", "/Annots"})
+        for (const char* key : {"/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"})
             dict.removeKey(key);
+        // Links keep their place on the page.
+        QPDFObjectHandle annots = dict.getKey("/Annots");
+        if (annots.isArray())
+            for (QPDFObjectHandle annot : annots.aitems()) {
+                QPDFObjectHandle rect = annot.isDictionary() ? annot.getKey("/Rect") : QPDFObjectHandle::newNull();
+                if (!rect.isRectangle())
+                    continue;
+                const QPDFObjectHandle::Rectangle r = rect.getArrayAsRectangle();
+                annot.replaceKey("/Rect", QPDFObjectHandle::newArray({Real(r.llx * scale), Real(r.lly * scale),
+                                                                      Real(r.urx * scale), Real(r.ury * scale)}));
+            }
         document->Enclosed.insert(dict.getObjGen());
         document->SelectedPage = 1;
         AddDocument(instance, std::move(document));

@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <cmath>
 #include <memory>
 
@@ -175,10 +178,10 @@ private:
         return r.exitCode == 0 ? pfx : QString();
     }
 
-    int Sign(const QString& in, const QString& out, const AnsiString& password)
+    int Sign(const QString& in, const QString& out, const AnsiString& password, const AnsiString& openPassword = {})
     {
-        return FPdf->SignFile(in.toUtf8(), "", "", out.toUtf8(), FPfx.toUtf8(), password, "Zatwierdzenie rachunku",
-                              "Łódź", "biuro@example.pl");
+        return FPdf->SignFile(in.toUtf8(), openPassword, "", out.toUtf8(), FPfx.toUtf8(), password,
+                              "Zatwierdzenie rachunku", "Łódź", "biuro@example.pl");
     }
 
 private Q_SLOTS:
@@ -250,6 +253,15 @@ private Q_SLOTS:
         QCOMPARE(pdf.PageCount(), 0);
         QCOMPARE(pdf.NewPage(), 0);
         QVERIFY(pdf.GetTempPath().endsWith('/'));
+
+        // The surface: a size and a resolution above 0, loaded once.
+        QCOMPARE(pdf.LoadFromCanvasDC(Dpi, 0), 0);
+        QVERIFY(!pdf.GetCanvasDC(0, 100));
+        QVERIFY(pdf.GetCanvasDC(100, 100));
+        QCOMPARE(pdf.LoadFromCanvasDC(0, 0), 0);
+        QCOMPARE(pdf.LoadFromCanvasDC(Dpi, 0), 1);
+        QCOMPARE(pdf.LoadFromCanvasDC(Dpi, 0), 0);
+        QCOMPARE(pdf.DocumentCount(), 1);
     }
 
     // Two pages drawn on the surface, saved as one-page files and merged.
@@ -428,6 +440,46 @@ private Q_SLOTS:
         const QString file = TextPdf(*FPdf, FDir.path(), QStringLiteral("w-miejscu.pdf"));
         QCOMPARE(Sign(file, file, "tajne hasło"), 1);
         QVERIFY(PdfSig(file).contains(QStringLiteral("Signature is Valid")));
+    }
+
+    void encryptedInputOpenedWithItsPassword_data()
+    {
+        QTest::addColumn<QByteArray>("openPassword");
+        QTest::addColumn<int>("result");
+        QTest::newRow("its password") << QByteArray("użytkownik") << 1;
+        QTest::newRow("wrong password") << QByteArray("inne") << 0;
+        QTest::newRow("no password") << QByteArray() << 0;
+    }
+    void encryptedInputOpenedWithItsPassword()
+    {
+        QFETCH(QByteArray, openPassword);
+        QFETCH(int, result);
+        QTemporaryDir dir;
+        const QString plain = TextPdf(*FPdf, dir.path(), QStringLiteral("jawny.pdf"));
+        const QString encrypted = dir.filePath(QStringLiteral("zaszyfrowany.pdf"));
+        {
+            QPDF source;
+            source.processFile(plain.toUtf8().constData());
+            QPDFWriter writer(source, encrypted.toUtf8().constData());
+            writer.setR6EncryptionParameters("użytkownik", "właściciel", true, true, true, true, true, true,
+                                             qpdf_r3p_full, true);
+            writer.write();
+        }
+        const QString out = dir.filePath(QStringLiteral("podpisany.pdf"));
+        QCOMPARE(Sign(encrypted, out, "tajne hasło", openPassword), result);
+        QCOMPARE(QFile::exists(out), result == 1);
+        if (result != 1)
+            return;
+        const TestSupport::ProcessResult r =
+            Tool(QStringLiteral("pdfsig"), {QStringLiteral("-upw"), QStringLiteral("użytkownik"), out});
+        const QString report = QString::fromUtf8(r.out + r.err);
+        QVERIFY2(report.contains(QStringLiteral("Signature is Valid")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Total document signed")), qPrintable(report));
+        // The signed file stays encrypted with the same password.
+        const TestSupport::ProcessResult info =
+            Tool(QStringLiteral("pdfinfo"), {QStringLiteral("-upw"), QStringLiteral("użytkownik"), out});
+        QVERIFY(QString::fromUtf8(info.out).contains(QStringLiteral("Encrypted:       yes")));
+        QVERIFY(Tool(QStringLiteral("pdfinfo"), {out}).exitCode != 0);
     }
 
     void signingFailures_data()
