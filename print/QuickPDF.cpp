@@ -1,5 +1,7 @@
 #include "print/QuickPDF.h"
 
+TQuickPDF* QuickPDFLibrary = nullptr;
+
 TQuickPDF::TQuickPDF(const AnsiString& ALibraryPath)
 {
     FLibrary = LoadLibraryA(ALibraryPath.constData());

@@ -70,3 +70,6 @@ private:
     QUICKPDF_ENTRIES(QUICKPDF_MEMBER_POINTER)
 #undef QUICKPDF_MEMBER_POINTER
 };
+
+// The library object that the start-up loader created; null before it.
+extern TQuickPDF* QuickPDFLibrary;

@@ -2,10 +2,10 @@
 
 #include "frame/AboutForm.h"
 #include "frame/AppCommons.h"
-#include "frame/Calccommons.h"
 #include "frame/LicenceForm.h"
 #include "platform/Application.h"
 #include "platform/WinProcess.h"
+#include "print/Calccommons.h"
 
 namespace {
 

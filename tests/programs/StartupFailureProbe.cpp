@@ -7,6 +7,7 @@
 int main(int argc, char** argv)
 {
     TProgramTraits traits;
+    traits.Loading = TLibraryLoading::None; // the probe has no suite folder beside it
     traits.CreateMainForm = [] {
         if (qgetenv("PZ_PROBE_THROW") == "exception")
             throw Exception(QStringLiteral("Nie udało się utworzyć okna"));

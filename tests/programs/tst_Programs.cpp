@@ -4,6 +4,7 @@
 #include "platform/WinWindows.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -63,7 +64,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, className);
         QFETCH(QString, caption);
 
+        // Started from another current folder: the libraries are found
+        // beside the program all the same.
         QProcess process;
+        process.setWorkingDirectory(QDir::tempPath());
         process.start(TestSupport::ProgramPath(program), {});
         QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
         HWND window = WaitForWindow(className, process);

@@ -1,0 +1,170 @@
+// The shared libraries of a calculator, bound at start-up from its own
+// folder or from "../Shared/", in a suite laid out for each case.
+#include "platform/WinWindows.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const QStringList kLibraries{QStringLiteral("libcharmap.so"), QStringLiteral("libpagecomposer.so"),
+                             QStringLiteral("libshapemath.so"), QStringLiteral("libpixkit.so"),
+                             QStringLiteral("libquickpdf.so")};
+
+QString Message(const QString& library)
+{
+    return QStringLiteral("Nie można załadować biblioteki ") + library +
+           QStringLiteral(" lub jej wersja jest nieprawidłowa. Program nie może kontynuować pracy. Ponowna "
+                          "instalacja programu może rozwiązać problem.");
+}
+
+struct TRun {
+    int exitCode = -1;
+    bool windowShown = false;
+    QStringList boxes;
+    QStringList loaded; // files the dynamic loader opened at run time
+};
+
+} // namespace
+
+class TestLoader : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FSuite;
+
+    QString Programs() const { return FSuite.path() + QStringLiteral("/Programs"); }
+    QString Shared() const { return FSuite.path() + QStringLiteral("/Shared"); }
+
+    // Lays out a suite with the program and the named libraries; a library
+    // may come from another file (a broken copy).
+    void Layout(const QString& program, const QStringList& shared, const QStringList& beside = {},
+                const QMap<QString, QString>& copies = {})
+    {
+        for (const QString& dir : {Programs(), Shared()}) {
+            QDir(dir).removeRecursively();
+            QVERIFY(QDir().mkpath(dir));
+        }
+        QVERIFY(QFile::copy(TestSupport::ProgramPath(program), Programs() + u'/' + program));
+        const auto place = [&](const QString& library, const QString& dir) {
+            const QString source = copies.value(library, TestSupport::SuiteDir() + QStringLiteral("/Shared/") + library);
+            QVERIFY(QFile::copy(source, dir + u'/' + library));
+        };
+        for (const QString& library : shared)
+            place(library, Shared());
+        for (const QString& library : beside)
+            place(library, Programs());
+    }
+
+    // Starts the program from another current folder; closes its window
+    // when it shows one.
+    TRun Start(const QString& program, const QByteArray& className)
+    {
+        TRun run;
+        QTemporaryDir scratch;
+        const QString log = scratch.filePath(QStringLiteral("boxes.txt"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(scratch.path());
+        process.start(Programs() + u'/' + program, {});
+        if (!process.waitForStarted())
+            return run;
+        for (int i = 0; i < 400 && process.state() == QProcess::Running; ++i) {
+            if (HWND window = FindWindowA(className.constData(), nullptr)) {
+                run.windowShown = true;
+                SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+                break;
+            }
+            QTest::qWait(50);
+        }
+        if (!process.waitForFinished(20000))
+            process.kill();
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        for (const QByteArray& line : process.readAllStandardError().split('\n')) {
+            const qsizetype at = line.indexOf("file=");
+            if (at >= 0 && line.contains("dynamically loaded"))
+                run.loaded << QString::fromUtf8(line.mid(at + 5, line.indexOf(' ', at) - at - 5));
+        }
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly))
+            run.boxes = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        return run;
+    }
+
+    static bool Loaded(const TRun& run, const QString& ending)
+    {
+        for (const QString& file : run.loaded)
+            if (QDir::cleanPath(file).endsWith(ending))
+                return true;
+        return false;
+    }
+
+private Q_SLOTS:
+    void allLibrariesInShared()
+    {
+        Layout(QStringLiteral("acctverify"), kLibraries);
+        const TRun run = Start(QStringLiteral("acctverify"), "TKRX300VAL26_NR");
+        QVERIFY(run.windowShown);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.boxes.isEmpty());
+        for (const QString& library : kLibraries)
+            QVERIFY2(Loaded(run, QStringLiteral("/Shared/") + library), qPrintable(run.loaded.join(u' ')));
+    }
+
+    void libraryBesideTheProgramWins()
+    {
+        Layout(QStringLiteral("acctverify"), kLibraries, {QStringLiteral("libcharmap.so")});
+        const TRun run = Start(QStringLiteral("acctverify"), "TKRX300VAL26_NR");
+        QVERIFY(run.windowShown);
+        QVERIFY(Loaded(run, QStringLiteral("/Programs/libcharmap.so")));
+        QVERIFY(!Loaded(run, QStringLiteral("/Shared/libcharmap.so")));
+        QVERIFY(Loaded(run, QStringLiteral("/Shared/libpagecomposer.so")));
+    }
+
+    void noLibrariesAnywhere_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("className");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("acctverify") << QStringLiteral("acctverify") << QByteArray("TKRX300VAL26_NR")
+                                    << QStringLiteral("Weryfikator numeru rachunku bankowego (NRB)");
+        // homeallow binds its libraries before it sets its title; the box
+        // still carries the product name.
+        QTest::newRow("homeallow") << QStringLiteral("homeallow") << QByteArray("TKRX300VAL26_DA")
+                                   << QStringLiteral("Kalkulator diet krajowych");
+    }
+    void noLibrariesAnywhere()
+    {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, className);
+        QFETCH(QString, caption);
+        Layout(program, {});
+        const TRun run = Start(program, className);
+        QVERIFY(!run.windowShown);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.boxes, QStringList{caption + QStringLiteral("\terror\t") + Message(QStringLiteral("libcharmap.so"))});
+    }
+
+    void pixkitLackingAnEntry()
+    {
+        Layout(QStringLiteral("acctverify"), kLibraries, {},
+               {{QStringLiteral("libpixkit.so"),
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/libpixkit_without_entry.so")}});
+        const TRun run = Start(QStringLiteral("acctverify"), "TKRX300VAL26_NR");
+        QVERIFY(!run.windowShown);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.boxes, QStringList{QStringLiteral("Weryfikator numeru rachunku bankowego (NRB)\terror\t") +
+                                        Message(QStringLiteral("libpixkit.so"))});
+        for (const char* bound : {"libcharmap.so", "libpagecomposer.so", "libshapemath.so", "libpixkit.so"})
+            QVERIFY2(Loaded(run, QStringLiteral("/Shared/") + QLatin1String(bound)), bound);
+        QVERIFY(!Loaded(run, QStringLiteral("/Shared/libquickpdf.so")));
+    }
+};
+
+PZ_TEST_MAIN(TestLoader)
+#include "tst_Loader.moc"
