@@ -2,13 +2,17 @@
 // folder: reports drawn into real PDF files and read back with poppler's
 // tools, pagination, saved page images, the loader's failures and scripts
 // that are broken or hostile.
+#include "frame/Charmap.h"
+#include "print/CalcDocPreprocessor.h"
 #include "print/PageComposer.h"
+#include "print/Printers.h"
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -17,6 +21,19 @@
 #include <functional>
 
 namespace {
+
+// A report as a calculator writes it through the report base.
+class TRenderedReport : public TCalcDocScript {
+public:
+    void GenerateBody() override
+    {
+        FOutput->append("<p class=\"h1\">" + StrForRenderW(FTitle) + "</p>");
+        FOutput->append("<p>" + StrForRenderW(QStringLiteral("Sprawdzony numer: 12 1020 5558 0000 1234 5678 9012")) +
+                        "</p>");
+        FOutput->append("<p>" + StrForRenderW(QStringLiteral("Instytucja: Bank <Żółw> & Syn")) + "</p>");
+        GenerateProgramInfo();
+    }
+};
 
 QString LibraryPath() { return TestSupport::SuiteDir() + QStringLiteral("/Shared/libpagecomposer.so"); }
 
@@ -311,6 +328,42 @@ private Q_SLOTS:
         QVERIFY2(qAbs(small / body - 10.0 / 12.0) < 0.03, qPrintable(QString::number(small / body)));
         // The text height of 15 pt Liberation Sans in points (ascent plus descent).
         QVERIFY2(qAbs(title - 15 * 1.117) < 0.6, qPrintable(QString::number(title)));
+    }
+
+    // The report base's own script, as a calculator hands it to printing.
+    void reportBaseScriptRenders()
+    {
+        InitCharmap((TestSupport::SuiteDir() + QStringLiteral("/Shared/libcharmap.so")).toUtf8());
+        QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
+        TRenderedReport report;
+        report.SetTitle(QStringLiteral("Weryfikacja numeru rachunku"));
+        QByteArrayList lines;
+        report.Make(lines);
+        Document doc(lines.join("\r\n") + "\r\n");
+        QVERIFY(doc.Built());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("raport.pdf"));
+        QVERIFY(PrintToPdf(doc, pdf, 600));
+        QCOMPARE(PdfPages(pdf), 1);
+
+        const QString text = PdfText(pdf);
+        const QStringList order{QStringLiteral("Weryfikacja numeru rachunku"),
+                                QStringLiteral("Sprawdzony numer: 12 1020 5558 0000 1234 5678 9012"),
+                                QStringLiteral("Instytucja: Bank <Żółw> & Syn"),
+                                QStringLiteral("Raport próbny wersja 3.0.0.26012"),
+                                QStringLiteral("(C) Pentara Zadozoz 2008-2026 - www.pentara.example/zadozoz"),
+                                QStringLiteral("Data i czas wygenerowania dokumentu: ")};
+        qsizetype at = -1;
+        for (const QString& piece : order) {
+            const qsizetype next = text.indexOf(piece, at + 1);
+            QVERIFY2(next > at, qPrintable(piece + QStringLiteral(" out of order in:\n") + text));
+            at = next;
+        }
+        const QString bbox = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        const double title = WordHeight(bbox, QStringLiteral("Weryfikacja"));
+        const double body = WordHeight(bbox, QStringLiteral("Sprawdzony"));
+        QVERIFY2(qAbs(title / body - 15.0 / 12.0) < 0.03, qPrintable(QString::number(title / body)));
+        QVERIFY(Run(QStringLiteral("pdffonts"), {pdf}).contains(QStringLiteral("LiberationSans-Bold")));
     }
 
     void longTablePaginates()
