@@ -96,16 +96,7 @@ void InitPixKit(const AnsiString& APath)
     if (!HPixKitLib)
         throw Exception(QStringLiteral("Cannot initialize libpixkit.so"));
 
-    // Every entry is resolved before any is tested.
-#define PIXKIT_RESOLVE(name) ResolveEntry(HPixKitLib, name, #name);
-    PIXKIT_ENTRIES(PIXKIT_RESOLVE)
-#undef PIXKIT_RESOLVE
-
-    bool complete = true;
-#define PIXKIT_TEST(name) complete = complete && name != nullptr;
-    PIXKIT_ENTRIES(PIXKIT_TEST)
-#undef PIXKIT_TEST
-    if (!complete) {
+    if (!PZ_BIND_ENTRIES(HPixKitLib, PIXKIT_ENTRIES)) {
         FreePixKit();
         throw Exception(QStringLiteral("Cannot initialize libpixkit.so."));
     }

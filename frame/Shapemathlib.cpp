@@ -25,16 +25,7 @@ void InitShapemathLib(const AnsiString& APath)
     if (!HShapemathLib)
         throw Exception(QStringLiteral("Cannot initialize libshapemath.so"));
 
-    // Every entry is resolved before any is tested.
-#define SHAPEMATHLIB_RESOLVE(name) ResolveEntry(HShapemathLib, name, #name);
-    SHAPEMATH_ENTRIES(SHAPEMATHLIB_RESOLVE)
-#undef SHAPEMATHLIB_RESOLVE
-
-    bool complete = true;
-#define SHAPEMATHLIB_TEST(name) complete = complete && name != nullptr;
-    SHAPEMATH_ENTRIES(SHAPEMATHLIB_TEST)
-#undef SHAPEMATHLIB_TEST
-    if (!complete) {
+    if (!PZ_BIND_ENTRIES(HShapemathLib, SHAPEMATH_ENTRIES)) {
         FreeShapemath();
         throw Exception(QStringLiteral("Cannot initialize libshapemath.so."));
     }

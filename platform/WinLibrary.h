@@ -19,3 +19,15 @@ void ResolveEntry(HMODULE module, F& pointer, const char* procName)
 {
     pointer = reinterpret_cast<F>(GetProcAddress(module, procName));
 }
+
+// Resolves every entry of an X-macro list of entry names (each name also
+// the name of its global pointer) before testing any; true when the library
+// has them all.
+#define PZ_RESOLVE_LISTED_ENTRY(name) ResolveEntry(pzModule, name, #name);
+#define PZ_LISTED_ENTRY_PRESENT(name) &&name != nullptr
+#define PZ_BIND_ENTRIES(module, LIST)                                                                             \
+    [&] {                                                                                                         \
+        HMODULE pzModule = (module);                                                                              \
+        LIST(PZ_RESOLVE_LISTED_ENTRY)                                                                             \
+        return true LIST(PZ_LISTED_ENTRY_PRESENT);                                                                \
+    }()

@@ -25,15 +25,7 @@ void InitPageComposer(const AnsiString& path)
     if (!PageComposerLib)
         throw Exception(QStringLiteral("Cannot initialize ") + QLatin1String(PageComposerLibraryName));
 
-    // Every entry is resolved before any is tested.
-#define PAGECOMP_RESOLVE(name) ResolveEntry(PageComposerLib, name, #name);
-    PAGECOMP_ENTRIES(PAGECOMP_RESOLVE)
-#undef PAGECOMP_RESOLVE
-    bool complete = true;
-#define PAGECOMP_TEST(name) complete = complete && name != nullptr;
-    PAGECOMP_ENTRIES(PAGECOMP_TEST)
-#undef PAGECOMP_TEST
-    if (!complete) {
+    if (!PZ_BIND_ENTRIES(PageComposerLib, PAGECOMP_ENTRIES)) {
         FreePageComposer();
         throw Exception(QStringLiteral("Cannot initialize ") + QLatin1String(PageComposerLibraryName) + u'.');
     }
