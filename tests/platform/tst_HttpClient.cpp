@@ -16,23 +16,6 @@ namespace {
 
 const QByteArray RegistryQuery = "/api/v1/zapytanie1/?nrRozliczeniowy=12345676&format=json";
 
-// A port of 127.0.0.1 on which nothing listens: one the system just handed
-// out and took back.
-quint16 UnusedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    quint16 port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
 // Runs a GET that must fail; returns the exception's message.
 QString FailedGet(THttpClient& client, const QString& url, bool* raised)
 {

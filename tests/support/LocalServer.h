@@ -97,4 +97,8 @@ private:
     QString FError;
 };
 
+// A port of 127.0.0.1 on which nothing listens: one the system just handed
+// out and took back.
+quint16 UnusedPort();
+
 } // namespace TestSupport

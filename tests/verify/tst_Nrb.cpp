@@ -44,23 +44,6 @@ QString NrbOf(const QString& sortCode, const QString& account = QStringLiteral("
     return QStringLiteral("%1").arg(98 - rest, 2, 10, QLatin1Char('0')) + sortCode + account;
 }
 
-// A port of 127.0.0.1 on which nothing listens: one the system just handed
-// out and took back.
-quint16 UnusedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    quint16 port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
 // The canned answers, one sort code each.
 struct TCase {
     const char* Name;
