@@ -4,6 +4,7 @@
 #include "platform/WinWindows.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -18,6 +19,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     FTranslator = new QTranslator(this);
     if (FTranslator->load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(FTranslator);
+    // Tahoma has no metric twin among the free fonts; the sans serif of
+    // Arial's metrics keeps texts within the widths the layouts give them.
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
     // The main form ends the message loop, not the last visible window.
     setQuitOnLastWindowClosed(false);
 }
