@@ -336,6 +336,26 @@ private Q_SLOTS:
         QVERIFY(PreviewProgressWnd->isHidden());
     }
 
+    // An exception inside a run passes to the caller after the clean-up:
+    // the box is hidden and the next run works.
+    void exceptionPassesOn()
+    {
+        QByteArrayList script = Script(2);
+        const int resolution = Printer()->resolution();
+        Printer()->setResolution(0);
+        QString raised;
+        try {
+            PreviewDocument(script, true, nullptr, false);
+        } catch (const EPrinter& e) {
+            raised = e.Message();
+        }
+        Printer()->setResolution(resolution);
+        QCOMPARE(raised, QStringLiteral("Drukarka nie podaje swojej rozdzielczości."));
+        QVERIFY(PreviewProgressWnd->isHidden());
+        TestSupport::OnNextModal([](QWidget*) { PrintPreviewWnd->BPrint->click(); });
+        QCOMPARE(PreviewDocument(script, false, nullptr, false), int(mrOk));
+    }
+
     // A run started while one is under way (from a message that a run with
     // progress lets through) does nothing and leaves the first run whole.
     void oneRunAtATime()
