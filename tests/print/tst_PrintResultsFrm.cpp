@@ -1,6 +1,8 @@
 // The results frame in a window: its buttons, its script, and its three
 // handlers driven through the real preview window and printing into a PDF
 // file on the current printer.
+#include "frame/Pixkit.h"
+#include "frame/Shapemathlib.h"
 #include "platform/Application.h"
 #include "print/PageComposer.h"
 #include "print/PreviewProgressForm.h"
@@ -53,7 +55,11 @@ class TestPrintResultsFrm : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        InitPageComposer((TestSupport::SuiteDir() + QStringLiteral("/Shared/libpagecomposer.so")).toUtf8());
+        // The renderer, and the imaging and geometry libraries of the preview.
+        const QString shared = TestSupport::SuiteDir() + QStringLiteral("/Shared/");
+        InitPageComposer((shared + QStringLiteral("libpagecomposer.so")).toUtf8());
+        InitPixKit((shared + QStringLiteral("libpixkit.so")).toUtf8());
+        InitShapemathLib((shared + QStringLiteral("libshapemath.so")).toUtf8());
         Application->CreateForm(PreviewProgressWnd);
         Application->CreateForm(PrintPreviewWnd);
         Printer()->setOutputFormat(QPrinter::PdfFormat);

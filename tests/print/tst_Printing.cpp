@@ -1,6 +1,8 @@
 // Printing and preview through the real renderer, with the shared progress
 // box and preview window: the current printer prints into a PDF file, which
 // is read back with poppler's tools.
+#include "frame/Pixkit.h"
+#include "frame/Shapemathlib.h"
 #include "platform/Application.h"
 #include "platform/Graphics.h"
 #include "print/PageComposer.h"
@@ -101,7 +103,11 @@ class TestPrinting : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        InitPageComposer((TestSupport::SuiteDir() + QStringLiteral("/Shared/libpagecomposer.so")).toUtf8());
+        // The renderer, and the imaging and geometry libraries of the preview.
+        const QString shared = TestSupport::SuiteDir() + QStringLiteral("/Shared/");
+        InitPageComposer((shared + QStringLiteral("libpagecomposer.so")).toUtf8());
+        InitPixKit((shared + QStringLiteral("libpixkit.so")).toUtf8());
+        InitShapemathLib((shared + QStringLiteral("libshapemath.so")).toUtf8());
         Application->CreateForm(PreviewProgressWnd);
         Application->CreateForm(PrintPreviewWnd);
         QPrinter* printer = Printer();
