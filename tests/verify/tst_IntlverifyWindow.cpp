@@ -4,11 +4,21 @@
 #include "frame/AppCommons.h"
 #include "frame/Charmap.h"
 #include "frame/GoOnlineFrm.h"
+#include "frame/Pixkit.h"
+#include "frame/Shapemathlib.h"
 #include "platform/Controls.h"
+#include "print/PageComposer.h"
+#include "print/PreviewProgressForm.h"
+#include "print/PrintPreviewForm.h"
+#include "print/PrintResultsFrm.h"
+#include "print/Printers.h"
 #include "tests/support/TestSupport.h"
 #include "verify/intlverify/MainForm.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QPageSize>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -34,6 +44,32 @@ std::unique_ptr<TKRX300VAL26_IB> ShowWindow()
     return window;
 }
 
+bool PrintButtonsEnabled(const TKRX300VAL26_IB& w)
+{
+    const TPrintResultsFrame* f = w.PrintResultsFrame;
+    return f->BPrinter->isEnabled() && f->BPreview->isEnabled() && f->BPrint->isEnabled();
+}
+
+bool PrintButtonsDisabled(const TKRX300VAL26_IB& w)
+{
+    const TPrintResultsFrame* f = w.PrintResultsFrame;
+    return !f->BPrinter->isEnabled() && !f->BPreview->isEnabled() && !f->BPrint->isEnabled();
+}
+
+// The text of a PDF file as pdftotext reads it, one item per non-empty line.
+QStringList PdfLines(const QString& file)
+{
+    const TestSupport::ProcessResult r
+        = TestSupport::RunProcess(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!r.finished || r.exitCode != 0)
+        return {QStringLiteral("pdftotext failed: ") + QString::fromUtf8(r.err)};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(r.out).split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines.append(line.simplified());
+    return lines;
+}
+
 QStringList ValueLabels(const TKRX300VAL26_IB& w)
 {
     return {w.LValidValue->text(), w.LCountryValue->text(), w.LLengthValue->text(), w.LSepaValue->text()};
@@ -54,14 +90,31 @@ class TestIntlverifyWindow : public QObject {
 
     QTemporaryDir FDir;
     QString FShellLog;
+    int FRun = 0;
+
+    // A fresh PDF file for the current printer's next output.
+    QString NextPdf()
+    {
+        const QString file = FDir.filePath(QStringLiteral("iban%1.pdf").arg(++FRun));
+        Printer()->setOutputFileName(file);
+        return file;
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        InitCharmap((TestSupport::SuiteDir() + QStringLiteral("/Shared/libcharmap.so")).toUtf8());
+        const QString shared = TestSupport::SuiteDir() + QStringLiteral("/Shared/");
+        InitCharmap((shared + QStringLiteral("libcharmap.so")).toUtf8());
+        InitPageComposer((shared + QStringLiteral("libpagecomposer.so")).toUtf8());
+        InitPixKit((shared + QStringLiteral("libpixkit.so")).toUtf8());
+        InitShapemathLib((shared + QStringLiteral("libshapemath.so")).toUtf8());
         FShellLog = FDir.filePath(QStringLiteral("shell.txt"));
         qputenv("PZ_SHELLEXECUTE_LOG", FShellLog.toLocal8Bit());
         Application->CreateForm(AboutWnd);
+        Application->CreateForm(PreviewProgressWnd);
+        Application->CreateForm(PrintPreviewWnd);
+        Printer()->setOutputFormat(QPrinter::PdfFormat);
+        QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
     }
 
     void layoutAsDrawn()
@@ -115,15 +168,19 @@ private Q_SLOTS:
     {
         const auto w = ShowWindow();
         QTest::keyClicks(w->EIban, QStringLiteral("PL61 1090 1014 0000 0712 1981 2874"));
-        w->EIban->setFocus();
-        QStringList order{w->EIban->objectName()};
-        for (int i = 0; i < 8; ++i) {
-            QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
-            order.append(w->focusWidget()->objectName());
-        }
-        // The results frame is still disabled: its buttons take no focus.
-        QCOMPARE(order.mid(0, 4), (QStringList{"EIban", "BVerify", "BHelp", "BClose"}));
-        QCOMPARE(order.value(4), QStringLiteral("EIban"));
+        const auto order = [&] {
+            w->EIban->setFocus();
+            QStringList names{w->EIban->objectName()};
+            for (int i = 0; i < 7; ++i) {
+                QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+                names.append(w->focusWidget()->objectName());
+            }
+            return names;
+        };
+        // Before the first verification the print buttons take no focus.
+        QCOMPARE(order(), (QStringList{"EIban", "BVerify", "BHelp", "BClose", "EIban", "BVerify", "BHelp", "BClose"}));
+        QTest::mouseClick(w->BVerify, Qt::LeftButton);
+        QCOMPARE(order(), (QStringList{"EIban", "BVerify", "BPrinter", "BPreview", "BPrint", "BHelp", "BClose", "EIban"}));
     }
 
     void atStart()
@@ -132,8 +189,9 @@ private Q_SLOTS:
         QVERIFY(w->EIban->text().isEmpty());
         QVERIFY(!w->BVerify->isEnabled());
         QCOMPARE(ValueLabels(*w), QStringList(4, QString()));
-        QVERIFY(!w->PrintResultsFrame->isEnabled());
+        QVERIFY(PrintButtonsDisabled(*w));
         // The focus stays where Qt puts it: the first control of the tab order.
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->EIban));
     }
 
@@ -195,9 +253,9 @@ private Q_SLOTS:
         QCOMPARE(w->EIban->text(), field);
         QCOMPARE(ValueLabels(*w), values);
         QCOMPARE(w->LValidValue->palette().color(QPalette::WindowText), values[0] == u"TAK" ? Green : Red);
-        QVERIFY(w->PrintResultsFrame->isEnabled());
+        QVERIFY(PrintButtonsEnabled(*w));
 
-        const QByteArrayList body = ReportBody(w->DocumentScript);
+        const QByteArrayList body = ReportBody(w->PrintResultsFrame->DocumentScript);
         QCOMPARE(body.value(1), "<p fontbold=\"on\">IBAN: " + reportIban + "</p>");
         QCOMPARE(body.value(2), "<p fontbold=\"on\">Prawid\xC5\x82owy*: " + values[0].toUtf8() + "</p>");
         QCOMPARE(body.value(3), "<p>Kraj: " + values[1].toUtf8() + "</p>");
@@ -210,7 +268,7 @@ private Q_SLOTS:
         const auto w = ShowWindow();
         QTest::keyClicks(w->EIban, QStringLiteral("gb65wxyz01020312345678"));
         QTest::mouseClick(w->BVerify, Qt::LeftButton);
-        const QByteArrayList& script = w->DocumentScript;
+        const QByteArrayList& script = w->PrintResultsFrame->DocumentScript;
         QCOMPARE(script.first(), QByteArray("<document><head><title>Weryfikacja IBAN</title>"));
         QCOMPARE(ReportBody(script),
                  (QByteArrayList{
@@ -237,11 +295,11 @@ private Q_SLOTS:
         const auto w = ShowWindow();
         QTest::keyClicks(w->EIban, QStringLiteral("AD12 3456"));
         QTest::mouseClick(w->BVerify, Qt::LeftButton);
-        const QByteArrayList report = w->DocumentScript;
+        const QByteArrayList report = w->PrintResultsFrame->DocumentScript;
         QTest::keyClick(w->EIban, Qt::Key_Backspace);
         QCOMPARE(ValueLabels(*w), QStringList(4, QString()));
-        QCOMPARE(w->DocumentScript, report);
-        QVERIFY(w->PrintResultsFrame->isEnabled());
+        QCOMPARE(w->PrintResultsFrame->DocumentScript, report);
+        QVERIFY(PrintButtonsEnabled(*w));
 
         // Showing the window again clears the values as well.
         QTest::mouseClick(w->BVerify, Qt::LeftButton);
@@ -257,14 +315,14 @@ private Q_SLOTS:
         QTest::keyClick(w->EIban, Qt::Key_Escape);
         QVERIFY(w->isVisible());
         QCOMPARE(ValueLabels(*w), QStringList(4, QString()));
-        QVERIFY(w->DocumentScript.isEmpty());
+        QVERIFY(w->PrintResultsFrame->DocumentScript.isEmpty());
 
         QTest::keyClicks(w->EIban, QStringLiteral("gb65wxyz01020312345678"));
         QTest::keyClick(w->EIban, Qt::Key_Escape);
         QVERIFY(w->isVisible());
         QCOMPARE(w->EIban->text(), QStringLiteral("gb65 wxyz 0102 0312 3456 78"));
         QCOMPARE(w->LValidValue->text(), QStringLiteral("TAK"));
-        QVERIFY(!w->DocumentScript.isEmpty());
+        QVERIFY(!w->PrintResultsFrame->DocumentScript.isEmpty());
     }
 
     void helpShowsTheAboutBox()
@@ -287,6 +345,48 @@ private Q_SLOTS:
         QTest::mouseClick(w->BClose, Qt::LeftButton);
         QVERIFY(!w->isVisible());
         QCOMPARE(finished.size(), 1);
+    }
+
+    // Printed into a PDF file, the report reads back as its lines.
+    void printedReport()
+    {
+        const auto w = ShowWindow();
+        QTest::keyClicks(w->EIban, QStringLiteral("ZZ00"));
+        QTest::mouseClick(w->BVerify, Qt::LeftButton);
+        const QString pdf = NextPdf();
+        QTest::mouseClick(w->PrintResultsFrame->BPrint, Qt::LeftButton);
+        const QStringList lines = PdfLines(pdf);
+        QCOMPARE(lines.mid(0, 6), (QStringList{"Weryfikacja IBAN", "IBAN: ZZ00", "Prawidłowy*: NIE", "Kraj:",
+                                               "Wymagana długość:", "SEPA:"}));
+        // The note, wrapped on the page, and the program's lines.
+        const QString rest = lines.mid(6).join(u' ');
+        QVERIFY2(rest.startsWith(QString::fromUtf8(Note)), qPrintable(rest));
+        QVERIFY(rest.contains(QStringLiteral("Weryfikator numeru IBAN wersja 3.0.0.26012")));
+        QVERIFY(rest.contains(QStringLiteral("Data i czas wygenerowania dokumentu: ")));
+    }
+
+    // The preview shows the report; leaving it with Print prints it. With
+    // PZ_SCREENSHOT_DIR set the preview is saved there for a look.
+    void previewedReport()
+    {
+        const auto w = ShowWindow();
+        QTest::keyClicks(w->EIban, QStringLiteral("DZ580002100001113000000570"));
+        QTest::mouseClick(w->BVerify, Qt::LeftButton);
+        const QString pdf = NextPdf();
+        bool shown = false;
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            shown = modal == PrintPreviewWnd;
+            const QString dir = qEnvironmentVariable("PZ_SCREENSHOT_DIR");
+            if (!dir.isEmpty())
+                PrintPreviewWnd->grab().save(dir + QStringLiteral("/intlverify-preview.png"));
+            PrintPreviewWnd->BPrint->click();
+        });
+        QTest::mouseClick(w->PrintResultsFrame->BPreview, Qt::LeftButton);
+        QVERIFY(shown);
+        const QStringList lines = PdfLines(pdf);
+        QCOMPARE(lines.mid(0, 6), (QStringList{"Weryfikacja IBAN", "IBAN: DZ58 0002 1000 0111 3000 0005 70",
+                                               "Prawidłowy*: TAK", "Kraj: Algieria", "Wymagana długość: 26",
+                                               "SEPA: NIE"}));
     }
 
     // The result as drawn: the valid flag in green, the field in navy. With

@@ -5,6 +5,7 @@
 #include "frame/GoOnlineFrm.h"
 #include "frame/RtlUtils.h"
 #include "platform/Application.h"
+#include "print/PrintResultsFrm.h"
 // Named with its folder: acctverify has a layout of the same name.
 #include "intlverify/ui_MainForm.h"
 #include "verify/Iban.h"
@@ -146,15 +147,15 @@ void TKRX300VAL26_IB::BVerifyClick()
     LLengthValue->setText(country ? QString::number(country->Length) : QString());
     LSepaValue->setText(country ? (country->Sepa ? QStringLiteral("TAK") : QStringLiteral("NIE")) : QString());
 
-    PrintResultsFrame->setEnabled(false);
+    PrintResultsFrame->SetEnabled(false);
     {
         // Released on every path, also when writing the script fails.
         auto script = std::make_unique<TIbanScript>();
         script->FIbanInfo = &info;
         script->SetTitle(QStringLiteral("Weryfikacja IBAN"));
-        script->Make(DocumentScript);
+        script->Make(PrintResultsFrame->DocumentScript);
     }
-    PrintResultsFrame->setEnabled(true);
+    PrintResultsFrame->SetEnabled(true);
 }
 
 void TKRX300VAL26_IB::mouseReleaseEvent(QMouseEvent* event)

@@ -4,8 +4,6 @@
 // its country, required length and SEPA membership are shown and reported.
 #include "frame/BaseForm.h"
 
-#include <QByteArrayList>
-
 namespace Ui {
 class TKRX300VAL26_IB;
 }
@@ -13,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TGoOnlineFrame;
-class QFrame;
+class TPrintResultsFrame;
 
 class TKRX300VAL26_IB : public TBaseForm {
     Q_OBJECT
@@ -33,9 +31,7 @@ public:
     QLabel* Label5;
     QLabel* LSepaValue;
     QLabel* Label6;
-    // The results frame's place in the layout; the frame joins with the print pipeline.
-    QFrame* PrintResultsFrame;
-    QByteArrayList DocumentScript;
+    TPrintResultsFrame* PrintResultsFrame;
     QPushButton* BHelp;
     QPushButton* BClose;
     TGoOnlineFrame* GoOnlineFrame;
