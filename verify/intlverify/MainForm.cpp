@@ -6,7 +6,8 @@
 #include "frame/RtlUtils.h"
 #include "platform/Application.h"
 #include "print/PrintResultsFrm.h"
-// Named with its folder: acctverify has a layout of the same name.
+// Named with its folder, so that the other verifier's MainForm.ui in this
+// library cannot clash with it.
 #include "intlverify/ui_MainForm.h"
 #include "verify/Iban.h"
 #include "verify/intlverify/CalcDocPreprocessor.h"
