@@ -9,3 +9,17 @@ BOOL GetFileVersionInfoW(const char16_t* fileName, DWORD handle, DWORD len, LPVO
 // Finds a value in a block that GetFileVersionInfoW filled. For a string the
 // length is in characters with the terminating zero, otherwise in bytes.
 BOOL VerQueryValueW(LPCVOID block, const char16_t* subBlock, LPVOID* buffer, UINT* len);
+
+// The system's version, as the class library's GetVersionEx reports it.
+struct OSVERSIONINFOW {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    char16_t szCSDVersion[128];
+};
+// Fills the record when its size field holds the record's size. This
+// platform draws with world transforms everywhere, so it reports the
+// version of a system that has them: 10.0 (Windows NT platform, 2).
+BOOL GetVersionExW(OSVERSIONINFOW* AInfo);

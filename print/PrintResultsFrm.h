@@ -1,0 +1,45 @@
+#pragma once
+// The strip of Printer, Preview and Print buttons below a calculator's
+// result. It holds the calculator's current document script, which the
+// calculator window writes after each calculation, and is the calculator's
+// only way to the printer.
+#include <QByteArrayList>
+#include <QFrame>
+
+namespace Ui {
+class TPrintResultsFrame;
+}
+class QPrintDialog;
+class QPushButton;
+
+class TPrintResultsFrame : public QFrame {
+    Q_OBJECT
+public:
+    explicit TPrintResultsFrame(QWidget* AOwner = nullptr);
+    ~TPrintResultsFrame() override;
+
+    QPushButton* BPrinter;
+    QPushButton* BPreview;
+    QPushButton* BPrint;
+    // The printer set-up dialog of the current printer.
+    QPrintDialog* PrinterSetupDialog;
+    // The current document script, one UTF-8 line per item; the frame owns
+    // it and lends it to the printing functions for the length of a call.
+    QByteArrayList DocumentScript;
+
+    // The three buttons, then the frame itself.
+    virtual void SetEnabled(bool AValue);
+    // Empties the script and disables the frame: the result is stale.
+    virtual void ClearScript();
+
+    void BPrinterClick();
+    void BPreviewClick();
+    void BPrintClick();
+
+protected:
+    // The buttons keep their distances to the right and bottom edges.
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Ui::TPrintResultsFrame* FUi;
+};

@@ -1,0 +1,375 @@
+// Printing and preview through the real renderer, with the shared progress
+// box and preview window: the current printer prints into a PDF file, which
+// is read back with poppler's tools.
+#include "platform/Application.h"
+#include "platform/Graphics.h"
+#include "print/PageComposer.h"
+#include "print/PreviewProgressForm.h"
+#include "print/PrintPreviewForm.h"
+#include "print/Printers.h"
+#include "print/Printing.h"
+#include "tests/support/TestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// A document of `pages` small pages (100 x 70 mm, six lines each), one line
+// per paragraph: "Wiersz 1" to "Wiersz 6" on page 1, and so on.
+QByteArrayList Script(int pages, const QByteArray& title = "Pi\xC4\x99" "\xC4\x87 stron")
+{
+    QByteArrayList lines{"<document><head><title>" + title + "</title></head>",
+                         "<page width=\"100mm\" height=\"70mm\" padding-left=\"10mm\" padding-right=\"10mm\" "
+                         "padding-top=\"20mm\" padding-bottom=\"20mm\" fontface=\"Arial\" fontsize=\"12\"/><body>"};
+    for (int line = 1; line <= pages * 6; ++line)
+        lines << "<p>Wiersz " + QByteArray::number(line) + "</p>";
+    lines << "</body></document>";
+    return lines;
+}
+
+QString Run(const QString& tool, const QStringList& args)
+{
+    const TestSupport::ProcessResult r = TestSupport::RunProcess(tool, args);
+    return r.finished && r.exitCode == 0 ? QString::fromUtf8(r.out) : QStringLiteral("<%1 failed>").arg(tool);
+}
+
+QString PdfInfo(const QString& file, const QString& key)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^%1:[ \\t]*(.*)$").arg(key), QRegularExpression::MultilineOption)
+            .match(Run(QStringLiteral("pdfinfo"), {file}));
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("<no %1>").arg(key);
+}
+
+// The "Wiersz" lines of each page of a PDF file.
+QList<QStringList> PdfPages(const QString& file)
+{
+    QList<QStringList> pages;
+    const QStringList texts = Run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).split(u'\f');
+    for (const QString& text : texts) {
+        QStringList lines;
+        for (const QString& line : text.split(u'\n'))
+            if (line.trimmed().startsWith(QStringLiteral("Wiersz")))
+                lines << line.trimmed();
+        pages << lines;
+    }
+    // pdftotext ends the last page with a form feed too.
+    if (!pages.isEmpty() && pages.constLast().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The first and the last line of each page.
+QStringList PageBounds(const QString& file)
+{
+    QStringList bounds;
+    for (const QStringList& page : PdfPages(file))
+        bounds << (page.isEmpty() ? QStringLiteral("-") : page.constFirst() + u'/' + page.constLast());
+    return bounds;
+}
+
+// Counts the showings of a window.
+class TShowCounter : public QObject {
+public:
+    explicit TShowCounter(QWidget* window) { window->installEventFilter(this); }
+    int Shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++Shown;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+    QTemporaryDir FDir;
+    QString FPdf;
+    int FRun = 0;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InitPageComposer((TestSupport::SuiteDir() + QStringLiteral("/Shared/libpagecomposer.so")).toUtf8());
+        Application->CreateForm(PreviewProgressWnd);
+        Application->CreateForm(PrintPreviewWnd);
+        QPrinter* printer = Printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        QVERIFY(printer->setPageSize(QPageSize(QPageSize::A4)));
+    }
+
+    void init()
+    {
+        FPdf = FDir.filePath(QStringLiteral("wydruk%1.pdf").arg(++FRun));
+        Printer()->setOutputFileName(FPdf);
+    }
+
+    // Every form of the script, every range: the pages asked for, in order.
+    void pageRange_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QStringList>("bounds");
+        const QStringList all{QStringLiteral("Wiersz 1/Wiersz 6"), QStringLiteral("Wiersz 7/Wiersz 12"),
+                              QStringLiteral("Wiersz 13/Wiersz 18"), QStringLiteral("Wiersz 19/Wiersz 24"),
+                              QStringLiteral("Wiersz 25/Wiersz 30")};
+        for (const QString& form : {QStringLiteral("list"), QStringLiteral("stream"), QStringLiteral("string")}) {
+            QTest::addRow("%s 2-3", qPrintable(form)) << form << 2 << 3 << all.mid(1, 2);
+            QTest::addRow("%s all", qPrintable(form)) << form << 0 << 0 << all;
+        }
+        QTest::newRow("list 4-end") << QStringLiteral("list") << 4 << 0 << all.mid(3);
+        QTest::newRow("list 5-5") << QStringLiteral("list") << 5 << 5 << all.mid(4);
+    }
+    void pageRange()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(QStringList, bounds);
+        const QByteArrayList script = Script(5);
+        if (form == QStringLiteral("list")) {
+            QVERIFY(PrintDocument(script, false, first, last));
+        } else if (form == QStringLiteral("stream")) {
+            // Left at its end by the writer: the run reads it from the start.
+            QByteArray text = script.join("\r\n");
+            QBuffer stream(&text);
+            QVERIFY(stream.open(QIODevice::ReadOnly));
+            QVERIFY(stream.seek(text.size()));
+            QVERIFY(PrintDocument(stream, false, first, last));
+        } else {
+            PrintDocument(script.join("\n"), false, first, last);
+        }
+        QCOMPARE(PageBounds(FPdf), bounds);
+        // The paper is the printer's.
+        QVERIFY2(PdfInfo(FPdf, QStringLiteral("Page size")).contains(QStringLiteral("(A4)")),
+                 qPrintable(PdfInfo(FPdf, QStringLiteral("Page size"))));
+    }
+
+    // The job and the preview are named after the script's title, trimmed.
+    void trimmedTitle()
+    {
+        const QByteArrayList script = Script(1, "  \tRaport  z\xC5\x82o\xC5\xBCony  ");
+        const QString title = QStringLiteral("Raport  złożony");
+        QVERIFY(PrintDocument(script, false, 0, 0));
+        QCOMPARE(PdfInfo(FPdf, QStringLiteral("Title")), title);
+
+        QString caption;
+        AnsiString windowTitle;
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            QCOMPARE(modal, PrintPreviewWnd);
+            caption = modal->windowTitle();
+            windowTitle = PrintPreviewWnd->Title();
+            PrintPreviewWnd->BClose->click();
+        });
+        QByteArrayList list = script;
+        QCOMPARE(PreviewDocument(list, false, nullptr, false), int(mrCancel));
+        QCOMPARE(QString::fromUtf8(windowTitle), title);
+        QCOMPARE(caption, QStringLiteral("Podgląd wydruku [") + title + u']');
+    }
+
+    // The preview gets the laid-out document, the page at screen resolution
+    // and the list as its script; Print gives 1, closing gives 2.
+    void previewResult_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Drukuj") << true << int(mrOk);
+        QTest::newRow("Zamknij") << false << int(mrCancel);
+    }
+    void previewResult()
+    {
+        QFETCH(bool, print);
+        QFETCH(int, result);
+        QByteArrayList script = Script(3);
+        int pages = -1;
+        TestSupport::OnNextModal([&](QWidget*) {
+            pages = int(PageComp_GetPageCount(PrintPreviewWnd->RendObj()));
+            (print ? PrintPreviewWnd->BPrint : PrintPreviewWnd->BClose)->click();
+        });
+        QCOMPARE(PreviewDocument(script, false, nullptr, false), result);
+        QCOMPARE(pages, 3);
+        QCOMPARE(PrintPreviewWnd->Script(), &script);
+        QVERIFY(!PrintPreviewWnd->PrecisePreview());
+        // A4 at the screen's resolution, from the printer's sheet.
+        const QPrinter& printer = *Printer();
+        const int screen = ScreenPixelsPerInch();
+        QCOMPARE(PrintPreviewWnd->RenderParams()->uResolution, DWORD(screen));
+        QCOMPARE(PrintPreviewWnd->PageWidth(),
+                 int(qint64(GetDeviceCaps(printer, PHYSICALWIDTH)) * screen / GetDeviceCaps(printer, LOGPIXELSY)));
+        QCOMPARE(PrintPreviewWnd->PageHeight(),
+                 int(qint64(GetDeviceCaps(printer, PHYSICALHEIGHT)) * screen / GetDeviceCaps(printer, LOGPIXELSY)));
+        // The render object went with the preview; a preview prints nothing.
+        QCOMPARE(PageComp_GetPageCount(PrintPreviewWnd->RendObj()), DWORD(0));
+        QVERIFY(!QFile::exists(FPdf));
+    }
+
+    // Precise preview lays out at the printer's resolution, at most 600.
+    void precisePreview()
+    {
+        QByteArray text = Script(2).join("\r\n");
+        QBuffer stream(&text);
+        QVERIFY(stream.open(QIODevice::ReadOnly));
+        QByteArrayList* before = PrintPreviewWnd->Script();
+        TestSupport::OnNextModal([](QWidget*) { PrintPreviewWnd->BClose->click(); });
+        QCOMPARE(PreviewDocument(stream, false, nullptr, true), int(mrCancel));
+        QVERIFY(PrintPreviewWnd->PrecisePreview());
+        QCOMPARE(PrintPreviewWnd->RenderParams()->uResolution,
+                 DWORD(std::min(GetDeviceCaps(*Printer(), LOGPIXELSX), 600)));
+        // The stream form leaves the window's script alone.
+        QCOMPARE(PrintPreviewWnd->Script(), before);
+    }
+
+    // A script the renderer cannot read: nothing printed or shown, no file.
+    void unreadableScript_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::newRow("not XML") << QByteArray("<document><head><title>T</title></head><body><p>x</body>");
+        QTest::newRow("not a document") << QByteArray("<html><body><p>Wiersz 1</p></body></html>");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void unreadableScript()
+    {
+        QFETCH(QByteArray, script);
+        QBuffer stream(&script);
+        QVERIFY(stream.open(QIODevice::ReadOnly));
+        QVERIFY(!PrintDocument(stream, false, 0, 0));
+        QVERIFY(!QFile::exists(FPdf));
+        // The watchdog fails the test if a preview is shown.
+        QCOMPARE(PreviewDocument(stream, false, nullptr, false), int(mrCancel));
+    }
+
+    // Qt's PDF printer without a file name has nowhere to print: no run,
+    // and the printer stays usable once it has a file.
+    void printerWithoutFile()
+    {
+        QByteArrayList script = Script(2);
+        Printer()->setOutputFileName(QString());
+        QVERIFY(!PrintDocument(script, false, 0, 0));
+        QCOMPARE(PreviewDocument(script, false, nullptr, false), int(mrCancel));
+        Printer()->setOutputFileName(FPdf);
+        QVERIFY(PrintDocument(script, false, 0, 0));
+        QCOMPARE(PageBounds(FPdf).size(), 2);
+    }
+
+    // With progress the box shows the run's text and hides at the end;
+    // without it the box never shows.
+    void progressBox_data()
+    {
+        QTest::addColumn<bool>("progress");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("print") << true << false << QStringLiteral("Drukowanie");
+        QTest::newRow("preview") << true << true << QStringLiteral("Podgląd wydruku");
+        QTest::newRow("print without") << false << false << QString();
+        QTest::newRow("preview without") << false << true << QString();
+    }
+    void progressBox()
+    {
+        QFETCH(bool, progress);
+        QFETCH(bool, preview);
+        QFETCH(QString, caption);
+        QByteArrayList script = Script(3);
+        TShowCounter shown(PreviewProgressWnd);
+        PreviewProgressWnd->SetStatus(false); // a cancel of an earlier run does not carry over
+        if (preview) {
+            bool hiddenForPreview = false;
+            TestSupport::OnNextModal([&](QWidget*) {
+                hiddenForPreview = !PreviewProgressWnd->isVisible();
+                PrintPreviewWnd->BPrint->click();
+            });
+            QCOMPARE(PreviewDocument(script, progress, nullptr, false), int(mrOk));
+            QVERIFY(hiddenForPreview);
+        } else {
+            QVERIFY(PrintDocument(script, progress, 0, 0));
+            QCOMPARE(PageBounds(FPdf).size(), 3);
+        }
+        QCOMPARE(shown.Shown, progress ? 1 : 0);
+        if (progress)
+            QCOMPARE(PreviewProgressWnd->windowTitle(), caption);
+        QVERIFY(PreviewProgressWnd->isHidden());
+        QVERIFY(PreviewProgressWnd->Status());
+    }
+
+    // Cancel on the progress box once the job has begun: the job is
+    // dropped, no file is left, the result is false.
+    void cancelPrinting()
+    {
+        const QByteArrayList script = Script(5);
+        bool cancelledInJob = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!cancelledInJob && PreviewProgressWnd->isVisible() && QFile::exists(FPdf)) {
+                cancelledInJob = true;
+                PreviewProgressWnd->BCancel->click();
+            }
+        });
+        watch.start(0);
+        QVERIFY(!PrintDocument(script, true, 0, 0));
+        watch.stop();
+        QVERIFY(cancelledInJob);
+        QVERIFY(!QFile::exists(FPdf));
+        QVERIFY(PreviewProgressWnd->isHidden());
+
+        // The printer takes the next job as usual.
+        QVERIFY(PrintDocument(script, false, 2, 2));
+        QCOMPARE(PageBounds(FPdf), QStringList{QStringLiteral("Wiersz 7/Wiersz 12")});
+    }
+
+    // Cancel before the preview is shown: no window, result 2.
+    void cancelPreview()
+    {
+        QByteArrayList script = Script(2);
+        QTimer::singleShot(0, PreviewProgressWnd->BCancel, &QPushButton::click);
+        QCOMPARE(PreviewDocument(script, true, nullptr, false), int(mrCancel));
+        QVERIFY(PreviewProgressWnd->isHidden());
+    }
+
+    // An exception inside a run passes to the caller after the clean-up:
+    // the box is hidden and the next run works.
+    void exceptionPassesOn()
+    {
+        QByteArrayList script = Script(2);
+        const int resolution = Printer()->resolution();
+        Printer()->setResolution(0);
+        QString raised;
+        try {
+            PreviewDocument(script, true, nullptr, false);
+        } catch (const EPrinter& e) {
+            raised = e.Message();
+        }
+        Printer()->setResolution(resolution);
+        QCOMPARE(raised, QStringLiteral("Drukarka nie podaje swojej rozdzielczości."));
+        QVERIFY(PreviewProgressWnd->isHidden());
+        TestSupport::OnNextModal([](QWidget*) { PrintPreviewWnd->BPrint->click(); });
+        QCOMPARE(PreviewDocument(script, false, nullptr, false), int(mrOk));
+    }
+
+    // A run started while one is under way (from a message that a run with
+    // progress lets through) does nothing and leaves the first run whole.
+    void oneRunAtATime()
+    {
+        const QByteArrayList script = Script(4);
+        int nested = -1;
+        QTimer::singleShot(0, this, [&] {
+            nested = PrintDocument(Script(1), false, 0, 0) ? 1 : 0;
+        });
+        QVERIFY(PrintDocument(script, true, 0, 0));
+        QCOMPARE(nested, 0);
+        QCOMPARE(PageBounds(FPdf).size(), 4);
+    }
+};
+
+PZ_TEST_MAIN(TestPrinting)
+#include "tst_Printing.moc"
