@@ -152,3 +152,15 @@ BOOL VerQueryValueW(LPCVOID block, const char16_t* subBlock, LPVOID* buffer, UIN
     }
     return FALSE;
 }
+
+BOOL GetVersionExW(OSVERSIONINFOW* AInfo)
+{
+    if (!AInfo || AInfo->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW))
+        return FALSE;
+    AInfo->dwMajorVersion = 10;
+    AInfo->dwMinorVersion = 0;
+    AInfo->dwBuildNumber = 0;
+    AInfo->dwPlatformId = 2; // VER_PLATFORM_WIN32_NT
+    AInfo->szCSDVersion[0] = 0;
+    return TRUE;
+}

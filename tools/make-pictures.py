@@ -48,7 +48,64 @@ def logo(x, y):
     return (28, 46, 112, 255)
 
 
+NAVY = (28, 46, 112, 255)
+CLEAR = (0, 0, 0, 0)
+
+
+def nav(direction, bar):
+    """A navy arrowhead pointing left or right, with a bar for first/last."""
+    def pixel(x, y):
+        cx, cy = x + 0.5, y + 0.5
+        if direction == "left":
+            depth = cx - 4 if not bar else cx - 6
+        else:
+            depth = 12 - cx if not bar else 10 - cx
+        if 0 <= depth <= 7 and abs(cy - 8) <= depth * 0.85 + 0.5:
+            return NAVY
+        if bar and 3 <= cy <= 13 and ((direction == "left" and 3 <= cx <= 5) or (direction == "right" and 11 <= cx <= 13)):
+            return NAVY
+        return CLEAR
+    return pixel
+
+
+def vertical(direction):
+    def pixel(x, y):
+        cx, cy = x + 0.5, y + 0.5
+        depth = cy - 4 if direction == "up" else 12 - cy
+        if 0 <= depth <= 7 and abs(cx - 8) <= depth * 0.85 + 0.5:
+            return NAVY
+        return CLEAR
+    return pixel
+
+
+def magnifier(sign):
+    """A lens with a handle; a minus or plus in it, or a small page to fit."""
+    def pixel(x, y):
+        cx, cy = x + 0.5, y + 0.5
+        d = ((cx - 6.5) ** 2 + (cy - 6.5) ** 2) ** 0.5
+        if 4.2 <= d <= 5.6:
+            return NAVY
+        if cx >= 10 and cy >= 10 and abs((cx - 10) - (cy - 10)) <= 1.3 and cx <= 15 and cy <= 15:
+            return NAVY
+        if d < 4.2:
+            if sign in "-+" and abs(cy - 6.5) <= 0.8 and abs(cx - 6.5) <= 2.6:
+                return NAVY
+            if sign == "+" and abs(cx - 6.5) <= 0.8 and abs(cy - 6.5) <= 2.6:
+                return NAVY
+            if sign == "fit" and 4.5 <= cx <= 8.5 and 4 <= cy <= 9 and not (5.5 <= cx <= 7.5 and 5 <= cy <= 8):
+                return NAVY
+            return (255, 255, 255, 255)
+        return CLEAR
+    return pixel
+
+
 if __name__ == "__main__":
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "resources/pictures")
     out.mkdir(parents=True, exist_ok=True)
     write_png(out / "logo.png", 64, 64, logo)
+    # The navigation and zoom glyphs of the print preview.
+    for name, pixel in (("first", nav("left", True)), ("previous", nav("left", False)),
+                        ("next", nav("right", False)), ("last", nav("right", True)),
+                        ("up", vertical("up")), ("down", vertical("down")),
+                        ("zoomout", magnifier("-")), ("zoomin", magnifier("+")), ("fit", magnifier("fit"))):
+        write_png(out / (name + ".png"), 16, 16, pixel)

@@ -6,6 +6,10 @@
 #include "platform/Application.h"
 #include "platform/WinProcess.h"
 #include "print/Calccommons.h"
+#include "print/PdfPreviewForm.h"
+#include "print/PreviewProgressForm.h"
+#include "print/PrintPreviewForm.h"
+#include "print/PrintRangeForm.h"
 
 namespace {
 
@@ -29,13 +33,21 @@ void CreateSharedWindow(TSharedWindow window)
     case TSharedWindow::Licence:
         Application->CreateForm(LicenceWnd);
         break;
+    case TSharedWindow::PreviewProgress:
+        Application->CreateForm(PreviewProgressWnd);
+        break;
+    case TSharedWindow::PrintPreview:
+        Application->CreateForm(PrintPreviewWnd);
+        break;
+    case TSharedWindow::PrintRange:
+        Application->CreateForm(PrintRangeWnd);
+        break;
+    case TSharedWindow::PdfPreview:
+        Application->CreateForm(PdfPreviewWnd);
+        break;
     // The remaining windows are created here, into their global variables,
     // as they join the suite.
     case TSharedWindow::Calendar:
-    case TSharedWindow::PreviewProgress:
-    case TSharedWindow::PrintPreview:
-    case TSharedWindow::PrintRange:
-    case TSharedWindow::PdfPreview:
     case TSharedWindow::AboutEx:
     case TSharedWindow::UpdateMessageBox:
     case TSharedWindow::CustomMessage:
