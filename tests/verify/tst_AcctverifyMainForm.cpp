@@ -3,16 +3,26 @@
 #include "frame/AboutForm.h"
 #include "frame/Charmap.h"
 #include "frame/GoOnlineFrm.h"
+#include "frame/Pixkit.h"
+#include "frame/Shapemathlib.h"
 #include "frame/RtlUtils.h"
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
 #include "platform/Screen.h"
+#include "print/PageComposer.h"
+#include "print/PreviewProgressForm.h"
+#include "print/PrintPreviewForm.h"
+#include "print/PrintResultsFrm.h"
+#include "print/Printers.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/TestSupport.h"
 #include "verify/acctverify/CalcDocPreprocessor.h"
 #include "verify/acctverify/MainForm.h"
 
 #include <QDir>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -131,6 +141,20 @@ class TestAcctverifyMainForm : public QObject {
     std::unique_ptr<TTestCa> FCa;
     TLocalServer FRegistry;
     TKRX300VAL26_NR* W = nullptr;
+    QTemporaryDir FDir;
+
+    QList<QPushButton*> PrintButtons() const
+    {
+        return {W->PrintResultsFrame->BPrinter, W->PrintResultsFrame->BPreview, W->PrintResultsFrame->BPrint};
+    }
+    bool PrintButtonsEnabled() const
+    {
+        for (QPushButton* button : PrintButtons())
+            if (!button->isEnabled())
+                return false;
+        return true;
+    }
+    QStringList Report() const { return ReportBody(W->PrintResultsFrame->DocumentScript); }
 
     void Type(const QString& text)
     {
@@ -163,6 +187,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         InitCharmap((SuiteDir() + QStringLiteral("/Shared/libcharmap.so")).toUtf8());
+        InitPageComposer((SuiteDir() + QStringLiteral("/Shared/libpagecomposer.so")).toUtf8());
+        InitPixKit((SuiteDir() + QStringLiteral("/Shared/libpixkit.so")).toUtf8());
+        InitShapemathLib((SuiteDir() + QStringLiteral("/Shared/libshapemath.so")).toUtf8());
+        Printer()->setOutputFormat(QPrinter::PdfFormat);
+        QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
         qputenv("no_proxy", "127.0.0.1,localhost");
         FCa = std::make_unique<TTestCa>();
         const TTestCa::TServerCert cert = FCa->IssueServerCert(QStringLiteral("registry"));
@@ -177,6 +206,8 @@ private Q_SLOTS:
 
         Application->CreateForm(KRX300VAL26_NR);
         Application->CreateForm(AboutWnd);
+        Application->CreateForm(PreviewProgressWnd);
+        Application->CreateForm(PrintPreviewWnd);
         W = KRX300VAL26_NR;
         W->show();
         QVERIFY(QTest::qWaitForWindowActive(W));
@@ -204,6 +235,9 @@ private Q_SLOTS:
         QCOMPARE(W->LValidValue->text(), QString());
         QCOMPARE(W->EOwner->text(), QString());
         QCOMPARE(W->EUnit->text(), QString());
+        for (QPushButton* button : PrintButtons())
+            QVERIFY(!button->isEnabled());
+        QVERIFY(W->PrintResultsFrame->DocumentScript.isEmpty());
 
         QCOMPARE(W->Label1->text(), QStringLiteral("Nr rachunku:"));
         QCOMPARE(W->Label2->text(), QStringLiteral("Prawidłowy*:"));
@@ -224,6 +258,9 @@ private Q_SLOTS:
             QCOMPARE(widget->font().family(), QStringLiteral("Arial"));
         QVERIFY(W->Label1->font().bold() && W->Label2->font().bold() && W->LValidValue->font().bold());
         QVERIFY(!W->Label3->font().bold());
+        // The online link fits its place in full.
+        QCOMPARE(W->GoOnlineFrame->LLink->font().family(), QStringLiteral("Arial"));
+        QVERIFY(W->GoOnlineFrame->LLink->sizeHint().width() <= W->GoOnlineFrame->width());
         for (TEdit* edit : {W->EOwner, W->EUnit}) {
             QVERIFY(edit->isReadOnly() && !edit->hasFrame() && !edit->AutoSelect());
             QCOMPARE(edit->palette().color(QPalette::Base), W->palette().color(QPalette::Window));
@@ -313,6 +350,12 @@ private Q_SLOTS:
         QCOMPARE(shown.Number, grouped);
         QCOMPARE(shown.Owner, owner);
         QCOMPARE(shown.Unit, unit);
+        QVERIFY(PrintButtonsEnabled());
+        QCOMPARE(Report().mid(1, 5),
+                 (QStringList{"<p fontbold=\"on\">Numer rachunku: " + grouped + "</p>",
+                              QStringLiteral("<p fontbold=\"on\">Prawidłowy*: TAK</p>"),
+                              "<p>Instytucja: " + owner + "</p>",
+                              "<p>Jednostka: " + unit + "</p>", NoteLine}));
         // Both names are shown from their first character, also when the
         // field is reached with the Tab key.
         for (TEdit* edit : {W->EOwner, W->EUnit}) {
@@ -334,16 +377,22 @@ private Q_SLOTS:
     void invalidNumbers_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("sort code check fails") << "PL25123456780000123456789012";
-        QTest::newRow("short") << "12345";
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("sort code check fails") << "PL25123456780000123456789012"
+                                               << "25 1234 5678 0000 1234 5678 9012";
+        QTest::newRow("short") << "12345" << "12345";
     }
     void invalidNumbers()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, reported);
         const qsizetype before = FRegistry.Requests().size();
         Type(typed);
         QTest::mouseClick(W->BVerify, Qt::LeftButton);
         QCOMPARE(FRegistry.Requests().size(), before);
+        QVERIFY(PrintButtonsEnabled());
+        QCOMPARE(Report(), (QStringList{TitleLine, "<p fontbold=\"on\">Numer rachunku: " + reported + "</p>",
+                                        QStringLiteral("<p fontbold=\"on\">Prawidłowy*: NIE</p>"), NoteLine}));
         const TShown shown = Shown();
         QCOMPARE(shown.Valid, QStringLiteral("NIE"));
         QCOMPARE(shown.Colour, QColor(255, 0, 0));
@@ -352,7 +401,8 @@ private Q_SLOTS:
         QCOMPARE(shown.Unit, QString());
     }
 
-    // Typing after a verification clears what it showed.
+    // Typing after a verification clears what it showed; the report stays
+    // printable until the next verification.
     void typingClearsResult()
     {
         Type(QStringLiteral("PL75123456760000123456789012"));
@@ -364,6 +414,8 @@ private Q_SLOTS:
         QCOMPARE(W->EOwner->text(), QString());
         QCOMPARE(W->EUnit->text(), QString());
         QVERIFY(W->BVerify->isEnabled());
+        QVERIFY(PrintButtonsEnabled());
+        QCOMPARE(Report().value(3), "<p>Instytucja: " + LongOwner + "</p>");
     }
 
     // The registry out of reach: the results first, then exactly one warning
@@ -398,6 +450,9 @@ private Q_SLOTS:
         QCOMPARE(atBox[0].Owner, QStringLiteral("???"));
         QCOMPARE(atBox[0].Unit, QStringLiteral("???"));
         QCOMPARE(Shown().Owner, QStringLiteral("???"));
+        QCOMPARE(Report().mid(2, 3), (QStringList{QStringLiteral("<p fontbold=\"on\">Prawidłowy*: TAK</p>"),
+                                                  QStringLiteral("<p>Instytucja: \?\?\?</p>"),
+                                                  QStringLiteral("<p>Jednostka: \?\?\?</p>")}));
     }
 
     // Esc presses "WERYFIKUJ" while it is enabled, and does nothing otherwise.
@@ -421,6 +476,7 @@ private Q_SLOTS:
     {
         Type(QStringLiteral("12345"));
         QTest::mouseClick(W->BVerify, Qt::LeftButton);
+        QVERIFY(PrintButtonsEnabled());
         W->EAccountNumber->setFocus();
         QStringList order;
         for (int i = 0; i < 10; ++i) {
@@ -429,6 +485,48 @@ private Q_SLOTS:
         }
         QCOMPARE(order, (QStringList{"EAccountNumber", "BVerify", "EOwner", "EUnit", "BPrinter", "BPreview",
                                      "BPrint", "BHelp", "BClose", "EAccountNumber"}));
+    }
+
+    // The verified report printed into a PDF file and read back.
+    void printReport()
+    {
+        Type(QStringLiteral("pl75-1234-5676-0000-1234-5678-9012"));
+        QTest::mouseClick(W->BVerify, Qt::LeftButton);
+        const QString pdf = FDir.filePath(QStringLiteral("raport.pdf"));
+        Printer()->setOutputFileName(pdf);
+        QTest::mouseClick(W->PrintResultsFrame->BPrint, Qt::LeftButton);
+        const ProcessResult r = RunProcess(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        QVERIFY2(r.finished && r.exitCode == 0, r.err.constData());
+        const QString text = QString::fromUtf8(r.out).simplified();
+        for (const QString& part : QStringList
+             {QStringLiteral("Weryfikacja numeru rachunku bankowego (NRB)"),
+              QStringLiteral("Numer rachunku: 75 1234 5676 0000 1234 5678 9012"), QStringLiteral("Prawidłowy*: TAK"),
+              "Instytucja: " + LongOwner, "Jednostka: " + Branch, Note,
+              QStringLiteral("Weryfikator numeru rachunku bankowego (NRB) wersja 3.0.0.26012"),
+              QStringLiteral("(C) Pentara Zadozoz 2008-2026 - www.pentara.example/zadozoz"),
+              QStringLiteral("Data i czas wygenerowania dokumentu: ")})
+            QVERIFY2(text.contains(part), qPrintable(part + u'\n' + text));
+        QVERIFY(text.indexOf(QStringLiteral("Prawidłowy*")) < text.indexOf(QStringLiteral("Instytucja")));
+    }
+
+    // The preview shows the report and prints nothing when closed.
+    void previewReport()
+    {
+        Type(QStringLiteral("pl75-1234-5676-0000-1234-5678-9012"));
+        QTest::mouseClick(W->BVerify, Qt::LeftButton);
+        const QString pdf = FDir.filePath(QStringLiteral("podglad.pdf"));
+        Printer()->setOutputFileName(pdf);
+        bool shown = false;
+        OnNextModal([&](QWidget* modal) {
+            shown = modal == PrintPreviewWnd;
+            const QString dir = QString::fromLocal8Bit(qgetenv("PZ_SCREENSHOT_DIR"));
+            if (!dir.isEmpty())
+                PrintPreviewWnd->grab().save(QDir(dir).filePath(QStringLiteral("acctverify-preview.png")));
+            PrintPreviewWnd->BClose->click();
+        });
+        QTest::mouseClick(W->PrintResultsFrame->BPreview, Qt::LeftButton);
+        QVERIFY(shown);
+        QVERIFY(!QFile::exists(pdf));
     }
 
     void helpShowsAboutBox()

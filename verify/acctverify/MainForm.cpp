@@ -8,6 +8,7 @@
 #include "frame/Waitcursor.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
+#include "print/PrintResultsFrm.h"
 #include "acctverify/ui_MainForm.h"
 #include "verify/Nrb.h"
 #include "verify/acctverify/CalcDocPreprocessor.h"
@@ -72,6 +73,9 @@ TKRX300VAL26_NR::TKRX300VAL26_NR(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
         widget->setFont(LayoutFont(QStringLiteral("Arial"), 8));
     for (QWidget* widget : std::initializer_list<QWidget*>{Label1, Label2, LValidValue})
         widget->setFont(LayoutFont(QStringLiteral("Arial"), 8, true));
+    QFont link = LayoutFont(QStringLiteral("Arial"), 8);
+    link.setUnderline(true);
+    GoOnlineFrame->LLink->setFont(link);
     EAccountNumber->setFont(LayoutFont(QStringLiteral("Courier New"), 9, true));
     SetTextColor(EAccountNumber, Navy);
 
@@ -85,6 +89,16 @@ TKRX300VAL26_NR::TKRX300VAL26_NR(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
 
     setWindowTitle(MyApp()->Title());
     GoOnlineFrame->CalcType = cvtNrb;
+
+    // The keyboard's order: the number, "WERYFIKUJ", the two names, the
+    // results frame's buttons, "?..." and "Zamknij".
+    QList<QWidget*> tabOrder{EAccountNumber, BVerify, EOwner, EUnit};
+    for (QWidget* child : PrintResultsFrame->findChildren<QWidget*>())
+        if (child->focusPolicy() & Qt::TabFocus)
+            tabOrder.append(child);
+    tabOrder << BHelp << BClose;
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     ConnectHandler(this, &TBaseForm::OnShow, this, &TKRX300VAL26_NR::FormShow);
     ConnectHandler(EAccountNumber, &QLineEdit::textChanged, this, &TKRX300VAL26_NR::EAccountNumberChange);
@@ -157,6 +171,16 @@ void TKRX300VAL26_NR::BVerifyClick()
                                 "finansowej. Komunikat błędu: ") +
                  info->Lookup.ErrorText)
                     .toUtf8());
+
+    // Every verification, valid or not, leaves a printable report.
+    PrintResultsFrame->SetEnabled(false);
+    {
+        auto script = std::make_unique<TNrbScript>();
+        script->FNrbInfo = info.get();
+        script->SetTitle(QStringLiteral("Weryfikacja numeru rachunku bankowego (NRB)"));
+        script->Make(PrintResultsFrame->DocumentScript);
+    }
+    PrintResultsFrame->SetEnabled(true);
 }
 
 void TKRX300VAL26_NR::BHelpClick() { AboutWnd->ShowModal(); }

@@ -8,12 +8,12 @@
 namespace Ui {
 class TKRX300VAL26_NR;
 }
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TEdit;
 class TGoOnlineFrame;
+class TPrintResultsFrame;
 
 class TKRX300VAL26_NR : public TBaseForm {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     QLabel* Label4;
     TEdit* EUnit;
     QLabel* Label6;
-    QFrame* PrintResultsFrame;
+    TPrintResultsFrame* PrintResultsFrame;
     QPushButton* BHelp;
     QPushButton* BClose;
     TGoOnlineFrame* GoOnlineFrame;
