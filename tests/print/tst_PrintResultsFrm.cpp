@@ -1,6 +1,8 @@
 // The results frame in a window: its buttons, its script, and its three
 // handlers driven through the real preview window and printing into a PDF
 // file on the current printer.
+#include "frame/Pixkit.h"
+#include "frame/Shapemathlib.h"
 #include "platform/Application.h"
 #include "print/PageComposer.h"
 #include "print/PreviewProgressForm.h"
@@ -54,6 +56,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         InitPageComposer((TestSupport::SuiteDir() + QStringLiteral("/Shared/libpagecomposer.so")).toUtf8());
+        // The preview window draws through the imaging and geometry libraries.
+        InitPixKit((TestSupport::SuiteDir() + QStringLiteral("/Shared/libpixkit.so")).toUtf8());
+        InitShapemathLib((TestSupport::SuiteDir() + QStringLiteral("/Shared/libshapemath.so")).toUtf8());
         Application->CreateForm(PreviewProgressWnd);
         Application->CreateForm(PrintPreviewWnd);
         Printer()->setOutputFormat(QPrinter::PdfFormat);

@@ -1,6 +1,8 @@
 // Printing and preview through the real renderer, with the shared progress
 // box and preview window: the current printer prints into a PDF file, which
 // is read back with poppler's tools.
+#include "frame/Pixkit.h"
+#include "frame/Shapemathlib.h"
 #include "platform/Application.h"
 #include "platform/Graphics.h"
 #include "print/PageComposer.h"
@@ -102,6 +104,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         InitPageComposer((TestSupport::SuiteDir() + QStringLiteral("/Shared/libpagecomposer.so")).toUtf8());
+        // The preview window draws through the imaging and geometry libraries.
+        InitPixKit((TestSupport::SuiteDir() + QStringLiteral("/Shared/libpixkit.so")).toUtf8());
+        InitShapemathLib((TestSupport::SuiteDir() + QStringLiteral("/Shared/libshapemath.so")).toUtf8());
         Application->CreateForm(PreviewProgressWnd);
         Application->CreateForm(PrintPreviewWnd);
         QPrinter* printer = Printer();
