@@ -8,3 +8,21 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT Click();
 }
+
+void TEdit::focusInEvent(QFocusEvent* event)
+{
+    if (FAutoSelect) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    const int cursor = cursorPosition();
+    const int start = selectionStart();
+    const int length = selectionLength();
+    QLineEdit::focusInEvent(event);
+    if (start >= 0 && length > 0) {
+        setSelection(start, length);
+    } else {
+        deselect();
+        setCursorPosition(cursor);
+    }
+}

@@ -1,13 +1,188 @@
 #include "verify/acctverify/MainForm.h"
 
+#include "frame/AboutForm.h"
 #include "frame/AppCommons.h"
 #include "frame/GoOnlineFrm.h"
+#include "frame/Messageboxes.h"
+#include "frame/RtlUtils.h"
+#include "frame/Waitcursor.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "print/PrintResultsFrm.h"
+#include "acctverify/ui_MainForm.h"
+#include "verify/Nrb.h"
+#include "verify/acctverify/CalcDocPreprocessor.h"
+
+#include <memory>
 
 TKRX300VAL26_NR* KRX300VAL26_NR = nullptr;
 
-TKRX300VAL26_NR::TKRX300VAL26_NR(QWidget* AOwner) : TBaseForm(AOwner)
+namespace {
+
+// A font of the layout; sizes in points at 96 pixels per inch, as the
+// layout's pixel geometry is drawn for.
+QFont LayoutFont(const QString& family, int points, bool bold = false)
 {
-    setWindowTitle(MyApp()->Title());
-    GoOnlineFrame = new TGoOnlineFrame(this);
-    GoOnlineFrame->CalcType = cvtNrb;
+    QFont font(family);
+    font.setPixelSize((points * 96 + 36) / 72);
+    font.setBold(bold);
+    return font;
 }
+
+void SetTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+// The class library's clGreen, clRed and clNavy.
+const QColor Green(0, 128, 0);
+const QColor Red(255, 0, 0);
+const QColor Navy(0, 0, 128);
+
+} // namespace
+
+TKRX300VAL26_NR::TKRX300VAL26_NR(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TKRX300VAL26_NR)
+{
+    FUi->setupUi(this);
+    Label1 = FUi->Label1;
+    EAccountNumber = FUi->EAccountNumber;
+    BVerify = FUi->BVerify;
+    Label2 = FUi->Label2;
+    LValidValue = FUi->LValidValue;
+    Label3 = FUi->Label3;
+    EOwner = FUi->EOwner;
+    Label4 = FUi->Label4;
+    EUnit = FUi->EUnit;
+    Label6 = FUi->Label6;
+    PrintResultsFrame = FUi->PrintResultsFrame;
+    BHelp = FUi->BHelp;
+    BClose = FUi->BClose;
+    GoOnlineFrame = FUi->GoOnlineFrame;
+
+    // A single border that cannot be resized, the system menu and the
+    // minimise button only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(369, 413);
+
+    setFont(LayoutFont(QStringLiteral("Tahoma"), 8));
+    for (QWidget* widget : std::initializer_list<QWidget*>{Label3, Label4, Label6, BVerify, BHelp, BClose})
+        widget->setFont(LayoutFont(QStringLiteral("Arial"), 8));
+    for (QWidget* widget : std::initializer_list<QWidget*>{Label1, Label2, LValidValue})
+        widget->setFont(LayoutFont(QStringLiteral("Arial"), 8, true));
+    QFont link = LayoutFont(QStringLiteral("Arial"), 8);
+    link.setUnderline(true);
+    GoOnlineFrame->LLink->setFont(link);
+    EAccountNumber->setFont(LayoutFont(QStringLiteral("Courier New"), 9, true));
+    SetTextColor(EAccountNumber, Navy);
+
+    // The institution and the branch read as text on the window's face.
+    for (TEdit* edit : {EOwner, EUnit}) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        edit->setPalette(palette);
+        edit->SetAutoSelect(false);
+    }
+
+    setWindowTitle(MyApp()->Title());
+    GoOnlineFrame->CalcType = cvtNrb;
+
+    // The keyboard's order: the number, "WERYFIKUJ", the two names, the
+    // results frame's buttons, "?..." and "Zamknij".
+    QList<QWidget*> tabOrder{EAccountNumber, BVerify, EOwner, EUnit};
+    for (QWidget* child : PrintResultsFrame->findChildren<QWidget*>())
+        if (child->focusPolicy() & Qt::TabFocus)
+            tabOrder.append(child);
+    tabOrder << BHelp << BClose;
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    ConnectHandler(this, &TBaseForm::OnShow, this, &TKRX300VAL26_NR::FormShow);
+    ConnectHandler(EAccountNumber, &QLineEdit::textChanged, this, &TKRX300VAL26_NR::EAccountNumberChange);
+    ConnectHandler(BVerify, &QPushButton::clicked, this, &TKRX300VAL26_NR::BVerifyClick);
+    ConnectHandler(BHelp, &QPushButton::clicked, this, &TKRX300VAL26_NR::BHelpClick);
+    ConnectHandler(BClose, &QPushButton::clicked, this, &TKRX300VAL26_NR::BCloseClick);
+}
+
+TKRX300VAL26_NR::~TKRX300VAL26_NR() { delete FUi; }
+
+void TKRX300VAL26_NR::ClearResult()
+{
+    LValidValue->setText(QString());
+    SetOwner(QString());
+    SetUnit(QString());
+}
+
+void TKRX300VAL26_NR::UpdateVerifyButton() { BVerify->setEnabled(!Trim(EAccountNumber->text()).isEmpty()); }
+
+void TKRX300VAL26_NR::SetReadOnlyEdit(QLineEdit* AEdit, const UnicodeString& AText)
+{
+    AEdit->setText(AText);
+    AEdit->setSelection(0, 0);
+    AEdit->setCursorPosition(0);
+}
+
+void TKRX300VAL26_NR::SetOwner(const UnicodeString& AText) { SetReadOnlyEdit(EOwner, AText); }
+
+void TKRX300VAL26_NR::SetUnit(const UnicodeString& AText) { SetReadOnlyEdit(EUnit, AText); }
+
+void TKRX300VAL26_NR::FormShow()
+{
+    ClearResult();
+    UpdateVerifyButton();
+    EAccountNumber->setFocus();
+}
+
+void TKRX300VAL26_NR::EAccountNumberChange()
+{
+    ClearResult();
+    UpdateVerifyButton();
+}
+
+void TKRX300VAL26_NR::BVerifyClick()
+{
+    auto info = std::make_unique<Nrb::TNrbInfo>();
+    info->Number = EAccountNumber->text();
+    auto client = std::make_unique<Nrb::TNrbClient>();
+    {
+        TWaitCursor waitCursor;
+        client->VerifyNrbInfo(*info);
+    }
+
+    ClearResult();
+    if (info->Valid) {
+        EAccountNumber->setText(Nrb::FormatNrb(EAccountNumber->text()));
+        if (info->Lookup.Answered) {
+            SetOwner(info->Lookup.Owner);
+            SetUnit(info->Lookup.Unit);
+        } else {
+            SetOwner(QStringLiteral("???"));
+            SetUnit(QStringLiteral("???"));
+        }
+    }
+    LValidValue->setText(info->Valid ? QStringLiteral("TAK") : QStringLiteral("NIE"));
+    SetTextColor(LValidValue, info->Valid ? Green : Red);
+
+    if (info->Lookup.Error)
+        WarnMsg((QStringLiteral("Błąd połączenia z internetem. Nie można pobrać informacji o instytucji "
+                                "finansowej. Komunikat błędu: ") +
+                 info->Lookup.ErrorText)
+                    .toUtf8());
+
+    // Every verification, valid or not, leaves a printable report.
+    PrintResultsFrame->SetEnabled(false);
+    {
+        auto script = std::make_unique<TNrbScript>();
+        script->FNrbInfo = info.get();
+        script->SetTitle(QStringLiteral("Weryfikacja numeru rachunku bankowego (NRB)"));
+        script->Make(PrintResultsFrame->DocumentScript);
+    }
+    PrintResultsFrame->SetEnabled(true);
+}
+
+void TKRX300VAL26_NR::BHelpClick() { AboutWnd->ShowModal(); }
+
+void TKRX300VAL26_NR::BCloseClick() { close(); }

@@ -1,0 +1,590 @@
+// The main window of acctverify driven through its controls against a real
+// local HTTPS registry, and its report.
+#include "frame/AboutForm.h"
+#include "frame/Charmap.h"
+#include "frame/GoOnlineFrm.h"
+#include "frame/Pixkit.h"
+#include "frame/Shapemathlib.h"
+#include "frame/RtlUtils.h"
+#include "platform/Controls.h"
+#include "platform/MessageBox.h"
+#include "platform/Screen.h"
+#include "print/PageComposer.h"
+#include "print/PreviewProgressForm.h"
+#include "print/PrintPreviewForm.h"
+#include "print/PrintResultsFrm.h"
+#include "print/Printers.h"
+#include "tests/support/LocalServer.h"
+#include "tests/support/TestSupport.h"
+#include "verify/acctverify/CalcDocPreprocessor.h"
+#include "verify/acctverify/MainForm.h"
+
+#include <QDir>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+const QString Note = QStringLiteral(
+    "*) Weryfikowana jest matematyczna poprawność polskiego numeru rachunku bankowego (NRB) oraz pobierana z bazy "
+    "EWIB informacja o przypisaniu rachunku do instytucji finansowej. Matematyczna poprawność numeru rachunku oraz "
+    "rozpoznawalny numer rozliczeniowy instytucji finansowej nie przesądzają czy i na jakich zasadach wskazany "
+    "rachunek bankowy jest aktualnie przydzielony jakiemukolwiek podmiotowi (osobie).");
+const QString WarningPrefix = QStringLiteral(
+    "Błąd połączenia z internetem. Nie można pobrać informacji o instytucji finansowej. Komunikat błędu: ");
+
+const QString LongOwner = QStringLiteral(
+    "Powszechna Kasa Oszczędności Bank Polski Spółka Akcyjna – Centrum Operacji Rozliczeniowych w Warszawie");
+const QString Branch = QStringLiteral("Oddział 1 w Łodzi");
+
+QString RegistryPath(const QString& sortCode)
+{
+    return QStringLiteral("/api/v1/zapytanie1/?nrRozliczeniowy=") + sortCode + QStringLiteral("&format=json");
+}
+
+// The seven digits followed by their sort-code check digit.
+QString SortCode(const QString& first7)
+{
+    static const int weights[7] = {3, 9, 7, 1, 3, 9, 7};
+    int sum = 0;
+    for (int i = 0; i < 7; ++i)
+        sum += (first7.at(i).unicode() - u'0') * weights[i];
+    return first7 + QString::number((10 - sum % 10) % 10);
+}
+
+// A valid NRB (26 digits) of the sort code.
+QString NrbOf(const QString& sortCode)
+{
+    const QString account = QStringLiteral("0000123456789012");
+    int rest = 0;
+    for (QChar c : QString(sortCode + account + QStringLiteral("252100")))
+        rest = (rest * 10 + (c.unicode() - u'0')) % 97;
+    return QStringLiteral("%1").arg(98 - rest, 2, 10, QLatin1Char('0')) + sortCode + account;
+}
+
+QByteArray FoundAnswer(const QString& code, const QString& owner, const QString& unit)
+{
+    return QStringLiteral(R"({"listaWlascicieli":[{"nazwa":"%1","siedziba":{"numeryRozliczeniowe":[)"
+                          R"({"numer":"%2","nazwa":"%3"}]}}]})")
+        .arg(owner, code, unit)
+        .toUtf8();
+}
+
+const QString FoundCode = QStringLiteral("12345676");
+const QString NotFoundCode = SortCode(QStringLiteral("1930001"));
+const QString FailingCode = SortCode(QStringLiteral("1240001"));
+const QString NoJsonCode = SortCode(QStringLiteral("1320001"));
+
+// The body of a report: the lines between the page line and the closing
+// program lines, as text.
+QStringList ReportBody(const QByteArrayList& script)
+{
+    QStringList body;
+    bool inBody = false;
+    for (const QByteArray& line : script) {
+        if (line.startsWith("<p class=\"subtext\"><text>"))
+            break;
+        if (inBody)
+            body.append(QString::fromUtf8(line));
+        if (line.endsWith("<body>"))
+            inBody = true;
+    }
+    return body;
+}
+
+QStringList ReportOf(const Nrb::TNrbInfo& info)
+{
+    Nrb::TNrbInfo copy = info;
+    TNrbScript script;
+    script.FNrbInfo = &copy;
+    script.SetTitle(QStringLiteral("Weryfikacja numeru rachunku bankowego (NRB)"));
+    QByteArrayList lines;
+    script.Make(lines);
+    return ReportBody(lines);
+}
+
+const QString TitleLine = QStringLiteral("<p class=\"h1\">Weryfikacja numeru rachunku bankowego (NRB)</p>");
+const QString NoteLine = QStringLiteral("<p class=\"subtext\">") + Note + QStringLiteral("</p>");
+
+} // namespace
+
+class TestAcctverifyMainForm : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestCa> FCa;
+    TLocalServer FRegistry;
+    TKRX300VAL26_NR* W = nullptr;
+    QTemporaryDir FDir;
+
+    QList<QPushButton*> PrintButtons() const
+    {
+        return {W->PrintResultsFrame->BPrinter, W->PrintResultsFrame->BPreview, W->PrintResultsFrame->BPrint};
+    }
+    bool PrintButtonsEnabled() const
+    {
+        for (QPushButton* button : PrintButtons())
+            if (!button->isEnabled())
+                return false;
+        return true;
+    }
+    QStringList Report() const { return ReportBody(W->PrintResultsFrame->DocumentScript); }
+
+    void Type(const QString& text)
+    {
+        W->EAccountNumber->clear();
+        QTest::keyClicks(W->EAccountNumber, text);
+    }
+
+    // What the window shows after a verification.
+    struct TShown {
+        QString Valid;
+        QColor Colour;
+        QString Number;
+        QString Owner;
+        QString Unit;
+    };
+    TShown Shown() const
+    {
+        return {W->LValidValue->text(), W->LValidValue->palette().color(QPalette::WindowText),
+                W->EAccountNumber->text(), W->EOwner->text(), W->EUnit->text()};
+    }
+
+    void Screenshot(const QString& name)
+    {
+        const QString dir = QString::fromLocal8Bit(qgetenv("PZ_SCREENSHOT_DIR"));
+        if (!dir.isEmpty())
+            QVERIFY(W->grab().save(QDir(dir).filePath(name)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InitCharmap((SuiteDir() + QStringLiteral("/Shared/libcharmap.so")).toUtf8());
+        InitPageComposer((SuiteDir() + QStringLiteral("/Shared/libpagecomposer.so")).toUtf8());
+        InitPixKit((SuiteDir() + QStringLiteral("/Shared/libpixkit.so")).toUtf8());
+        InitShapemathLib((SuiteDir() + QStringLiteral("/Shared/libshapemath.so")).toUtf8());
+        Printer()->setOutputFormat(QPrinter::PdfFormat);
+        QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
+        qputenv("no_proxy", "127.0.0.1,localhost");
+        FCa = std::make_unique<TTestCa>();
+        const TTestCa::TServerCert cert = FCa->IssueServerCert(QStringLiteral("registry"));
+        QVERIFY2(FCa->IsValid(), qPrintable(FCa->Error()));
+        qputenv("PZ_CA_FILE", FCa->CertFile().toLocal8Bit());
+        FRegistry.SetTls(cert);
+        FRegistry.SetAnswer(RegistryPath(FoundCode), 200, FoundAnswer(FoundCode, LongOwner, Branch), "OK");
+        FRegistry.SetAnswer(RegistryPath(NotFoundCode), 404, "{}", "Not Found");
+        FRegistry.SetAnswer(RegistryPath(FailingCode), 500, "awaria", "Internal Server Error");
+        FRegistry.SetAnswer(RegistryPath(NoJsonCode), 200, "<html>Bank</html>", "OK");
+        QVERIFY2(FRegistry.Start(), qPrintable(FRegistry.Error()));
+
+        Application->CreateForm(KRX300VAL26_NR);
+        Application->CreateForm(AboutWnd);
+        Application->CreateForm(PreviewProgressWnd);
+        Application->CreateForm(PrintPreviewWnd);
+        W = KRX300VAL26_NR;
+        W->show();
+        QVERIFY(QTest::qWaitForWindowActive(W));
+    }
+
+    void init() { qputenv("PZ_REGISTRY_HOST", FRegistry.HostPort().toUtf8()); }
+
+    void cleanup() { QCOMPARE(MessageBoxSeam::TakeShown().size(), 0); }
+
+    // The window as it opens: caption, size, fonts, colours, the online link.
+    void startState()
+    {
+        Screenshot(QStringLiteral("acctverify-start.png"));
+        QCOMPARE(W->windowTitle(), QStringLiteral("Weryfikator numeru rachunku bankowego (NRB)"));
+        QCOMPARE(W->size(), QSize(369, 413));
+        QCOMPARE(W->minimumSize(), QSize(369, 413));
+        QCOMPARE(W->maximumSize(), QSize(369, 413));
+        QVERIFY(!(W->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(W->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(W->GoOnlineFrame->CalcType, 18);
+
+        QCOMPARE(W->EAccountNumber->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->EAccountNumber));
+        QVERIFY(!W->BVerify->isEnabled());
+        QCOMPARE(W->LValidValue->text(), QString());
+        QCOMPARE(W->EOwner->text(), QString());
+        QCOMPARE(W->EUnit->text(), QString());
+        for (QPushButton* button : PrintButtons())
+            QVERIFY(!button->isEnabled());
+        QVERIFY(W->PrintResultsFrame->DocumentScript.isEmpty());
+
+        QCOMPARE(W->Label1->text(), QStringLiteral("Nr rachunku:"));
+        QCOMPARE(W->Label2->text(), QStringLiteral("Prawidłowy*:"));
+        QCOMPARE(W->Label3->text(), QStringLiteral("Instytucja:"));
+        QCOMPARE(W->Label4->text(), QStringLiteral("Jednostka:"));
+        QCOMPARE(W->Label6->text(), Note);
+        QCOMPARE(NrbNote(), Note);
+        QCOMPARE(W->BVerify->text(), QStringLiteral("WERYFIKUJ"));
+        QCOMPARE(W->BHelp->text(), QStringLiteral("?..."));
+        QCOMPARE(W->BClose->text(), QStringLiteral("Zamknij"));
+
+        QCOMPARE(W->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(W->EAccountNumber->font().family(), QStringLiteral("Courier New"));
+        QVERIFY(W->EAccountNumber->font().bold());
+        QCOMPARE(W->EAccountNumber->palette().color(QPalette::Text), QColor(0, 0, 128));
+        for (QWidget* widget : std::initializer_list<QWidget*>{W->Label1, W->Label2, W->LValidValue, W->Label3,
+                                                               W->Label6, W->BVerify, W->BHelp, W->BClose})
+            QCOMPARE(widget->font().family(), QStringLiteral("Arial"));
+        QVERIFY(W->Label1->font().bold() && W->Label2->font().bold() && W->LValidValue->font().bold());
+        QVERIFY(!W->Label3->font().bold());
+        // The online link fits its place in full.
+        QCOMPARE(W->GoOnlineFrame->LLink->font().family(), QStringLiteral("Arial"));
+        QVERIFY(W->GoOnlineFrame->LLink->sizeHint().width() <= W->GoOnlineFrame->width());
+        for (TEdit* edit : {W->EOwner, W->EUnit}) {
+            QVERIFY(edit->isReadOnly() && !edit->hasFrame() && !edit->AutoSelect());
+            QCOMPARE(edit->palette().color(QPalette::Base), W->palette().color(QPalette::Window));
+        }
+    }
+
+    void geometry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("rect");  // a zero height or width is not checked
+        QTest::newRow("number") << "EAccountNumber" << QRect(103, 15, 253, 24);
+        QTest::newRow("verify") << "BVerify" << QRect(259, 56, 97, 26);
+        QTest::newRow("valid") << "LValidValue" << QRect(103, 99, 74, 0);
+        QTest::newRow("owner") << "EOwner" << QRect(103, 127, 253, 0);
+        QTest::newRow("unit") << "EUnit" << QRect(103, 155, 253, 0);
+        QTest::newRow("note") << "Label6" << QRect(16, 192, 340, 113);
+        QTest::newRow("results") << "PrintResultsFrame" << QRect(41, 312, 0, 0);
+        QTest::newRow("help") << "BHelp" << QRect(215, 357, 39, 26);
+        QTest::newRow("close") << "BClose" << QRect(259, 357, 97, 26);
+        QTest::newRow("online") << "GoOnlineFrame" << QRect(131, 392, 225, 0);
+    }
+    void geometry()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, rect);
+        auto* widget = W->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->pos(), rect.topLeft());
+        if (rect.width())
+            QCOMPARE(widget->width(), rect.width());
+        if (rect.height())
+            QCOMPARE(widget->height(), rect.height());
+        QVERIFY(W->rect().contains(widget->geometry()));
+    }
+
+    void verifyButtonFollowsText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("nothing") << "" << false;
+        QTest::newRow("a blank") << " " << false;
+        QTest::newRow("blanks") << "   " << false;
+        QTest::newRow("a digit") << "7" << true;
+        QTest::newRow("a dash between blanks") << " - " << true;
+    }
+    void verifyButtonFollowsText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, enabled);
+        Type(typed);
+        QCOMPARE(W->BVerify->isEnabled(), enabled);
+        QTest::keyClick(W->EAccountNumber, Qt::Key_Backspace);
+        QCOMPARE(W->BVerify->isEnabled(), !Trim(W->EAccountNumber->text()).isEmpty());
+    }
+
+    // Every registry outcome of a valid number: the number is rewritten
+    // grouped, "TAK" in green, and the names or "???".
+    void validNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("grouped");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("found") << "pl75-1234-5676-0000-1234-5678-9012" << "75 1234 5676 0000 1234 5678 9012"
+                               << LongOwner << Branch;
+        const auto grouped = [](const QString& code) { return Nrb::FormatNrb(NrbOf(code)); };
+        QTest::newRow("404") << NrbOf(NotFoundCode) << grouped(NotFoundCode) << "" << "";
+        QTest::newRow("500") << "PL" + NrbOf(FailingCode) << grouped(FailingCode) << "???" << "???";
+        QTest::newRow("not JSON") << grouped(NoJsonCode) << grouped(NoJsonCode) << "???" << "???";
+    }
+    void validNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, grouped);
+        QFETCH(QString, owner);
+        QFETCH(QString, unit);
+        const qsizetype before = FRegistry.Requests().size();
+        Type(typed);
+        QTest::mouseClick(W->BVerify, Qt::LeftButton);
+        QCOMPARE(FRegistry.Requests().size(), before + 1);
+        QCOMPARE(Screen.Cursor(), crDefault);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+        const TShown shown = Shown();
+        QCOMPARE(shown.Valid, QStringLiteral("TAK"));
+        QCOMPARE(shown.Colour, QColor(0, 128, 0));
+        QCOMPARE(shown.Number, grouped);
+        QCOMPARE(shown.Owner, owner);
+        QCOMPARE(shown.Unit, unit);
+        QVERIFY(PrintButtonsEnabled());
+        QCOMPARE(Report().mid(1, 5),
+                 (QStringList{"<p fontbold=\"on\">Numer rachunku: " + grouped + "</p>",
+                              QStringLiteral("<p fontbold=\"on\">Prawidłowy*: TAK</p>"),
+                              "<p>Instytucja: " + owner + "</p>",
+                              "<p>Jednostka: " + unit + "</p>", NoteLine}));
+        // Both names are shown from their first character, also when the
+        // field is reached with the Tab key.
+        for (TEdit* edit : {W->EOwner, W->EUnit}) {
+            QCOMPARE(edit->cursorPosition(), 0);
+            QVERIFY(!edit->hasSelectedText());
+        }
+        if (QTest::currentDataTag() == QLatin1String("found")) {
+            Screenshot(QStringLiteral("acctverify-verified.png"));
+            QVERIFY(W->EOwner->fontMetrics().horizontalAdvance(LongOwner) > W->EOwner->width());
+            W->BVerify->setFocus();
+            QTest::keyClick(W, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->EOwner));
+            QCOMPARE(W->EOwner->cursorPosition(), 0);
+            QVERIFY(!W->EOwner->hasSelectedText());
+        }
+    }
+
+    // An invalid number: "NIE" in red, no request, the field as typed.
+    void invalidNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("sort code check fails") << "PL25123456780000123456789012"
+                                               << "25 1234 5678 0000 1234 5678 9012";
+        QTest::newRow("short") << "12345" << "12345";
+    }
+    void invalidNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, reported);
+        const qsizetype before = FRegistry.Requests().size();
+        Type(typed);
+        QTest::mouseClick(W->BVerify, Qt::LeftButton);
+        QCOMPARE(FRegistry.Requests().size(), before);
+        QVERIFY(PrintButtonsEnabled());
+        QCOMPARE(Report(), (QStringList{TitleLine, "<p fontbold=\"on\">Numer rachunku: " + reported + "</p>",
+                                        QStringLiteral("<p fontbold=\"on\">Prawidłowy*: NIE</p>"), NoteLine}));
+        const TShown shown = Shown();
+        QCOMPARE(shown.Valid, QStringLiteral("NIE"));
+        QCOMPARE(shown.Colour, QColor(255, 0, 0));
+        QCOMPARE(shown.Number, typed);
+        QCOMPARE(shown.Owner, QString());
+        QCOMPARE(shown.Unit, QString());
+    }
+
+    // Typing after a verification clears what it showed; the report stays
+    // printable until the next verification.
+    void typingClearsResult()
+    {
+        Type(QStringLiteral("PL75123456760000123456789012"));
+        QTest::mouseClick(W->BVerify, Qt::LeftButton);
+        QCOMPARE(W->EOwner->text(), LongOwner);
+        QTest::keyClick(W->EAccountNumber, Qt::Key_End);
+        QTest::keyClick(W->EAccountNumber, Qt::Key_Backspace);
+        QCOMPARE(W->LValidValue->text(), QString());
+        QCOMPARE(W->EOwner->text(), QString());
+        QCOMPARE(W->EUnit->text(), QString());
+        QVERIFY(W->BVerify->isEnabled());
+        QVERIFY(PrintButtonsEnabled());
+        QCOMPARE(Report().value(3), "<p>Instytucja: " + LongOwner + "</p>");
+    }
+
+    // The registry out of reach: the results first, then exactly one warning
+    // with the client's message.
+    void registryUnreachable()
+    {
+        const quint16 port = UnusedPort();
+        QVERIFY(port != 0);
+        qputenv("PZ_REGISTRY_HOST", QStringLiteral("127.0.0.1:%1").arg(port).toUtf8());
+        Type(QStringLiteral("75 1234 5676 0000 1234 5678 9012"));
+
+        QList<TShown> atBox;
+        const auto previous = MessageBoxSeam::SetUnexpectedHandler([&](const MessageBoxSeam::Shown&) {
+            atBox.append(Shown());
+            return IDOK;
+        });
+        QTest::mouseClick(W->BVerify, Qt::LeftButton);
+        MessageBoxSeam::SetUnexpectedHandler(previous);
+
+        const QList<MessageBoxSeam::Shown> boxes = MessageBoxSeam::TakeShown();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon, QStringLiteral("warning"));
+        QCOMPARE(boxes[0].caption, QStringLiteral("Weryfikator numeru rachunku bankowego (NRB)"));
+        QVERIFY2(boxes[0].text.startsWith(WarningPrefix), qPrintable(boxes[0].text));
+        QVERIFY2(boxes[0].text.size() > WarningPrefix.size(), qPrintable(boxes[0].text));
+        QVERIFY2(boxes[0].text.contains(QString::number(port)), qPrintable(boxes[0].text));
+        QCOMPARE(boxes[0].overrideCursor, -1);
+
+        QCOMPARE(atBox.size(), 1);
+        QCOMPARE(atBox[0].Valid, QStringLiteral("TAK"));
+        QCOMPARE(atBox[0].Colour, QColor(0, 128, 0));
+        QCOMPARE(atBox[0].Owner, QStringLiteral("???"));
+        QCOMPARE(atBox[0].Unit, QStringLiteral("???"));
+        QCOMPARE(Shown().Owner, QStringLiteral("???"));
+        QCOMPARE(Report().mid(2, 3), (QStringList{QStringLiteral("<p fontbold=\"on\">Prawidłowy*: TAK</p>"),
+                                                  QStringLiteral("<p>Instytucja: \?\?\?</p>"),
+                                                  QStringLiteral("<p>Jednostka: \?\?\?</p>")}));
+    }
+
+    // Esc presses "WERYFIKUJ" while it is enabled, and does nothing otherwise.
+    void escVerifies()
+    {
+        Type(QString());
+        QTest::keyClick(W->EAccountNumber, Qt::Key_Escape);
+        QCOMPARE(W->LValidValue->text(), QString());
+        QVERIFY(W->isVisible());
+
+        const qsizetype before = FRegistry.Requests().size();
+        Type(QStringLiteral("PL75123456760000123456789012"));
+        QTest::keyClick(W->EAccountNumber, Qt::Key_Escape);
+        QCOMPARE(W->LValidValue->text(), QStringLiteral("TAK"));
+        QCOMPARE(W->EAccountNumber->text(), QStringLiteral("75 1234 5676 0000 1234 5678 9012"));
+        QCOMPARE(FRegistry.Requests().size(), before + 1);
+        QVERIFY(W->isVisible());
+    }
+
+    void tabOrder()
+    {
+        Type(QStringLiteral("12345"));
+        QTest::mouseClick(W->BVerify, Qt::LeftButton);
+        QVERIFY(PrintButtonsEnabled());
+        W->EAccountNumber->setFocus();
+        QStringList order;
+        for (int i = 0; i < 10; ++i) {
+            order.append(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(order, (QStringList{"EAccountNumber", "BVerify", "EOwner", "EUnit", "BPrinter", "BPreview",
+                                     "BPrint", "BHelp", "BClose", "EAccountNumber"}));
+    }
+
+    // The verified report printed into a PDF file and read back.
+    void printReport()
+    {
+        Type(QStringLiteral("pl75-1234-5676-0000-1234-5678-9012"));
+        QTest::mouseClick(W->BVerify, Qt::LeftButton);
+        const QString pdf = FDir.filePath(QStringLiteral("raport.pdf"));
+        Printer()->setOutputFileName(pdf);
+        QTest::mouseClick(W->PrintResultsFrame->BPrint, Qt::LeftButton);
+        const ProcessResult r = RunProcess(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        QVERIFY2(r.finished && r.exitCode == 0, r.err.constData());
+        const QString text = QString::fromUtf8(r.out).simplified();
+        for (const QString& part : QStringList
+             {QStringLiteral("Weryfikacja numeru rachunku bankowego (NRB)"),
+              QStringLiteral("Numer rachunku: 75 1234 5676 0000 1234 5678 9012"), QStringLiteral("Prawidłowy*: TAK"),
+              "Instytucja: " + LongOwner, "Jednostka: " + Branch, Note,
+              QStringLiteral("Weryfikator numeru rachunku bankowego (NRB) wersja 3.0.0.26012"),
+              QStringLiteral("(C) Pentara Zadozoz 2008-2026 - www.pentara.example/zadozoz"),
+              QStringLiteral("Data i czas wygenerowania dokumentu: ")})
+            QVERIFY2(text.contains(part), qPrintable(part + u'\n' + text));
+        QVERIFY(text.indexOf(QStringLiteral("Prawidłowy*")) < text.indexOf(QStringLiteral("Instytucja")));
+    }
+
+    // The preview shows the report and prints nothing when closed.
+    void previewReport()
+    {
+        Type(QStringLiteral("pl75-1234-5676-0000-1234-5678-9012"));
+        QTest::mouseClick(W->BVerify, Qt::LeftButton);
+        const QString pdf = FDir.filePath(QStringLiteral("podglad.pdf"));
+        Printer()->setOutputFileName(pdf);
+        bool shown = false;
+        OnNextModal([&](QWidget* modal) {
+            shown = modal == PrintPreviewWnd;
+            const QString dir = QString::fromLocal8Bit(qgetenv("PZ_SCREENSHOT_DIR"));
+            if (!dir.isEmpty())
+                PrintPreviewWnd->grab().save(QDir(dir).filePath(QStringLiteral("acctverify-preview.png")));
+            PrintPreviewWnd->BClose->click();
+        });
+        QTest::mouseClick(W->PrintResultsFrame->BPreview, Qt::LeftButton);
+        QVERIFY(shown);
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    void helpShowsAboutBox()
+    {
+        bool shown = false;
+        OnNextModal([&](QWidget* modal) {
+            shown = modal == AboutWnd;
+            QTest::mouseClick(AboutWnd->BClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(W->BHelp, Qt::LeftButton);
+        QVERIFY(shown);
+        QVERIFY(W->isVisible());
+    }
+
+    // The report's body for each kind of result; the names pass through the
+    // mark-up's escaping.
+    void reportLines_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("lines");
+        const QString tak = QStringLiteral("<p fontbold=\"on\">Prawidłowy*: TAK</p>");
+        const QString nie = QStringLiteral("<p fontbold=\"on\">Prawidłowy*: NIE</p>");
+        const QString grouped = QStringLiteral("<p fontbold=\"on\">Numer rachunku: 75 1234 5676 0000 1234 5678 9012</p>");
+        QTest::newRow("found") << "pl75-1234-5676-0000-1234-5678-9012" << true << true << "Bank <A> & \"syn\""
+                               << Branch
+                               << QStringList{TitleLine, grouped, tak,
+                                              "<p>Instytucja: Bank &lt;A&gt; &amp; &quot;syn&quot;</p>",
+                                              "<p>Jednostka: " + Branch + "</p>", NoteLine};
+        QTest::newRow("404") << "PL75123456760000123456789012" << true << true << "" << ""
+                             << QStringList{TitleLine, grouped, tak, "<p>Instytucja: </p>", "<p>Jednostka: </p>",
+                                            NoteLine};
+        QTest::newRow("no answer") << "75 1234 5676 0000 1234 5678 9012" << true << false << "" << ""
+                                   << QStringList{TitleLine, grouped, tak, "<p>Instytucja: \?\?\?</p>",
+                                                  "<p>Jednostka: \?\?\?</p>", NoteLine};
+        QTest::newRow("invalid, grouped") << "PL25123456780000123456789012" << false << false << "" << ""
+                                          << QStringList{TitleLine,
+                                                         "<p fontbold=\"on\">Numer rachunku: 25 1234 5678 0000 "
+                                                         "1234 5678 9012</p>",
+                                                         nie, NoteLine};
+        QTest::newRow("invalid, short") << "12345" << false << false << "" << ""
+                                        << QStringList{TitleLine, "<p fontbold=\"on\">Numer rachunku: 12345</p>",
+                                                       nie, NoteLine};
+        QTest::newRow("invalid with stale names") << "1<2" << false << true << "X" << "Y"
+                                                  << QStringList{TitleLine,
+                                                                 "<p fontbold=\"on\">Numer rachunku: 12</p>", nie,
+                                                                 NoteLine};
+    }
+    void reportLines()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, valid);
+        QFETCH(bool, answered);
+        QFETCH(QString, owner);
+        QFETCH(QString, unit);
+        QFETCH(QStringList, lines);
+        Nrb::TNrbInfo info;
+        info.Number = number;
+        info.Valid = valid;
+        info.Lookup.Answered = answered;
+        info.Lookup.Owner = owner;
+        info.Lookup.Unit = unit;
+        QCOMPARE(ReportOf(info), lines);
+    }
+
+    void closeButtonClosesWindow()
+    {
+        QTest::mouseClick(W->BClose, Qt::LeftButton);
+        QVERIFY(!W->isVisible());
+    }
+};
+
+PZ_TEST_MAIN(TestAcctverifyMainForm)
+#include "tst_AcctverifyMainForm.moc"
