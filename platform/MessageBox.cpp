@@ -134,6 +134,8 @@ int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption,
     if (!parent)
         parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     QMessageBox dialog(icon, caption, text, QMessageBox::NoButton, parent);
+    // Texts may carry what a server or a user wrote: never read as mark-up.
+    dialog.setTextFormat(Qt::PlainText);
     QList<QPushButton*> pushButtons;
     for (const auto& b : set.buttons)
         pushButtons.append(dialog.addButton(b.first));
