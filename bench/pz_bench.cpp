@@ -1,0 +1,599 @@
+// How fast the suite is against what a Qt developer has without it, side by
+// side in one run:
+// - the document renderer (libpagecomposer) against QTextDocument, each
+//   laying out and drawing the same content: acctverify's report on one page
+//   at 96 ppi onto an image (as the preview does) and at 600 ppi into a PDF
+//   writer (as printing does), and a table of 50 pages;
+// - the start-up of acctverify, from starting its process to its main window
+//   being findable through the window registry and then closed through it,
+//   against an empty registered dialog (pz_bench_peer), with the peak
+//   resident memory of both.
+// The summary prints every pair's ratio, the suite's time over its peer's.
+#include "frame/Charmap.h"
+#include "platform/Application.h"
+#include "platform/WinWindows.h"
+#include "print/PageComposer.h"
+#include "verify/acctverify/CalcDocPreprocessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QXmlStreamReader>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+QString SuiteDir()
+{
+    const QByteArray dir = qgetenv("PZ_SUITE_DIR");
+    return dir.isEmpty() ? QStringLiteral(PZ_BENCH_SUITE_DIR) : QString::fromLocal8Bit(dir);
+}
+
+// ------------------------------------------------------------------ content
+
+// acctverify's report of a valid number that the registry knew, as the
+// window prints it.
+QByteArray ReportScript()
+{
+    Nrb::TNrbInfo info;
+    info.Number = QStringLiteral("12102055580000123456789012");
+    info.Valid = true;
+    info.Lookup.Answered = info.Lookup.Found = true;
+    info.Lookup.Owner = QStringLiteral("Powszechna Kasa Oszczędności Bank Polski Spółka Akcyjna");
+    info.Lookup.Unit = QStringLiteral("PKO BP S.A. Oddział 1 w Łodzi, ul. Żółkiewskiego 10");
+    TNrbScript script;
+    script.FNrbInfo = &info;
+    script.SetTitle(QStringLiteral("Weryfikacja numeru rachunku bankowego"));
+    QByteArrayList lines;
+    script.Make(lines);
+    return lines.join("\r\n") + "\r\n";
+}
+
+// A table of two columns in the report's page set-up that fills 50 pages,
+// with a header and the page number on every page.
+constexpr int TablePages = 50;
+QByteArray TableScript(int rows)
+{
+    QByteArrayList lines = ReportScript().split('\n');
+    // Keep the opening up to <body>, then the table instead of the report.
+    QByteArray opening;
+    for (const QByteArray& line : lines) {
+        opening += line + '\n';
+        if (line.contains("<body>"))
+            break;
+    }
+    QByteArray script = opening;
+    script += "<text position=\"absolute\" left=\"0mm\" top=\"10mm\" textalign=\"center\">"
+              "Zestawienie sprawdzonych rachunk\xC3\xB3w</text>\r\n"
+              "<textfield position=\"absolute\" filltype=\"pagenum\" left=\"0mm\" top=\"-10mm\" "
+              "textalign=\"right\" />\r\n"
+              "<p class=\"h1\">Zestawienie</p>\r\n"
+              "<table class=\"table\"><columns><col width=\"30%\" textalign=\"left\" />"
+              "<col width=\"70%\" textalign=\"right\" /></columns>\r\n";
+    for (int r = 1; r <= rows; ++r)
+        script += QStringLiteral("<trow><tcell>Wiersz %1</tcell><tcell>Kwota %2,00 zł</tcell></trow>\r\n")
+                      .arg(r)
+                      .arg(r * 7)
+                      .toUtf8();
+    script += "</table></body></document>\r\n";
+    return script;
+}
+
+// The same content as HTML for QTextDocument: the script's paragraphs,
+// classes and tables written as their nearest HTML and CSS. Positioned
+// page-frame texts are left out; the peer draws them on each page itself.
+struct THtmlDocument {
+    QString Html;
+    double PaddingMm = 20;
+};
+
+QString CssLength(const QString& value, double fontPt)
+{
+    if (value.endsWith(u"ln"))
+        return QString::number(value.chopped(2).toDouble() * fontPt * 1.15, 'f', 2) + u"pt";
+    if (value.endsWith(u"mm") || value.endsWith(u"pt") || value.endsWith(u"%"))
+        return value;
+    return value + u"pt";
+}
+
+QString Css(const QHash<QString, QString>& attributes, double fontPt)
+{
+    QString css;
+    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+        const QString& v = it.value();
+        if (it.key() == u"fontsize")
+            css += u"font-size:" + CssLength(v, fontPt) + u';';
+        else if (it.key() == u"fontbold")
+            css += v == u"on" ? u"font-weight:bold;" : u"font-weight:normal;";
+        else if (it.key() == u"fontface")
+            css += u"font-family:'" + v + u"';";
+        else if (it.key() == u"margin-top" || it.key() == u"margin-bottom")
+            css += it.key() + u':' + CssLength(v, fontPt) + u';';
+        else if (it.key() == u"textalign")
+            css += u"text-align:" + v + u';';
+    }
+    return css;
+}
+
+THtmlDocument HtmlOf(const QByteArray& script)
+{
+    THtmlDocument out;
+    QHash<QString, QHash<QString, QString>> classes;
+    QXmlStreamReader xml(script);
+    QString html;
+    QString bodyCss;
+    QStringList colAligns, colWidths;
+    int cell = 0;
+    int textRuns = 0;
+    bool inTitle = false;
+    auto attributesOf = [&](const QXmlStreamAttributes& list) {
+        QHash<QString, QString> own;
+        for (const QString& name : list.value(QStringLiteral("class")).toString().split(u' ', Qt::SkipEmptyParts))
+            own.insert(classes.value(name));
+        for (const QXmlStreamAttribute& a : list)
+            if (a.name() != u"class")
+                own.insert(a.name().toString(), a.value().toString());
+        return own;
+    };
+    int skipDepth = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QStringView name = xml.name();
+        if (xml.isStartElement()) {
+            if (skipDepth) {
+                ++skipDepth;
+                continue;
+            }
+            const QHash<QString, QString> a = attributesOf(xml.attributes());
+            if (name == u"title") {
+                inTitle = true;
+            } else if (name == u"class") {
+                QHash<QString, QString> own;
+                for (const QXmlStreamAttribute& attr : xml.attributes())
+                    own.insert(attr.name().toString(), attr.value().toString());
+                classes.insert(own.value(QStringLiteral("name")), own);
+            } else if (name == u"page") {
+                out.PaddingMm = a.value(QStringLiteral("padding-top"), QStringLiteral("20mm")).chopped(2).toDouble();
+                bodyCss = Css(a, 12);
+            } else if ((name == u"text" || name == u"textfield") &&
+                       a.value(QStringLiteral("position")) == u"absolute") {
+                skipDepth = 1;
+            } else if (name == u"p") {
+                html += u"<p style=\"margin:0;" + Css(a, 12) + u"\">";
+                textRuns = 0;
+            } else if (name == u"text") {
+                if (textRuns++)
+                    html += u"<br>";
+            } else if (name == u"table") {
+                html += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"8\" border=\"1\" "
+                        u"style=\"border-collapse:collapse;border-style:solid;" +
+                        Css(a, 12) + u"\">";
+                colAligns.clear();
+                colWidths.clear();
+            } else if (name == u"col") {
+                colAligns << a.value(QStringLiteral("textalign"), QStringLiteral("left"));
+                colWidths << a.value(QStringLiteral("width"));
+            } else if (name == u"trow") {
+                html += u"<tr>";
+                cell = 0;
+            } else if (name == u"tcell") {
+                html += u"<td width=\"" + colWidths.value(cell) + u"\" align=\"" + colAligns.value(cell) +
+                        u"\" style=\"" + Css(a, 12) + u"\">";
+                ++cell;
+            }
+        } else if (xml.isEndElement()) {
+            if (skipDepth) {
+                --skipDepth;
+                continue;
+            }
+            if (name == u"title")
+                inTitle = false;
+            else if (name == u"p")
+                html += u"</p>";
+            else if (name == u"table")
+                html += u"</table>";
+            else if (name == u"trow")
+                html += u"</tr>";
+            else if (name == u"tcell")
+                html += u"</td>";
+        } else if (xml.isCharacters() && !inTitle && !skipDepth && !xml.isWhitespace()) {
+            html += xml.text().toString().toHtmlEscaped();
+        }
+    }
+    out.Html = u"<html><body style=\"" + bodyCss + u"\">" + html + u"</body></html>";
+    return out;
+}
+
+// ------------------------------------------------------------------ renderer
+
+QPageSize A4() { return QPageSize(QPageSize::A4); }
+
+// Page breaks of the suite's printing: the next page of the PDF writer.
+QPdfWriter* GWriter = nullptr;
+bool NextPdfPage(PAGEBREAKPARAMS* params)
+{
+    GWriter->newPage();
+    (void)params;
+    return true;
+}
+
+// One render object: parse, build, lay out at `ppi` and draw `pages` pages
+// onto a white image of A4 at that resolution, one page after another.
+void ComposeOntoImage(const QByteArray& script, DWORD ppi, DWORD pages)
+{
+    const DWORD index = PageComp_CreateObject();
+    PAGECOMPOSER p{};
+    p.lpXMLBuffer = script.constData();
+    p.nXMLBufferSize = DWORD(script.size());
+    if (!PageComp_LoadXML(index, &p) || !PageComp_BuildTree(index, &p))
+        qFatal("the renderer refused the script");
+    p.uResolution = ppi;
+    p.uPhysicalWidth = DWORD(210 / 25.4 * ppi);
+    p.uPhysicalHeight = DWORD(297 / 25.4 * ppi);
+    p.bCountPages = true;
+    if (!PageComp_Paginate(index, &p) || PageComp_GetPageCount(index) != pages)
+        qFatal("the renderer laid out %u pages, not %u", unsigned(PageComp_GetPageCount(index)), unsigned(pages));
+    QImage image(int(p.uPhysicalWidth), int(p.uPhysicalHeight), QImage::Format_RGB32);
+    for (DWORD page = 1; page <= pages; ++page) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        p.hCanvas = &painter;
+        p.uFirstPage = p.uLastPage = page;
+        p.bCountPages = false;
+        PageComp_RenderRange(index, &p);
+    }
+    benchmark::DoNotOptimize(image.constBits());
+    PageComp_FreeObject(index);
+}
+
+// The same as printing does it: the PDF writer's painter as device and
+// canvas, a new page at each page break.
+void ComposeIntoPdf(const QByteArray& script, int ppi, DWORD pages)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(A4());
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(ppi);
+    QPainter painter(&writer);
+    const DWORD index = PageComp_CreateObject();
+    PAGECOMPOSER p{};
+    p.lpXMLBuffer = script.constData();
+    p.nXMLBufferSize = DWORD(script.size());
+    if (!PageComp_LoadXML(index, &p) || !PageComp_BuildTree(index, &p))
+        qFatal("the renderer refused the script");
+    p.hDevice = &painter;
+    p.hCanvas = &painter;
+    p.bCountPages = true;
+    if (!PageComp_Paginate(index, &p) || PageComp_GetPageCount(index) != pages)
+        qFatal("the renderer laid out %u pages, not %u", unsigned(PageComp_GetPageCount(index)), unsigned(pages));
+    GWriter = &writer;
+    p.lpPageBreakProc = &NextPdfPage;
+    p.bCountPages = false;
+    PageComp_RenderRange(index, &p);
+    PageComp_FreeObject(index);
+    painter.end();
+    benchmark::DoNotOptimize(buffer.data().constData());
+}
+
+// QTextDocument: HTML set, paginated for the paint device, and each page's
+// part drawn as QTextDocument::print does; with `frame`, the header and the
+// page number drawn on every page.
+std::map<const THtmlDocument*, int> GDocumentPages;
+
+void DocumentPages(const THtmlDocument& html, QPaintDevice& device, QPainter& painter, bool frame,
+                   const std::function<void()>& newPage)
+{
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(&device);
+    doc.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    doc.setHtml(html.Html);
+    const double ppi = device.logicalDpiY();
+    const QSizeF page(device.width(), device.height());
+    doc.setDocumentMargin(html.PaddingMm / 25.4 * ppi);
+    doc.setPageSize(page);
+    const int pages = doc.pageCount();
+    GDocumentPages[&html] = pages;
+    QFont frameFont(QStringLiteral("Arial"), 12);
+    for (int i = 0; i < pages; ++i) {
+        if (i)
+            newPage();
+        painter.save();
+        painter.translate(0, -i * page.height());
+        doc.drawContents(&painter, QRectF(0, i * page.height(), page.width(), page.height()));
+        painter.restore();
+        if (frame) {
+            painter.setFont(QFont(frameFont, &device));
+            const double margin = html.PaddingMm / 25.4 * ppi;
+            const QRectF column(margin, 0, page.width() - 2 * margin, page.height());
+            painter.drawText(column.adjusted(0, 10 / 25.4 * ppi, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                             QStringLiteral("Zestawienie sprawdzonych rachunków"));
+            painter.drawText(column.adjusted(0, 0, 0, -10 / 25.4 * ppi), Qt::AlignRight | Qt::AlignBottom,
+                             QString::number(i + 1));
+        }
+    }
+}
+
+void DocumentOntoImage(const THtmlDocument& html, int ppi, bool frame)
+{
+    QImage image(int(210 / 25.4 * ppi), int(297 / 25.4 * ppi), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(ppi / 0.0254));
+    image.setDotsPerMeterY(qRound(ppi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    DocumentPages(html, image, painter, frame, [&] { image.fill(Qt::white); });
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+void DocumentIntoPdf(const THtmlDocument& html, int ppi, bool frame)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(A4());
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(ppi);
+    QPainter painter(&writer);
+    DocumentPages(html, writer, painter, frame, [&] { writer.newPage(); });
+    painter.end();
+    benchmark::DoNotOptimize(buffer.data().constData());
+}
+
+QByteArray GReport, GTable;
+THtmlDocument GReportHtml, GTableHtml;
+
+void BM_Report96_Suite(benchmark::State& state)
+{
+    for (auto _ : state)
+        ComposeOntoImage(GReport, 96, 1);
+}
+void BM_Report96_QTextDocument(benchmark::State& state)
+{
+    for (auto _ : state)
+        DocumentOntoImage(GReportHtml, 96, false);
+}
+void BM_Report600_Suite(benchmark::State& state)
+{
+    for (auto _ : state)
+        ComposeIntoPdf(GReport, 600, 1);
+}
+void BM_Report600_QTextDocument(benchmark::State& state)
+{
+    for (auto _ : state)
+        DocumentIntoPdf(GReportHtml, 600, false);
+}
+void BM_Table50_Suite(benchmark::State& state)
+{
+    for (auto _ : state)
+        ComposeOntoImage(GTable, 96, TablePages);
+}
+void BM_Table50_QTextDocument(benchmark::State& state)
+{
+    for (auto _ : state)
+        DocumentOntoImage(GTableHtml, 96, true);
+}
+
+// ------------------------------------------------------------------ start-up
+
+struct TStartup {
+    double ToWindowMs = 0;
+    double ToClosedMs = 0;
+    double CpuMs = 0;
+    long PeakRssKiB = 0;
+};
+
+// VmHWM of a live process, in KiB (0 once it has gone).
+long PeakRss(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Starts `program`, waits until its window of `className` can be found,
+// closes it through the registry and waits for the process to end.
+TStartup RunOnce(const std::string& program, const char* className)
+{
+    using Clock = std::chrono::steady_clock;
+    TStartup result;
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    const Clock::time_point start = Clock::now();
+    // The program's own messages would only interleave with the figures.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        qFatal("cannot start %s", program.c_str());
+    HWND window = nullptr;
+    while (!(window = FindWindowA(className, nullptr))) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            qFatal("%s ended before its window was found", program.c_str());
+        if (Clock::now() - start > std::chrono::seconds(30))
+            qFatal("%s showed no window within 30 s", program.c_str());
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    result.ToWindowMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    // The child's ru_maxrss would start from this process's high-water mark
+    // (the spawned child shares its memory until exec), so the peak is read
+    // from the child itself, once shown and once it has handled the close.
+    result.PeakRssKiB = PeakRss(pid);
+    SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    result.PeakRssKiB = std::max(result.PeakRssKiB, PeakRss(pid));
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        qFatal("%s did not end cleanly", program.c_str());
+    result.ToClosedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    result.CpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return result;
+}
+
+std::map<std::string, std::vector<TStartup>> GStartups;
+
+void Startup(benchmark::State& state, const std::string& program, const char* className)
+{
+    for (auto _ : state) {
+        const TStartup run = RunOnce(program, className);
+        GStartups[program].push_back(run);
+        state.SetIterationTime(run.ToWindowMs / 1000);
+        state.counters["closed_ms"] = run.ToClosedMs;
+        state.counters["cpu_ms"] = run.CpuMs;
+        state.counters["peak_rss_MiB"] = run.PeakRssKiB / 1024.0;
+    }
+}
+
+constexpr int StartupRuns = 15;
+
+// ------------------------------------------------------------------ summary
+
+// Keeps each benchmark's time per iteration (the median where repeated).
+class TRecordingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> Times;
+    void ReportRuns(const std::vector<Run>& reports) override
+    {
+        for (const Run& run : reports)
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(reports);
+    }
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Off screen and in a runtime folder of its own, as the tests run.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString runtime = QDir::tempPath() + QStringLiteral("/pz-bench-runtime-%1").arg(getpid());
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+
+    TApplication application(argc, argv);
+    InitCharmap((SuiteDir() + QStringLiteral("/Shared/libcharmap.so")).toUtf8());
+    InitPageComposer((SuiteDir() + QStringLiteral("/Shared/libpagecomposer.so")).toUtf8());
+
+    GReport = ReportScript();
+    GReportHtml = HtmlOf(GReport);
+    // Rows enough for exactly 50 pages in both renderers.
+    int rows = 0;
+    for (int r = 1150; r < 2000 && !rows; r += 10) {
+        const QByteArray script = TableScript(r);
+        const DWORD index = PageComp_CreateObject();
+        PAGECOMPOSER p{};
+        p.lpXMLBuffer = script.constData();
+        p.nXMLBufferSize = DWORD(script.size());
+        p.uResolution = 96;
+        p.uPhysicalWidth = DWORD(210 / 25.4 * 96);
+        p.uPhysicalHeight = DWORD(297 / 25.4 * 96);
+        p.bCountPages = true;
+        if (PageComp_LoadXML(index, &p) && PageComp_BuildTree(index, &p) && PageComp_Paginate(index, &p) &&
+            PageComp_GetPageCount(index) > TablePages)
+            rows = r - 10;
+        PageComp_FreeObject(index);
+    }
+    GTable = TableScript(rows);
+    GTableHtml = HtmlOf(GTable);
+
+    benchmark::RegisterBenchmark("Report96/pagecomposer", BM_Report96_Suite)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Report96/QTextDocument", BM_Report96_QTextDocument)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Report600/pagecomposer", BM_Report600_Suite)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Report600/QTextDocument", BM_Report600_QTextDocument)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Table50/pagecomposer", BM_Table50_Suite)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Table50/QTextDocument", BM_Table50_QTextDocument)->Unit(benchmark::kMillisecond);
+
+    const std::string acctverify = QString(SuiteDir() + QStringLiteral("/Programs/acctverify")).toStdString();
+    const std::string peer = PZ_BENCH_DIR "/pz_bench_peer";
+    for (const auto& [name, program, className] :
+         {std::tuple{"Startup/acctverify", acctverify, "TKRX300VAL26_NR"},
+          std::tuple{"Startup/peer", peer, "TPZBENCH_PEER"}})
+        benchmark::RegisterBenchmark(name, [program, className](benchmark::State& s) { Startup(s, program, className); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(StartupRuns)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+
+    benchmark::Initialize(&argc, argv);
+    TRecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nRatios (suite / peer; above 1 the suite is slower)\n");
+    for (const char* pair : {"Report96", "Report600", "Table50"}) {
+        const std::string name(pair);
+        const auto suite = reporter.Times.find(name + "/pagecomposer");
+        const auto qt = reporter.Times.find(name + "/QTextDocument");
+        if (suite != reporter.Times.end() && qt != reporter.Times.end())
+            std::printf("  %-10s pagecomposer %9.2f ms  QTextDocument %9.2f ms  ratio %.2f\n", pair, suite->second,
+                        qt->second, suite->second / qt->second);
+    }
+    std::printf("  (the table: %d rows, %d pages in pagecomposer, %d in QTextDocument)\n", rows, TablePages,
+                GDocumentPages[&GTableHtml]);
+    const auto& a = GStartups[acctverify];
+    const auto& b = GStartups[peer];
+    if (!a.empty() && !b.empty()) {
+        auto medianOf = [](const std::vector<TStartup>& runs, auto field) {
+            std::vector<double> v;
+            for (const TStartup& r : runs)
+                v.push_back(double(r.*field));
+            return Median(v);
+        };
+        const double aw = medianOf(a, &TStartup::ToWindowMs), bw = medianOf(b, &TStartup::ToWindowMs);
+        const double ac = medianOf(a, &TStartup::ToClosedMs), bc = medianOf(b, &TStartup::ToClosedMs);
+        const double au = medianOf(a, &TStartup::CpuMs), bu = medianOf(b, &TStartup::CpuMs);
+        const double ar = medianOf(a, &TStartup::PeakRssKiB) / 1024, br = medianOf(b, &TStartup::PeakRssKiB) / 1024;
+        std::printf("  Start-up, medians of %zu and %zu runs:\n", a.size(), b.size());
+        std::printf("    to window found  acctverify %7.1f ms  peer %7.1f ms  ratio %.2f\n", aw, bw, aw / bw);
+        std::printf("    to closed        acctverify %7.1f ms  peer %7.1f ms  ratio %.2f\n", ac, bc, ac / bc);
+        std::printf("    CPU time         acctverify %7.1f ms  peer %7.1f ms  ratio %.2f\n", au, bu, au / bu);
+        std::printf("    peak resident    acctverify %7.1f MiB peer %7.1f MiB ratio %.2f\n", ar, br, ar / br);
+    }
+    QDir(runtime).removeRecursively();
+    return 0;
+}
