@@ -28,13 +28,6 @@ TPrintResultsFrame::TPrintResultsFrame(QWidget* AOwner) : QFrame(AOwner), FUi(ne
     for (QPushButton* button : {BPrinter, BPreview, BPrint})
         button->setFont(buttons);
 
-    // A set-up dialog: the printer, its paper and its settings. The pages
-    // to print are always the whole document, so it offers no page range.
-    PrinterSetupDialog = new QPrintDialog(Printer(), this);
-    PrinterSetupDialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
-    PrinterSetupDialog->setOption(QAbstractPrintDialog::PrintSelection, false);
-    PrinterSetupDialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-
     ConnectHandler(BPrinter, &QPushButton::clicked, this, &TPrintResultsFrame::BPrinterClick);
     ConnectHandler(BPreview, &QPushButton::clicked, this, &TPrintResultsFrame::BPreviewClick);
     ConnectHandler(BPrint, &QPushButton::clicked, this, &TPrintResultsFrame::BPrintClick);
@@ -61,6 +54,17 @@ void TPrintResultsFrame::BPrinterClick()
     // The dialog belongs to the window that holds the frame. Whatever the
     // user confirms applies to the current printer, which every later print
     // and preview uses; the result itself is not needed.
+    // It is made at the first click and kept: building Qt's print dialog
+    // (its printer list, its file-name completer) costs as much as the rest
+    // of a calculator's start-up.
+    if (!PrinterSetupDialog) {
+        // The pages to print are always the whole document, so it offers
+        // no page range.
+        PrinterSetupDialog = new QPrintDialog(Printer(), this);
+        PrinterSetupDialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
+        PrinterSetupDialog->setOption(QAbstractPrintDialog::PrintSelection, false);
+        PrinterSetupDialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    }
     PrinterSetupDialog->exec();
 }
 

@@ -21,8 +21,9 @@ public:
     QPushButton* BPrinter;
     QPushButton* BPreview;
     QPushButton* BPrint;
-    // The printer set-up dialog of the current printer.
-    QPrintDialog* PrinterSetupDialog;
+    // The printer set-up dialog of the current printer; none until the
+    // printer button is first clicked.
+    QPrintDialog* PrinterSetupDialog = nullptr;
     // The current document script, one UTF-8 line per item; the frame owns
     // it and lends it to the printing functions for the length of a call.
     QByteArrayList DocumentScript;

@@ -164,7 +164,7 @@ private Q_SLOTS:
     }
 
     // The set-up dialog works on the current printer and belongs to the
-    // frame's window.
+    // frame's window; a second click shows the same dialog again.
     void printerClick()
     {
         FFrame->SetEnabled(true);
@@ -178,6 +178,14 @@ private Q_SLOTS:
         QCOMPARE(dialog, FFrame->PrinterSetupDialog);
         QCOMPARE(dialog->printer(), Printer());
         QCOMPARE(dialog->window()->parentWidget()->window(), FWindow.get());
+
+        QPrintDialog* again = nullptr;
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            again = qobject_cast<QPrintDialog*>(modal);
+            modal->close();
+        });
+        FFrame->BPrinter->click();
+        QCOMPARE(again, dialog);
     }
 };
 
