@@ -465,15 +465,22 @@ TStartup RunOnce(const std::string& program, const char* className)
 
 std::map<std::string, std::vector<TStartup>> GStartups;
 
-void Startup(benchmark::State& state, const std::string& program, const char* className)
+// One run of each program, the suite's first, so that a change in the
+// machine's load between runs weighs on both alike. The time reported is the
+// suite's; the peer's, and the memory of both, are counters.
+void Startup(benchmark::State& state, const std::string& program, const std::string& peer)
 {
     for (auto _ : state) {
-        const TStartup run = RunOnce(program, className);
+        const TStartup run = RunOnce(program, "TKRX300VAL26_NR");
+        const TStartup peerRun = RunOnce(peer, "TPZBENCH_PEER");
         GStartups[program].push_back(run);
+        GStartups[peer].push_back(peerRun);
         state.SetIterationTime(run.ToWindowMs / 1000);
+        state.counters["peer_ms"] = peerRun.ToWindowMs;
         state.counters["closed_ms"] = run.ToClosedMs;
-        state.counters["cpu_ms"] = run.CpuMs;
-        state.counters["peak_rss_MiB"] = run.PeakRssKiB / 1024.0;
+        state.counters["peer_closed_ms"] = peerRun.ToClosedMs;
+        state.counters["rss_MiB"] = run.PeakRssKiB / 1024.0;
+        state.counters["peer_rss_MiB"] = peerRun.PeakRssKiB / 1024.0;
     }
 }
 
@@ -549,15 +556,13 @@ int main(int argc, char** argv)
 
     const std::string acctverify = QString(SuiteDir() + QStringLiteral("/Programs/acctverify")).toStdString();
     const std::string peer = PZ_BENCH_DIR "/pz_bench_peer";
-    for (const auto& [name, program, className] :
-         {std::tuple{"Startup/acctverify", acctverify, "TKRX300VAL26_NR"},
-          std::tuple{"Startup/peer", peer, "TPZBENCH_PEER"}})
-        benchmark::RegisterBenchmark(name, [program, className](benchmark::State& s) { Startup(s, program, className); })
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Repetitions(StartupRuns)
-            ->ReportAggregatesOnly(true)
-            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Startup/acctverify_and_peer",
+                                 [acctverify, peer](benchmark::State& s) { Startup(s, acctverify, peer); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(StartupRuns)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     TRecordingReporter reporter;
