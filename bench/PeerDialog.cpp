@@ -11,8 +11,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Okno porównawcze"));
+    // Shown first and then registered, as the suite's programs do.
+    dialog.show();
     if (!RegisterWindowClass(&dialog, QStringLiteral("TPZBENCH_PEER")))
         return 1;
-    dialog.show();
     return application.exec();
 }

@@ -484,7 +484,7 @@ void Startup(benchmark::State& state, const std::string& program, const std::str
     }
 }
 
-constexpr int StartupRuns = 15;
+constexpr int StartupRuns = 25;
 
 // ------------------------------------------------------------------ summary
 
