@@ -1,5 +1,6 @@
 // THugeInt: two numbers read from text, divided both ways.
 // Input: dividend text, a 0 byte, divisor text.
+#include "FuzzCharmap.h"
 #include "FuzzInput.h"
 #include "verify/Hugeint.h"
 

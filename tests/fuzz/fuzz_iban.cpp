@@ -1,4 +1,5 @@
 // The IBAN check of the built-in table and the domestic number's forms.
+#include "FuzzCharmap.h"
 #include "FuzzInput.h"
 #include "verify/Iban.h"
 #include "verify/Nrb.h"

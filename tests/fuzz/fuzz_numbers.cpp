@@ -1,5 +1,6 @@
 // The parsers of typed and built-in numbers. The first byte picks the
 // regional settings (Polish or English) and the text's encoding.
+#include "FuzzCharmap.h"
 #include "FuzzInput.h"
 #include "frame/FloatInvariant.h"
 #include "frame/ZidAppCommonsNumUtils.h"

@@ -1,5 +1,6 @@
 // The registry's answer: the body of a 200 answer walked for a sort code.
 // Input: the sort code (up to the first line break), then the body.
+#include "FuzzCharmap.h"
 #include "verify/Nrb.h"
 
 #include <algorithm>
