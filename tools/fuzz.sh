@@ -16,8 +16,10 @@ all=(fuzz_pagecomposer fuzz_registry fuzz_charmap fuzz_numbers fuzz_iban fuzz_hu
 targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=("${all[@]}")
 
+bash tools/install-deps.sh
+clang="$(command -v clang++-14 || command -v clang++)"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER="$clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPZ_FUZZ=ON -DPZ_BUILD_TESTS=OFF -DPZ_WERROR=OFF >/dev/null
 cmake --build build-fuzz --target "${targets[@]}"
 

@@ -18,6 +18,7 @@ logic_tests=(
   tst_Hugeint tst_Iban tst_Nrb
 )
 
+bash tools/install-deps.sh
 werror=OFF
 if [ -n "${CI:-}" ] && [ "${CI}" != "false" ]; then werror=ON; fi
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
