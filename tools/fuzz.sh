@@ -17,9 +17,13 @@ targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=("${all[@]}")
 
 bash tools/install-deps.sh
-clang="$(command -v clang++-14 || command -v clang++)"
+# The compiler is chosen when the build folder is made.
+compiler=()
+if [ ! -f build-fuzz/CMakeCache.txt ]; then
+  compiler=(-DCMAKE_CXX_COMPILER="$(command -v clang++-14 || command -v clang++)")
+fi
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER="$clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-fuzz -G Ninja "${compiler[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPZ_FUZZ=ON -DPZ_BUILD_TESTS=OFF -DPZ_WERROR=OFF >/dev/null
 cmake --build build-fuzz --target "${targets[@]}"
 
