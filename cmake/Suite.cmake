@@ -46,7 +46,11 @@ function(pz_shared_library name)
     LIBRARY_OUTPUT_DIRECTORY ${PZ_SHARED_DIR}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # With clang's sanitizers a shared library takes the runtime from the
+  # program that loads it, so its sanitizer symbols stay open until then.
+  if(NOT PZ_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
   install(TARGETS ${name} LIBRARY DESTINATION Shared)
   set_property(GLOBAL APPEND PROPERTY PZ_SHARED_LIBRARIES ${name})
 endfunction()

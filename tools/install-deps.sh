@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fontconfig
   poppler-utils python3 openssl
   libgtest-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
   locales
 )
 

@@ -76,6 +76,19 @@ bool FindInAnswer(json_t* root, TSortCodeInfo& L)
 
 } // namespace
 
+bool ReadRegistryAnswer(const QByteArray& Body, TSortCodeInfo& L)
+{
+    json_error_t error;
+    const JsonDocument root(json_loads(Body.constData(), 0, &error));
+    if (!root)
+        return false;
+    if (FindInAnswer(root.get(), L)) {
+        L.Found = true;
+        L.Answered = true;
+    }
+    return true;
+}
+
 // ------------------------------------------------------------ free functions
 
 UnicodeString KeepAlphanumerics(const UnicodeString& Text)
@@ -166,14 +179,8 @@ bool TNrbClient::QueryBankRegistry(TSortCodeInfo& L)
     L.StatusText = client.ResponseText();
 
     if (L.StatusCode == 200) {
-        json_error_t error;
-        const JsonDocument root(json_loads(body.constData(), 0, &error));
-        if (!root)
+        if (!ReadRegistryAnswer(body, L))
             return false;
-        if (FindInAnswer(root.get(), L)) {
-            L.Found = true;
-            L.Answered = true;
-        }
     } else if (L.StatusCode == 404) {
         L.Answered = true;
     }

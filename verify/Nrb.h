@@ -61,6 +61,11 @@ private:
     int FReadTimeout;
 };
 
+// The body of a 200 answer of the registry walked for L.SortCode: false when
+// it is not JSON; otherwise true, and on a match Owner, Unit, Found and
+// Answered are set. QueryBankRegistry reads every 200 answer through it.
+bool ReadRegistryAnswer(const QByteArray& Body, TSortCodeInfo& L);
+
 // Only the ASCII letters and digits of the text, in order.
 UnicodeString KeepAlphanumerics(const UnicodeString& Text);
 // Upper-cased, only letters and digits, and "PL" in front unless it starts so.

@@ -94,11 +94,29 @@ struct TInstance {
 // The instances live until they are released. An instance still open when
 // the process ends is left to the system: destroying it then would run qpdf
 // code after qpdf's own static objects are gone.
-std::map<std::int32_t, std::unique_ptr<TInstance>>& Instances()
+using TInstanceMap = std::map<std::int32_t, std::unique_ptr<TInstance>>;
+
+TInstanceMap*& InstancesPointer()
 {
-    static auto* instances = new std::map<std::int32_t, std::unique_ptr<TInstance>>;
-    return *instances;
+    static TInstanceMap* instances = new TInstanceMap;
+    return instances;
 }
+
+TInstanceMap& Instances() { return *InstancesPointer(); }
+
+// When the library is unloaded (FreeLibrary, or the end of the process) with
+// every instance released, the empty table goes with it; otherwise each load
+// of the library would leave one table behind.
+struct TInstanceTableRelease {
+    ~TInstanceTableRelease()
+    {
+        TInstanceMap*& instances = InstancesPointer();
+        if (instances && instances->empty()) {
+            delete instances;
+            instances = nullptr;
+        }
+    }
+} GInstanceTableRelease;
 
 std::int32_t NextInstanceID = 1;
 

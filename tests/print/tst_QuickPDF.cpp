@@ -205,6 +205,16 @@ private Q_SLOTS:
         QCOMPARE(SharedLibraryChecks::ExportedNames(LibraryFile()), expected);
     }
 
+    // Loading the library, making and releasing an instance and unloading it
+    // leaves nothing behind (the sanitizer build's leak check sees the rest).
+    void libraryLoadedAndUnloadedRepeatedly()
+    {
+        for (int i = 0; i < 3; ++i) {
+            TQuickPDF pdf(LibraryFile().toUtf8());
+            QVERIFY(pdf.LibraryLoaded());
+        }
+    }
+
     void libraryObjectReportsWhetherLoaded_data()
     {
         QTest::addColumn<QString>("path");
@@ -458,9 +468,11 @@ private Q_SLOTS:
         const QString plain = TextPdf(*FPdf, dir.path(), QStringLiteral("jawny.pdf"));
         const QString encrypted = dir.filePath(QStringLiteral("zaszyfrowany.pdf"));
         {
+            // The writer keeps the file name it is given until it writes.
+            const QByteArray plainName = plain.toUtf8(), encryptedName = encrypted.toUtf8();
             QPDF source;
-            source.processFile(plain.toUtf8().constData());
-            QPDFWriter writer(source, encrypted.toUtf8().constData());
+            source.processFile(plainName.constData());
+            QPDFWriter writer(source, encryptedName.constData());
             writer.setR6EncryptionParameters("użytkownik", "właściciel", true, true, true, true, true, true,
                                              qpdf_r3p_full, true);
             writer.write();
