@@ -16,6 +16,7 @@
 #include "print/Printers.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/verify/NrbTestData.h"
 #include "verify/acctverify/CalcDocPreprocessor.h"
 #include "verify/acctverify/MainForm.h"
 
@@ -34,6 +35,8 @@
 
 using namespace TestSupport;
 
+using namespace NrbTestData;
+
 namespace {
 
 const QString Note = QStringLiteral(
@@ -47,31 +50,6 @@ const QString WarningPrefix = QStringLiteral(
 const QString LongOwner = QStringLiteral(
     "Powszechna Kasa Oszczędności Bank Polski Spółka Akcyjna – Centrum Operacji Rozliczeniowych w Warszawie");
 const QString Branch = QStringLiteral("Oddział 1 w Łodzi");
-
-QString RegistryPath(const QString& sortCode)
-{
-    return QStringLiteral("/api/v1/zapytanie1/?nrRozliczeniowy=") + sortCode + QStringLiteral("&format=json");
-}
-
-// The seven digits followed by their sort-code check digit.
-QString SortCode(const QString& first7)
-{
-    static const int weights[7] = {3, 9, 7, 1, 3, 9, 7};
-    int sum = 0;
-    for (int i = 0; i < 7; ++i)
-        sum += (first7.at(i).unicode() - u'0') * weights[i];
-    return first7 + QString::number((10 - sum % 10) % 10);
-}
-
-// A valid NRB (26 digits) of the sort code.
-QString NrbOf(const QString& sortCode)
-{
-    const QString account = QStringLiteral("0000123456789012");
-    int rest = 0;
-    for (QChar c : QString(sortCode + account + QStringLiteral("252100")))
-        rest = (rest * 10 + (c.unicode() - u'0')) % 97;
-    return QStringLiteral("%1").arg(98 - rest, 2, 10, QLatin1Char('0')) + sortCode + account;
-}
 
 QByteArray FoundAnswer(const QString& code, const QString& owner, const QString& unit)
 {

@@ -4,6 +4,7 @@
 #include "platform/SysUtils.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/verify/NrbTestData.h"
 #include "verify/Nrb.h"
 
 #include <netinet/in.h>
@@ -15,34 +16,11 @@
 using namespace Nrb;
 using namespace TestSupport;
 
+using namespace NrbTestData;
+
 namespace {
 
 const QString UserAgent = QStringLiteral("Weryfikator numeru rachunku bankowego (NRB) 3.0.0.26012");
-
-QString RegistryPath(const QString& sortCode)
-{
-    return QStringLiteral("/api/v1/zapytanie1/?nrRozliczeniowy=") + sortCode + QStringLiteral("&format=json");
-}
-
-// The seven digits followed by the check digit of the sort-code weights.
-QString SortCode(const QString& first7)
-{
-    static const int weights[7] = {3, 9, 7, 1, 3, 9, 7};
-    int sum = 0;
-    for (int i = 0; i < 7; ++i)
-        sum += (first7.at(i).unicode() - u'0') * weights[i];
-    return first7 + QString::number((10 - sum % 10) % 10);
-}
-
-// A valid NRB of the sort code, its IBAN check digits computed for
-// PL + sort code + account.
-QString NrbOf(const QString& sortCode, const QString& account = QStringLiteral("0000123456789012"))
-{
-    int rest = 0;
-    for (QChar c : QString(sortCode + account + QStringLiteral("252100")))
-        rest = (rest * 10 + (c.unicode() - u'0')) % 97;
-    return QStringLiteral("%1").arg(98 - rest, 2, 10, QLatin1Char('0')) + sortCode + account;
-}
 
 // The canned answers, one sort code each.
 struct TCase {
