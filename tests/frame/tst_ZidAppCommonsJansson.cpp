@@ -30,7 +30,7 @@ const char* const Sample = R"({
 class TestJansson : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { InitCharmap((TestSupport::SuiteDir() + QStringLiteral("/Shared/libcharmap.so")).toUtf8()); }
+    void initTestCase() { InitCharmap(TestSupport::SharedLibraryPath("libcharmap.so")); }
 
     void strings()
     {

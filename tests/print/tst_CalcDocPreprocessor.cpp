@@ -56,7 +56,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         qputenv("PZ_VENDOR_HOST", "rachunki.example");
-        InitCharmap((TestSupport::SuiteDir() + QStringLiteral("/Shared/libcharmap.so")).toUtf8());
+        InitCharmap(TestSupport::SharedLibraryPath("libcharmap.so"));
         QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
         QCOMPARE(MyApp()->ProductName(), QStringLiteral("Kalkulator <próbny> & łódzki"));
     }

@@ -82,7 +82,7 @@ QStringList Structure(const QByteArrayList& script, QString* title = nullptr, QS
 class TestDocPreprocessorBase : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { InitCharmap((TestSupport::SuiteDir() + QStringLiteral("/Shared/libcharmap.so")).toUtf8()); }
+    void initTestCase() { InitCharmap(TestSupport::SharedLibraryPath("libcharmap.so")); }
     void init() { SetPaper(QPageSize(QPageSize::A4)); }
 
     void currentPrinter()

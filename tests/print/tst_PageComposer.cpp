@@ -333,7 +333,7 @@ private Q_SLOTS:
     // The report base's own script, as a calculator hands it to printing.
     void reportBaseScriptRenders()
     {
-        InitCharmap((TestSupport::SuiteDir() + QStringLiteral("/Shared/libcharmap.so")).toUtf8());
+        InitCharmap(TestSupport::SharedLibraryPath("libcharmap.so"));
         QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
         TRenderedReport report;
         report.SetTitle(QStringLiteral("Weryfikacja numeru rachunku"));

@@ -104,10 +104,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         // The renderer, and the imaging and geometry libraries of the preview.
-        const QString shared = TestSupport::SuiteDir() + QStringLiteral("/Shared/");
-        InitPageComposer((shared + QStringLiteral("libpagecomposer.so")).toUtf8());
-        InitPixKit((shared + QStringLiteral("libpixkit.so")).toUtf8());
-        InitShapemathLib((shared + QStringLiteral("libshapemath.so")).toUtf8());
+        InitPageComposer(TestSupport::SharedLibraryPath("libpagecomposer.so"));
+        InitPixKit(TestSupport::SharedLibraryPath("libpixkit.so"));
+        InitShapemathLib(TestSupport::SharedLibraryPath("libshapemath.so"));
         Application->CreateForm(PreviewProgressWnd);
         Application->CreateForm(PrintPreviewWnd);
         QPrinter* printer = Printer();

@@ -80,6 +80,11 @@ QString ProgramPath(const QString& program) { return SuiteDir() + QStringLiteral
 
 QString SourceDir() { return QString::fromLocal8Bit(qgetenv("PZ_SOURCE_DIR")); }
 
+QByteArray SharedLibraryPath(const char* file)
+{
+    return (SuiteDir() + QStringLiteral("/Shared/") + QLatin1String(file)).toUtf8();
+}
+
 ProcessResult RunProcess(const QString& program, const QStringList& arguments,
                          const QProcessEnvironment& environment, int timeoutMs)
 {

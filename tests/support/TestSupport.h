@@ -27,6 +27,9 @@ void OnNextModal(std::function<void(QWidget*)> handler);
 QString SuiteDir();
 QString ProgramPath(const QString& program);
 QString SourceDir();
+// The path of one of the suite's shared libraries in the built suite, as the
+// bindings take it (8-bit, UTF-8).
+QByteArray SharedLibraryPath(const char* file);
 
 struct ProcessResult {
     int exitCode = -1;

@@ -148,10 +148,10 @@ class TestAcctverifyMainForm : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        InitCharmap((SuiteDir() + QStringLiteral("/Shared/libcharmap.so")).toUtf8());
-        InitPageComposer((SuiteDir() + QStringLiteral("/Shared/libpagecomposer.so")).toUtf8());
-        InitPixKit((SuiteDir() + QStringLiteral("/Shared/libpixkit.so")).toUtf8());
-        InitShapemathLib((SuiteDir() + QStringLiteral("/Shared/libshapemath.so")).toUtf8());
+        InitCharmap(TestSupport::SharedLibraryPath("libcharmap.so"));
+        InitPageComposer(TestSupport::SharedLibraryPath("libpagecomposer.so"));
+        InitPixKit(TestSupport::SharedLibraryPath("libpixkit.so"));
+        InitShapemathLib(TestSupport::SharedLibraryPath("libshapemath.so"));
         Printer()->setOutputFormat(QPrinter::PdfFormat);
         QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
         qputenv("no_proxy", "127.0.0.1,localhost");

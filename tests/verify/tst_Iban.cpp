@@ -104,7 +104,7 @@ QStringList Fields(const TIbanCountry* c)
 class TestIban : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { InitCharmap((TestSupport::SuiteDir() + QStringLiteral("/Shared/libcharmap.so")).toUtf8()); }
+    void initTestCase() { InitCharmap(TestSupport::SharedLibraryPath("libcharmap.so")); }
 
     // The resource file itself: 108 lines of eight fields separated by
     // ", ", LF line ends, the last line ended too, no byte-order mark.

@@ -103,11 +103,10 @@ class TestIntlverifyWindow : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString shared = TestSupport::SuiteDir() + QStringLiteral("/Shared/");
-        InitCharmap((shared + QStringLiteral("libcharmap.so")).toUtf8());
-        InitPageComposer((shared + QStringLiteral("libpagecomposer.so")).toUtf8());
-        InitPixKit((shared + QStringLiteral("libpixkit.so")).toUtf8());
-        InitShapemathLib((shared + QStringLiteral("libshapemath.so")).toUtf8());
+        InitCharmap(TestSupport::SharedLibraryPath("libcharmap.so"));
+        InitPageComposer(TestSupport::SharedLibraryPath("libpagecomposer.so"));
+        InitPixKit(TestSupport::SharedLibraryPath("libpixkit.so"));
+        InitShapemathLib(TestSupport::SharedLibraryPath("libshapemath.so"));
         FShellLog = FDir.filePath(QStringLiteral("shell.txt"));
         qputenv("PZ_SHELLEXECUTE_LOG", FShellLog.toLocal8Bit());
         Application->CreateForm(AboutWnd);

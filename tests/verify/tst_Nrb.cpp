@@ -118,7 +118,7 @@ class TestNrb : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        InitCharmap((SuiteDir() + QStringLiteral("/Shared/libcharmap.so")).toUtf8());
+        InitCharmap(TestSupport::SharedLibraryPath("libcharmap.so"));
         qputenv("no_proxy", "127.0.0.1,localhost");
         FCa = std::make_unique<TTestCa>();
         const TTestCa::TServerCert cert = FCa->IssueServerCert(QStringLiteral("registry"));
