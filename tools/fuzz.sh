@@ -12,7 +12,9 @@ seconds="${1:-600}"
 cores="$(nproc)"
 jobs="${2:-$(( cores > 1 ? cores / 2 : 1 ))}"
 shift $(( $# < 2 ? $# : 2 ))
-all=(fuzz_pagecomposer fuzz_registry fuzz_charmap fuzz_numbers fuzz_iban fuzz_hugeint)
+# Every tests/fuzz/fuzz_<name>.cpp is one target.
+all=()
+for f in tests/fuzz/fuzz_*.cpp; do all+=("$(basename "$f" .cpp)"); done
 targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=("${all[@]}")
 
