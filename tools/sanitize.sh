@@ -7,16 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Tests without windows: the platform layer, the logic of the subsystems and
-# the shared libraries. Building only these keeps the run short.
-logic_tests=(
-  tst_WinVersion tst_Settings tst_HttpClient
-  tst_charmap tst_CommonContainer tst_RtlUtils
-  tst_ZidAppCommonsJansson tst_ZidAppCommonsStrUtils tst_ZidAppCommonsNumUtils tst_ZidAppCommonsDateUtils
-  tst_Shapemathlib tst_Pixkit
-  tst_PageComposer tst_DocPreprocessorBase tst_CalcDocPreprocessor tst_QuickPDF tst_Printing
-  tst_Hugeint tst_Iban tst_Nrb
-)
+# Tests without windows (label "logic", pz_test(... LOGIC ...)): the
+# platform layer, the logic of the subsystems and the shared libraries.
+# Building only these keeps the run short.
 
 bash tools/install-deps.sh
 werror=OFF
@@ -34,7 +27,7 @@ if [ "${1:-}" = "all" ]; then
   cmake --build build-sanitize
   ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
 else
+  mapfile -t logic_tests < <(ctest --test-dir build-sanitize -N -L logic | sed -n 's/^ *Test *#[0-9]*: *//p')
   cmake --build build-sanitize --target "${logic_tests[@]}"
-  regex="^($(IFS='|'; echo "${logic_tests[*]}"))\$"
-  ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" -R "$regex"
+  ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" -L logic
 fi
