@@ -5,6 +5,7 @@
 #include "frame/FloatInvariant.h"
 #include "frame/ZidAppCommonsStrUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -113,6 +114,13 @@ double MealDeduction(double Base, int Percent)
     if (scaled % 100 < 0)
         --result;
     return double(result) / 100;
+}
+
+double DeductMeals(double Allowance, double Base, int Percent)
+{
+    if (Percent <= 0)
+        return Allowance;
+    return Allowance - std::min(MealDeduction(Base, Percent), Allowance);
 }
 
 } // namespace Pentarataxcalc

@@ -105,5 +105,8 @@ void CalcDomesticAllowance(CDomesticAllowanceData& Data);
 // rounds up (0.45 × 18.50 = 8.325 gives 8.33), which binary fractions such
 // as 0.15 + 0.30 do not promise.
 double MealDeduction(double Base, int Percent);
+// The allowance less MealDeduction of the base, the deduction taking at
+// most the whole allowance; no percentage deducts nothing.
+double DeductMeals(double Allowance, double Base, int Percent);
 
 } // namespace Pentarataxcalc

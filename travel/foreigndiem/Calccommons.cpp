@@ -45,12 +45,7 @@ void CalcForeignAllowance(CForeignAllowanceData& Data)
 
     // Free meals take their share of the whole amount, partial days included.
     const int percent = (Data.Breakfast ? 15 : 0) + (Data.Dinner ? 30 : 0) + (Data.Supper ? 30 : 0);
-    if (percent > 0) {
-        double deduction = MealDeduction(Data.Allowance, percent);
-        if (deduction > Data.Allowance)
-            deduction = Data.Allowance;
-        Data.Allowance -= deduction;
-    }
+    Data.Allowance = DeductMeals(Data.Allowance, Data.Allowance, percent);
 }
 
 } // namespace Pentarataxcalc

@@ -42,14 +42,9 @@ void CalcDomesticAllowance(CDomesticAllowanceData& Data)
         break;
     }
 
+    // Free meals take their share of the full rate of every day begun.
     const int percent = (Data.Breakfast ? 25 : 0) + (Data.Dinner ? 50 : 0) + (Data.Supper ? 25 : 0);
-    if (percent > 0) {
-        // The deduction never takes more than the allowance.
-        double deduction = MealDeduction(startedDays * rate, percent);
-        if (deduction > Data.Allowance)
-            deduction = Data.Allowance;
-        Data.Allowance -= deduction;
-    }
+    Data.Allowance = DeductMeals(Data.Allowance, startedDays * rate, percent);
 }
 
 } // namespace Pentarataxcalc
