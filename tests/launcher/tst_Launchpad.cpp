@@ -72,16 +72,7 @@ class TestLaunchpad : public QObject {
     QTemporaryDir FDir;
     QString FShellLog;
 
-    QStringList ShellCalls()
-    {
-        QFile log(FShellLog);
-        if (!log.open(QIODevice::ReadOnly))
-            return {};
-        QStringList calls = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        log.close();
-        log.remove();
-        return calls;
-    }
+    QStringList ShellCalls() { return TestSupport::TakeLogLines(FShellLog); }
 
     static bool InSuite() { return qEnvironmentVariableIsSet(kInSuite); }
 
