@@ -2,7 +2,7 @@
 // the first byte, 0 to recognise it), its transforms and encoders, and as
 // the picture of the renderer's `img`, in the body and in a table cell.
 #include "FuzzFile.h"
-#include "libs/pagecomposer/PageComposerApi.h"
+#include "FuzzPageComposer.h"
 #include "libs/pixkit/pixkit.h"
 
 #include <QGuiApplication>
@@ -16,16 +16,6 @@
 #define PIXKIT_DECLARE_ENTRY(name) extern "C" std::remove_pointer_t<T##name> name;
 PIXKIT_ENTRIES(PIXKIT_DECLARE_ENTRY)
 #undef PIXKIT_DECLARE_ENTRY
-
-extern "C" {
-DWORD PageComp_CreateObject();
-DWORD PageComp_FreeObject(DWORD ARendIndex);
-bool PageComp_LoadXML(DWORD ARendIndex, PAGECOMPOSER* AParams);
-bool PageComp_BuildTree(DWORD ARendIndex, PAGECOMPOSER* AParams);
-bool PageComp_Paginate(DWORD ARendIndex, PAGECOMPOSER* AParams);
-bool PageComp_RenderRange(DWORD ARendIndex, PAGECOMPOSER* AParams);
-DWORD PageComp_GetPageCount(DWORD ARendIndex);
-}
 
 namespace {
 
