@@ -71,9 +71,9 @@
 #include "libs/pagecomposer/Composer.h"
 
 #include "libs/pagecomposer/PageComposerApi.h"
+#include "platform/ImageFiles.h"
 
 #include <QFontMetricsF>
-#include <QImageReader>
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
@@ -774,9 +774,7 @@ void Composer::LayoutImage(Flow& flow, std::uint32_t id)
     const QByteArray src = DocumentTree::Attribute(*node, "src");
     if (src.isEmpty())
         return;
-    QImageReader reader(QString::fromUtf8(src));
-    reader.setAutoTransform(true);
-    auto image = std::make_shared<QImage>(reader.read());
+    auto image = std::make_shared<QImage>(ReadImageFile(QString::fromUtf8(src)));
     if (image->isNull() || image->width() <= 0 || image->height() <= 0)
         return;
     const bool fit = DocumentTree::Attribute(*node, "proportions").trimmed().toLower() == "fittoparent";
@@ -958,9 +956,8 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
                 const Node* img = FTree->At(p);
                 if (img->type != PAGECOMP_NODE_IMG)
                     continue;
-                QImageReader reader(QString::fromUtf8(DocumentTree::Attribute(*img, "src")));
-                reader.setAutoTransform(true);
-                auto image = std::make_shared<QImage>(reader.read());
+                auto image =
+                    std::make_shared<QImage>(ReadImageFile(QString::fromUtf8(DocumentTree::Attribute(*img, "src"))));
                 if (image->isNull() || image->width() <= 0 || image->height() <= 0)
                     continue;
                 double h = inner * image->height() / image->width();
