@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "tests/support/PrivateCups.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 namespace TestSupport {
@@ -15,6 +19,7 @@ namespace TestSupport {
 namespace {
 
 std::function<void(QWidget*)> GNextModal;
+TPrivateCups* GPrintService = nullptr;
 QPointer<QWidget> GHandledModal;
 
 void PrepareRuntimeDir()
@@ -67,9 +72,24 @@ void InstallGuards()
 
 void OnNextModal(std::function<void(QWidget*)> handler) { GNextModal = std::move(handler); }
 
+TPrivateCups* PrintService() { return GPrintService; }
+
 int RunTests(int argc, char** argv, QObject* testObject)
 {
     PrepareRuntimeDir();
+    // Before anything asks for printers.
+    std::unique_ptr<TPrivateCups> service;
+    if (qgetenv("PZ_TEST_PRINTER") == "cups") {
+        service = std::make_unique<TPrivateCups>();
+        if (!service->Start()) {
+            qWarning("SKIP: no private print service: %s", qPrintable(service->Error()));
+            return 77;
+        }
+        qputenv("CUPS_SERVER", service->Socket().toLocal8Bit());
+        GPrintService = service.get();
+    } else {
+        qputenv("CUPS_SERVER", QDir::tempPath().toLocal8Bit() + "/pz-no-print-service/cups.sock");
+    }
     TApplication application(argc, argv);
     InstallGuards();
     return QTest::qExec(testObject, argc, argv);
