@@ -1,3 +1,4 @@
+#include "fee/Interestcommons.h"
 #include "fee/extfee/MainForm.h"
 #include "platform/Application.h"
 #include "programs/common/ProgramMain.h"
@@ -5,6 +6,8 @@
 int main(int argc, char** argv)
 {
     TProgramTraits traits;
+    // The rate table the fee is computed from, once the libraries are bound.
+    traits.AfterLibraries = [] { Pentarataxcalc::LoadRatesTable(1); };
     traits.CreateMainForm = [] { Application->CreateForm(KRX300VAL26_PF); };
     traits.SharedWindows = CalculatorWindows(true, true);
     return RunProgram(argc, argv, traits);
