@@ -258,6 +258,9 @@ void CInterestRatesArray::CalculateInterest(CInterestData& AData)
             }
         }
     }
+    // An amount so large that the sum leaves the range of a double.
+    if (!std::isfinite(AData.Interest))
+        throw EOverflow();
 }
 
 void CalculateProlongationFee(CProlongationFeeData& AData)

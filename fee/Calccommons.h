@@ -126,7 +126,8 @@ public:
     CInterestRatesArray() = default;
 
     // One row per period that touches the data's range, and their sum, over
-    // this table, which is sorted and given its period ends first.
+    // this table, which is sorted and given its period ends first. A sum
+    // beyond the range of a double raises EOverflow.
     virtual void CalculateInterest(CInterestData& AData);
     // LoadFromStream of the file (the path in the system's 8-bit code
     // page); false when the file cannot be opened or read.

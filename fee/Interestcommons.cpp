@@ -34,7 +34,8 @@ void LoadRatesTable(uint32_t AType)
     const QString folder = QDir::tempPath();
     QTemporaryFile file(folder + u'/' + QString::fromLatin1(source.FilePrefix) + QStringLiteral("-XXXXXX.tmp"));
     if (folder.isEmpty() || !file.open())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(file.fileTemplate(), file.errorString()));
+        throw EFCreateError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(file.fileTemplate(), file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw EFCreateError(QStringLiteral("Cannot write file \"%1\". %2").arg(file.fileName(), file.errorString()));
     file.close();

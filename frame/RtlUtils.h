@@ -13,6 +13,12 @@ public:
     using Exception::Exception;
 };
 
+// A floating-point result too large to hold ("Floating point overflow.").
+class EOverflow : public Exception {
+public:
+    EOverflow() : Exception(QStringLiteral("Floating point overflow.")) {}
+};
+
 // The text without blanks and control characters (code 32 and below) at its ends.
 UnicodeString Trim(const UnicodeString& text);
 

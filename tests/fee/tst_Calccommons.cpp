@@ -64,6 +64,20 @@ template <typename F> QString ConvertErrorOf(F f)
     return QString();
 }
 
+// A fee record over the table, the amount and the three days.
+CProlongationFeeData FeeRecord(CInterestRatesArray* table, const CalendarDate& first, const CalendarDate& last,
+                               const CalendarDate& decision, double base, CInterestAmountsArray* amounts = nullptr)
+{
+    CProlongationFeeData data;
+    data.FirstDay = first;
+    data.LastDay = last;
+    data.DecisionDate = decision;
+    data.BaseAmount = base;
+    data.RatesTable = table;
+    data.Amounts = amounts;
+    return data;
+}
+
 const QString DateEncodeError = QStringLiteral("Invalid argument to date encode");
 
 // Table 1 as the program carries it.
@@ -457,13 +471,7 @@ private Q_SLOTS:
         LoadTable1(table);
         CInterestAmountsArray amounts;
         amounts.Add(new CInterestAmount);
-        CProlongationFeeData data;
-        data.FirstDay = Day(first);
-        data.LastDay = Day(last);
-        data.DecisionDate = Day(decision);
-        data.BaseAmount = base;
-        data.RatesTable = &table;
-        data.Amounts = &amounts;
+        CProlongationFeeData data = FeeRecord(&table, Day(first), Day(last), Day(decision), base, &amounts);
         CalculateProlongationFee(data);
         QCOMPARE(data.Fee, fee);
 
@@ -513,13 +521,8 @@ private Q_SLOTS:
         CInterestRatesArray table;
         QVERIFY(Load(table, TableText({QStringLiteral("01012023 100000 /w")})));
         CInterestAmountsArray amounts;
-        CProlongationFeeData data;
-        data.FirstDay = Day(2023, 1, 1);
-        data.LastDay = Day(2023, 1, 31);
-        data.DecisionDate = Day(2023, 1, 31);
-        data.BaseAmount = 1000;
-        data.RatesTable = &table;
-        data.Amounts = &amounts;
+        CProlongationFeeData data = FeeRecord(&table, Day(2023, 1, 1),
+                                              Day(2023, 1, 31), Day(2023, 1, 31), 1000, &amounts);
         CalculateProlongationFee(data);
         QCOMPARE(data.Fee, 0.0);
         QCOMPARE(amounts.Count(), 1);
@@ -536,12 +539,7 @@ private Q_SLOTS:
     {
         CInterestRatesArray table;
         QVERIFY(Load(table, TableText({QStringLiteral("01011998 540000 /y"), QStringLiteral("31022000 540000 /y")})));
-        CProlongationFeeData data;
-        data.FirstDay = Day(2024, 1, 1);
-        data.LastDay = Day(2024, 1, 1);
-        data.DecisionDate = Day(2024, 1, 1);
-        data.BaseAmount = 1000;
-        data.RatesTable = &table;
+        CProlongationFeeData data = FeeRecord(&table, Day(2024, 1, 1), Day(2024, 1, 1), Day(2024, 1, 1), 1000);
         QCOMPARE(ConvertErrorOf([&] { CalculateProlongationFee(data); }), DateEncodeError);
 
         CInterestRatesArray good;
@@ -556,17 +554,23 @@ private Q_SLOTS:
         CInterestRatesArray table;
         LoadTable1(table);
         CInterestAmountsArray amounts;
-        CProlongationFeeData data;
-        data.FirstDay = Day(1800, 1, 1);
-        data.LastDay = Day(2099, 12, 31);
-        data.DecisionDate = Day(2099, 12, 31);
-        data.BaseAmount = 1e6;
-        data.RatesTable = &table;
-        data.Amounts = &amounts;
+        CProlongationFeeData data = FeeRecord(&table, Day(1800, 1, 1),
+                                              Day(2099, 12, 31), Day(2099, 12, 31), 1e6, &amounts);
         CalculateProlongationFee(data);
         QCOMPARE(amounts.Count(), 106);
         QCOMPARE(IsoText(amounts.Last().Current()->DateTo), QStringLiteral("2099-12-31"));
         QVERIFY(std::isfinite(data.Fee) && data.Fee > 0);
+    }
+
+    void overflowRaises()
+    {
+        CInterestRatesArray table;
+        LoadTable1(table);
+        CProlongationFeeData data = FeeRecord(&table, Day(1989, 10, 1), Day(2099, 12, 31), Day(2099, 12, 31), 1e308);
+        QVERIFY_THROWS_EXCEPTION(EOverflow, CalculateProlongationFee(data));
+        data.BaseAmount = 1e300;
+        CalculateProlongationFee(data);
+        QVERIFY(std::isfinite(data.Fee));
     }
 
     void ratesArrayOfType()
