@@ -59,17 +59,6 @@ void CreateSharedWindow(TSharedWindow window)
 
 } // namespace
 
-QList<TSharedWindow> CalculatorWindows(bool withCalendar, bool withPdfPreview)
-{
-    QList<TSharedWindow> windows{TSharedWindow::About, TSharedWindow::Licence};
-    if (withCalendar)
-        windows << TSharedWindow::Calendar;
-    windows << TSharedWindow::PreviewProgress << TSharedWindow::PrintPreview << TSharedWindow::PrintRange;
-    if (withPdfPreview)
-        windows << TSharedWindow::PdfPreview;
-    return windows;
-}
-
 QList<TSharedWindow> LaunchpadWindows()
 {
     return {TSharedWindow::AboutEx, TSharedWindow::UpdateMessageBox, TSharedWindow::CustomMessage,
