@@ -2,6 +2,7 @@
 // binding's load failures and wrappers, and the library's shells, language
 // files, resources and refusals of bad input.
 #include "frame/Guiglossa.h"
+#include "tests/frame/GlossaShells.h"
 #include "tests/frame/SharedLibraryChecks.h"
 #include "tests/support/TestSupport.h"
 
@@ -11,14 +12,12 @@
 
 namespace {
 
+using GlossaShells::DataFile;
+using GlossaShells::Dump;
+
 QString LibraryFile() { return SharedLibraryChecks::SharedDir() + QStringLiteral("libglossa.so"); }
 
 QString WithoutEntryFile() { return ExtractFilePath(ParamStr(0)) + QStringLiteral("libglossa_without_entry.so"); }
-
-QString DataFile(const char* name)
-{
-    return TestSupport::SourceDir() + QStringLiteral("/tests/frame/data/glossa/") + QLatin1String(name);
-}
 
 bool AllPointersClear()
 {
@@ -51,18 +50,6 @@ QByteArray Saved(DWORD shell)
 }
 
 QByteArray Active() { return Saved(DWORD(ULX_GetActiveShell())); }
-
-// The active shell's sections and values as "[section] name=text ...".
-QString Dump()
-{
-    QStringList parts;
-    for (int s = 0; s < int(ULX_GetSectionCount()); ++s) {
-        parts << u'[' + QString::fromUtf8(ULX_GetSectionName2(s)) + u']';
-        for (int v = 0; v < int(ULX_GetValueCount(DWORD(s))); ++v)
-            parts << QString::fromUtf8(ULX_GetValueName2(s, v)) + u'=' + ULX_GetValueW2(s, v);
-    }
-    return parts.join(u' ');
-}
 
 struct THeader {
     QByteArray Symbol;

@@ -2,27 +2,13 @@
 // glossa library.
 #include "frame/Guiglossa.h"
 #include "frame/Languages.h"
-#include "tests/frame/SharedLibraryChecks.h"
+#include "tests/frame/GlossaShells.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-QString DataFile(const char* name)
-{
-    return TestSupport::SourceDir() + QStringLiteral("/tests/frame/data/glossa/") + QLatin1String(name);
-}
-
-// The active shell's sections and values as "[section] name=text ...".
-QString Dump()
-{
-    QStringList parts;
-    for (int s = 0; s < int(ULX_GetSectionCount()); ++s) {
-        parts << u'[' + QString::fromUtf8(ULX_GetSectionName2(s)) + u']';
-        for (int v = 0; v < int(ULX_GetValueCount(DWORD(s))); ++v)
-            parts << QString::fromUtf8(ULX_GetValueName2(s, v)) + u'=' + ULX_GetValueW2(s, v);
-    }
-    return parts.join(u' ');
-}
+using GlossaShells::DataFile;
+using GlossaShells::Dump;
 
 QString DumpOf(const TLanguageRecord& record)
 {
