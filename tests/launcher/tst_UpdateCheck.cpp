@@ -211,6 +211,21 @@ private Q_SLOTS:
         QVERIFY(!FailedCheck().isEmpty());
     }
 
+    // A server that keeps dripping a valid answer is cut off by the
+    // request's deadline before the answer is complete.
+    void drippingServerEndsByDeadline()
+    {
+        TLocalServer server;
+        server.SetTls(FCert);
+        server.SetAnswer(Query, 200, ValidAnswer());
+        server.SetTrickle(Query, 1000);
+        QVERIFY2(server.Start(), qPrintable(server.Error()));
+        PointAt(server.HostPort());
+        const QString message = FailedCheck();
+        QVERIFY(!message.isEmpty());
+        QVERIFY(message != QLatin1String("Invalid response."));
+    }
+
     // launchpad as a real process asks with its own version sign, and stays
     // usable whatever the site does; closed, it ends at once.
     void launchpadStaysUsable_data()
