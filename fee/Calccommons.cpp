@@ -309,6 +309,9 @@ double RoundToDigits(double x, int32_t n)
     // and only the sum is rounded to a double.
     const long double wide = static_cast<long double>(x) * static_cast<long double>(p) + 0.5L;
     const double s = static_cast<double>(wide);
+    // A finite value too large to scale is an overflow, not infinity.
+    if (std::isfinite(x) && !std::isfinite(s))
+        throw EOverflow();
     return std::floor(s) / p;
 }
 

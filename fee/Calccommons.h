@@ -163,7 +163,8 @@ CInterestRatesArray* RatesArrayOfType(uint32_t AType);
 // x rounded to n decimals: floor(x * 10^n + 0.5) / 10^n, the scaled sum
 // formed in extended precision. Halves go toward plus infinity for either
 // sign (2.5 -> 3, -2.5 -> -2), and decimal fractions keep the error of their
-// binary form (1.005 -> 1.00, 2.675 -> 2.68 with two decimals).
+// binary form (1.005 -> 1.00, 2.675 -> 2.68 with two decimals). A finite x
+// whose scaled value leaves the range of a double raises EOverflow.
 double RoundToDigits(double x, int32_t n);
 
 // x when x >= 0 (a negative zero comes back as it is), else -x.

@@ -645,6 +645,8 @@ private Q_SLOTS:
     {
         QVERIFY(std::isinf(RoundToDigits(std::numeric_limits<double>::infinity(), 2)));
         QVERIFY(std::isnan(RoundToDigits(std::nan(""), 2)));
+        QVERIFY_THROWS_EXCEPTION(EOverflow, RoundToDigits(1e308, 2));
+        QVERIFY(std::isfinite(RoundToDigits(1e306, 2)));
     }
 
     void absValue()
