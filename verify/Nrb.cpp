@@ -2,8 +2,10 @@
 
 #include "frame/AppCommons.h"
 #include "frame/ZidAppCommonsJansson.h"
+#include "frame/RtlUtils.h"
 #include "frame/ZidAppCommonsStrUtils.h"
 #include "platform/Settings.h"
+#include "platform/WorkerThread.h"
 #include "verify/Iban.h"
 
 #include <QLocale>
@@ -106,7 +108,7 @@ UnicodeString KeepAlphanumerics(const UnicodeString& Text)
 
 UnicodeString NormalizeNrb(const UnicodeString& Text)
 {
-    UnicodeString result = KeepAlphanumerics(QLocale().toUpper(Text));
+    UnicodeString result = KeepAlphanumerics(AnsiUpperCase(Text));
     if (!result.startsWith(QStringLiteral("PL")))
         result.prepend(QStringLiteral("PL"));
     return result;
@@ -164,11 +166,13 @@ bool TNrbClient::QueryBankRegistry(TSortCodeInfo& L)
     // The client verifies the server's certificate and host name; a server
     // that fails the check is a failed request like any other.
     THttpClient client;
+    client.SetReadTimeout(FReadTimeout);
+    client.SetConnectTimeout(ConnectTimeout);
+    client.SetMaxBodySize(MaxAnswerSize);
+    client.SetUserAgent(MyApp()->ProductName() + u' ' + MyApp()->FileVersion());
     QByteArray body;
     try {
-        client.SetReadTimeout(FReadTimeout);
-        client.SetUserAgent(MyApp()->ProductName() + u' ' + MyApp()->FileVersion());
-        body = client.Get(url);
+        RunOnWorkerThread([&] { body = client.Get(url); });
     } catch (const Exception& e) {
         L.Error = true;
         L.ErrorText = e.Message();
@@ -192,6 +196,12 @@ bool TNrbClient::VerifyNrb(const UnicodeString& Number, TSortCodeInfo* Lookup)
     const UnicodeString n = NormalizeNrb(Number);
     if (!CheckIban(n))
         return false;
+    // A Polish account number is 26 digits: letters can pass the check
+    // digits, but they make no account number.
+    for (qsizetype i = 2; i < n.size(); ++i) {
+        if (n.at(i) < u'0' || n.at(i) > u'9')
+            return false;
+    }
     const UnicodeString s = n.mid(4, 8);
     if (!CheckSortCode(s))
         return false;

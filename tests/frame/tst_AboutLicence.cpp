@@ -17,16 +17,7 @@ class TestAboutLicence : public QObject {
     QTemporaryDir FDir;
     QString FShellLog;
 
-    QStringList ShellCalls()
-    {
-        QFile log(FShellLog);
-        if (!log.open(QIODevice::ReadOnly))
-            return {};
-        QStringList calls = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        log.close();
-        log.remove();
-        return calls;
-    }
+    QStringList ShellCalls() { return TestSupport::TakeLogLines(FShellLog); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -55,6 +46,27 @@ private Q_SLOTS:
         AboutWnd->ShowModal();
         QCOMPARE(ShellCalls(), QStringList{QStringLiteral("open\thttps://www.pentara.example/zadozoz/\t")});
         QVERIFY(AboutWnd->LWebsite->styleSheet().contains(QLatin1String("purple")));
+    }
+
+    // Esc closes the about box through "Zamknij" and opens no licence (the
+    // watchdog fails on any further dialog). In the licence text Enter
+    // leaves the viewer open; Esc closes it.
+    void keyboard()
+    {
+        TestSupport::OnNextModal([](QWidget*) { QTest::keyClick(AboutWnd, Qt::Key_Escape); });
+        QCOMPARE(AboutWnd->ShowModal(), int(mrCancel));
+
+        bool openAfterEnter = false;
+        TestSupport::OnNextModal([&](QWidget*) {
+            LicenceWnd->Memo->setFocus();
+            QTest::keyClick(LicenceWnd->Memo, Qt::Key_Return);
+            QTest::keyClick(LicenceWnd->Memo, Qt::Key_Enter);
+            openAfterEnter = LicenceWnd->isVisible();
+            QTest::keyClick(LicenceWnd->Memo, Qt::Key_Escape);
+        });
+        LicenceWnd->ShowModal();
+        QVERIFY(openAfterEnter);
+        QVERIFY(!LicenceWnd->isVisible());
     }
 
     // Shown twice from the about box: the whole text both times, at the top.
@@ -113,7 +125,7 @@ private Q_SLOTS:
         frame.show();
         QCOMPARE(frame.LLink->text(), QStringLiteral("Kliknij tutaj, aby przejść do wersji on-line"));
         QTest::mouseClick(frame.LLink, Qt::LeftButton);
-        QCOMPARE(ShellCalls(), QStringList{QStringLiteral("open\thttp://www.pentara.example/runcalc.php?id=") +
+        QCOMPARE(ShellCalls(), QStringList{QStringLiteral("open\thttps://www.pentara.example/runcalc.php?id=") +
                                            QString::number(std::max(calcType, 0)) + u'\t'});
     }
 };

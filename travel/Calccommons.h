@@ -1,0 +1,112 @@
+#pragma once
+// What the travel calculators share: the built-in table of the countries a
+// business trip can lead to, with each country's currency, statutory per
+// diem and hotel limit, and the records and rules of the calculations.
+//
+// The rules are declared here once; each program defines those it uses in
+// its own travel/<program>/Calccommons.cpp.
+#include "frame/CommonContainer.h"
+#include "platform/SysUtils.h"
+
+#include <QStringList>
+
+#include <cstdint>
+
+namespace Pentarataxcalc {
+
+// ------------------------------------------------------------ country table
+
+// One row of the table, owned by the table.
+struct CForeignTripCountry {
+    // The Polish name as 8-bit text in the system's code page (UTF-8 here).
+    AnsiString Name;
+    // The currency of the allowance, three capital letters; empty for Poland.
+    AnsiString Currency;
+    // The per diem for one full day and the hotel limit for one night, both
+    // in Currency.
+    double AllowanceRate = 0;
+    double HotelLimit = 0;
+};
+
+class CForeignTripCountriesArray : public CommonContainer<CForeignTripCountry> {
+public:
+    // An empty table that owns its records.
+    CForeignTripCountriesArray();
+    ~CForeignTripCountriesArray() override;
+
+    // Replaces the records with the rows of the lines: each line is split at
+    // its commas (Polish name, English name, currency, rate, limit; a comma
+    // at the end adds no field) and a line with fewer than five fields is
+    // skipped, as is a line whose rate or limit is not a finite number.
+    // Returns the number of lines looked at.
+    virtual int ParseLines(const QStringList& Lines);
+    // ParseLines on the lines of the program's text resource.
+    virtual void LoadFromResource(const AnsiString& Name);
+    virtual void LoadFromResourceId(int32_t Id);
+};
+
+// The process's one table, created on the first call and loaded from
+// "COUNTRIES_LIST"; it lives until the process ends.
+CForeignTripCountriesArray* GetForeignTripCountries();
+
+// ------------------------------------------------------------ per diem rules
+
+// The statutory domestic per diem in PLN: 45.00.
+double StatutoryDomesticRate();
+
+// A per diem abroad (foreigndiem).
+struct CForeignAllowanceData {
+    // 0 up to 8 hours, 1 more than 8 up to 12 hours, 2 more than 12 up to
+    // 24 hours, 3 more than 24 hours.
+    uint8_t Duration = 0;
+    // Full days of 24 hours; read only when Duration is 3.
+    uint32_t WholeDays = 0;
+    // The last, incomplete day when Duration is 3: 0 none, 1 up to 8 hours,
+    // 2 more than 8 up to 12 hours, 3 more than 12 hours.
+    uint8_t Trailing = 0;
+    uint8_t CustomRateUsed = 0;
+    // The user's own daily rate in the country's currency.
+    double CustomRate = 0;
+    // Not owned; gives the statutory rate and the currency.
+    CForeignTripCountry* Country = nullptr;
+    uint8_t Breakfast = 0;
+    uint8_t Dinner = 0;
+    uint8_t Supper = 0;
+    // The per diem due, in the country's currency.
+    double Allowance = 0;
+};
+
+// A per diem at home (homeallow).
+struct CDomesticAllowanceData {
+    // 0 from 8 up to 12 hours, 1 more than 12 up to 24 hours, 2 more than 24 hours.
+    uint8_t Duration = 0;
+    // Full days; read only when Duration is 2.
+    uint32_t WholeDays = 0;
+    // The last, incomplete day when Duration is 2: 0 none, 1 up to 8 hours,
+    // 2 more than 8 hours.
+    uint8_t Trailing = 0;
+    uint8_t CustomRateUsed = 0;
+    // The user's own daily rate in PLN.
+    double CustomRate = 0;
+    uint8_t Breakfast = 0;
+    uint8_t Dinner = 0;
+    uint8_t Supper = 0;
+    // The per diem due in PLN.
+    double Allowance = 0;
+};
+
+// Fill Allowance and make CustomRate positive.
+void CalcForeignAllowance(CForeignAllowanceData& Data);
+void CalcDomesticAllowance(CDomesticAllowanceData& Data);
+
+// The deduction for free meals: Percent per cent of Base, rounded half up
+// to whole grosze. It is worked out in decimal, on the base's whole grosze
+// in integers, so that a product that ends in exactly half a grosz always
+// rounds up (0.45 × 18.50 = 8.325 gives 8.33), which binary fractions such
+// as 0.15 + 0.30 do not promise.
+double MealDeduction(double Base, int Percent);
+// The allowance less MealDeduction of the base, the deduction taking at
+// most the whole allowance; no percentage deducts nothing.
+double DeductMeals(double Allowance, double Base, int Percent);
+
+} // namespace Pentarataxcalc
