@@ -33,6 +33,8 @@ TCalendarWnd::TCalendarWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TCa
     // the month control covers.
     Calendar->setLocale(QLocale());
     Calendar->setFirstDayOfWeek(Qt::Monday);
+    // At this width only one letter of each day's name fits its column.
+    Calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     Calendar->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
     // Saturdays and Sundays in the weekdays' colour: nothing stands out but
     // the picked day.

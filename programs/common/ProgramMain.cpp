@@ -45,11 +45,8 @@ void CreateSharedWindow(TSharedWindow window, const TProgramTraits& traits)
     case TSharedWindow::PdfPreview:
         Application->CreateForm(PdfPreviewWnd);
         break;
-    // The remaining windows are created here, into their global variables,
-    // as they join the suite.
-    case TSharedWindow::Calendar:
-        break;
     // The program's own windows.
+    case TSharedWindow::Calendar:
     case TSharedWindow::AboutEx:
     case TSharedWindow::UpdateMessageBox:
     case TSharedWindow::CustomMessage:
