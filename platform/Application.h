@@ -62,6 +62,7 @@ private:
     QPointer<QWidget> FMainForm;
     QList<QPointer<QWidget>> FForms;
     QTranslator* FTranslator = nullptr;
+    QTranslator* FOwnTranslator = nullptr;
     bool FInitialized = false;
 };
 

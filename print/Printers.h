@@ -4,7 +4,9 @@
 // device capabilities read from it.
 #include "platform/SysUtils.h"
 
+class QPrintDialog;
 class QPrinter;
+class QWidget;
 
 // The current printer cannot serve (it is not valid or has no resolution).
 class EPrinter : public Exception {
@@ -31,3 +33,8 @@ enum : int {
 // part counts, so that the sheet in millimetres comes out whole (A4 at 1200
 // pixels per inch is 9922 x 14032).
 int GetDeviceCaps(const QPrinter& printer, int index);
+
+// The printer set-up dialog over the current printer, owned by the parent:
+// Qt's print dialog as a set-up dialog, confirmed with "OK" and without a
+// choice of pages (the suite always prints the whole document).
+QPrintDialog* NewPrinterSetupDialog(QWidget* parent);
