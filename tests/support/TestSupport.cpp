@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
@@ -83,6 +84,17 @@ QString SourceDir() { return QString::fromLocal8Bit(qgetenv("PZ_SOURCE_DIR")); }
 QByteArray SharedLibraryPath(const char* file)
 {
     return (SuiteDir() + QStringLiteral("/Shared/") + QLatin1String(file)).toUtf8();
+}
+
+QStringList TakeLogLines(const QString& path)
+{
+    QFile log(path);
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    log.close();
+    log.remove();
+    return lines;
 }
 
 ProcessResult RunProcess(const QString& program, const QStringList& arguments,

@@ -31,6 +31,10 @@ QString SourceDir();
 // bindings take it (8-bit, UTF-8).
 QByteArray SharedLibraryPath(const char* file);
 
+// The lines that a log file of a test seam (PZ_SHELLEXECUTE_LOG and the
+// like) holds, and the file removed, so that the next call sees new lines only.
+QStringList TakeLogLines(const QString& path);
+
 struct ProcessResult {
     int exitCode = -1;
     bool crashed = false;
