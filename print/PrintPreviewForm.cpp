@@ -466,7 +466,9 @@ void TPrintPreviewWnd::BPrinterClick()
 {
     try {
         const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(this));
-        if (dialog->exec() != QDialog::Accepted)
+        const int result = dialog->exec();
+        PrinterSetupDone(*Printer());
+        if (result != QDialog::Accepted)
             return;
         if (!FAllowPaperSizeChange)
             return;

@@ -61,6 +61,7 @@ void TPrintResultsFrame::BPrinterClick()
         PrinterSetupDialog = NewPrinterSetupDialog(this);
     }
     PrinterSetupDialog->exec();
+    PrinterSetupDone(*Printer());
 }
 
 void TPrintResultsFrame::BPreviewClick()

@@ -38,3 +38,17 @@ int GetDeviceCaps(const QPrinter& printer, int index);
 // Qt's print dialog as a set-up dialog, confirmed with "OK" and without a
 // choice of pages (the suite always prints the whole document).
 QPrintDialog* NewPrinterSetupDialog(QWidget* parent);
+
+// Whether the printer is Qt's PDF printer ("Drukuj do pliku (PDF)"), the
+// current printer when no printer is installed: its jobs go into a file.
+bool IsPdfPrinter(const QPrinter& printer);
+
+// Asks for the file that a job of the PDF printer is written into, with a
+// save dialog proposing the document title AProposed as the name, in the
+// folder of the last choice; empty when the user cancelled.
+QString AskForPrintFile(const QString& AProposed, QWidget* AParent);
+
+// After the printer set-up: the PDF printer keeps no file that the set-up
+// dialog named (its folder is where the next save dialog opens), so that
+// every job of the PDF printer asks for its file unless a program set one.
+void PrinterSetupDone(QPrinter& printer);
