@@ -134,23 +134,23 @@ private Q_SLOTS:
         }
     }
 
+    // The dialog is shown without a modal loop of its own, so that the one
+    // modal dialog each of these opens is the one the test answers.
     void printerProperties()
     {
         const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(FWindow.get()));
+        dialog->show();
+        QAbstractButton* properties = ButtonNamed(dialog.get(), "properties");
+        QVERIFY(properties);
         bool checked = false;
-        TestSupport::OnNextModal([&](QWidget*) {
-            QAbstractButton* properties = ButtonNamed(dialog.get(), "properties");
-            QVERIFY(properties);
-            TestSupport::OnNextModal([&](QWidget* modal) {
-                VerifyPolish(modal);
-                checked = true;
-                static_cast<QDialog*>(modal)->reject();
-            });
-            properties->click();
-            dialog->reject();
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            VerifyPolish(modal);
+            checked = true;
+            static_cast<QDialog*>(modal)->reject();
         });
-        dialog->exec();
+        properties->click();
         QVERIFY(checked);
+        dialog->hide();
     }
 
     // The output file's chooser: Polish, and its columns wide enough for
@@ -159,33 +159,29 @@ private Q_SLOTS:
     {
         Printer()->setOutputFormat(QPrinter::PdfFormat);
         const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(FWindow.get()));
+        dialog->show();
+        QAbstractButton* browse = ButtonNamed(dialog.get(), "fileBrowser");
+        QVERIFY(browse);
+        QVERIFY(browse->isEnabled());
         bool checked = false;
-        TestSupport::OnNextModal([&](QWidget*) {
-            QAbstractButton* browse = ButtonNamed(dialog.get(), "fileBrowser");
-            if (!browse || !browse->isEnabled()) {
-                dialog->reject();
-                return;
-            }
-            TestSupport::OnNextModal([&](QWidget* modal) {
-                VerifyPolish(modal);
-                if (auto* tree = modal->findChild<QTreeView*>()) {
-                    const QHeaderView* header = tree->header();
-                    for (int i = 0; i < header->count(); ++i) {
-                        if (header->isSectionHidden(i))
-                            continue;
-                        const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
-                        QVERIFY2(header->sectionSize(i) >= header->fontMetrics().horizontalAdvance(title),
-                                 qPrintable(title));
-                    }
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            VerifyPolish(modal);
+            if (auto* tree = modal->findChild<QTreeView*>()) {
+                const QHeaderView* header = tree->header();
+                for (int i = 0; i < header->count(); ++i) {
+                    if (header->isSectionHidden(i))
+                        continue;
+                    const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+                    QVERIFY2(header->sectionSize(i) >= header->fontMetrics().horizontalAdvance(title),
+                             qPrintable(title));
                 }
-                checked = true;
-                static_cast<QDialog*>(modal)->reject();
-            });
-            browse->click();
-            dialog->reject();
+            }
+            checked = true;
+            static_cast<QDialog*>(modal)->reject();
         });
-        dialog->exec();
+        browse->click();
         QVERIFY(checked);
+        dialog->hide();
     }
 };
 
