@@ -16,7 +16,10 @@ TKRX300VAL26_ST::TKRX300VAL26_ST(QWidget* AOwner) : TLumpSumForm(AOwner), FUi(ne
     EStays = UDStays->findChild<QLineEdit*>();
     EStays->setObjectName(QStringLiteral("EStays"));
     BindLayout(FUi, UDStays, cvtStays);
+    // The edit reports what is typed; the up-down's steps rewrite the text
+    // with the edit's signals blocked and are reported by the up-down.
     ConnectHandler(EStays, &QLineEdit::textChanged, this, &TKRX300VAL26_ST::EStaysChange);
+    ConnectHandler(UDStays, &QSpinBox::textChanged, this, &TKRX300VAL26_ST::EStaysChange);
 }
 
 TKRX300VAL26_ST::~TKRX300VAL26_ST() { delete FUi; }

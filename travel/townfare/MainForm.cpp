@@ -16,7 +16,10 @@ TKRX300VAL26_LT::TKRX300VAL26_LT(QWidget* AOwner) : TLumpSumForm(AOwner), FUi(ne
     EDays = UDDays->findChild<QLineEdit*>();
     EDays->setObjectName(QStringLiteral("EDays"));
     BindLayout(FUi, UDDays, cvtLocalTravels);
+    // The edit reports what is typed; the up-down's steps rewrite the text
+    // with the edit's signals blocked and are reported by the up-down.
     ConnectHandler(EDays, &QLineEdit::textChanged, this, &TKRX300VAL26_LT::EDaysChange);
+    ConnectHandler(UDDays, &QSpinBox::textChanged, this, &TKRX300VAL26_LT::EDaysChange);
 }
 
 TKRX300VAL26_LT::~TKRX300VAL26_LT() { delete FUi; }
