@@ -19,7 +19,7 @@ TGoOnlineFrame::~TGoOnlineFrame() { delete FUi; }
 void TGoOnlineFrame::LLinkClick()
 {
     const AnsiString address =
-        (QStringLiteral("http://") + VendorHost() + QStringLiteral("/runcalc.php?id=") + QString::number(CalcType))
+        (QStringLiteral("https://") + VendorHost() + QStringLiteral("/runcalc.php?id=") + QString::number(CalcType))
             .toUtf8();
     ShellExecuteA(nullptr, "open", address.constData(), nullptr, nullptr, SW_SHOW);
 }

@@ -19,6 +19,42 @@ UnicodeString Trim(const UnicodeString& text)
 }
 
 namespace {
+// QChar's own mapping is the simple one, character for character; a
+// surrogate pair is mapped as the one character it stands for.
+template <typename Map>
+UnicodeString MapEachCharacter(const UnicodeString& text, Map map)
+{
+    UnicodeString result = text;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = result.at(i);
+        if (c.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate()) {
+            const char32_t mapped = map(QChar::surrogateToUcs4(c, result.at(i + 1)));
+            if (QChar::requiresSurrogates(mapped)) {
+                result[i] = QChar(QChar::highSurrogate(mapped));
+                result[i + 1] = QChar(QChar::lowSurrogate(mapped));
+            }
+            ++i;
+        } else {
+            const char32_t mapped = map(char32_t(c.unicode()));
+            if (!QChar::requiresSurrogates(mapped))
+                result[i] = QChar(char16_t(mapped));
+        }
+    }
+    return result;
+}
+} // namespace
+
+UnicodeString AnsiUpperCase(const UnicodeString& text)
+{
+    return MapEachCharacter(text, [](char32_t c) { return QChar::toUpper(c); });
+}
+
+UnicodeString AnsiLowerCase(const UnicodeString& text)
+{
+    return MapEachCharacter(text, [](char32_t c) { return QChar::toLower(c); });
+}
+
+namespace {
 bool IsBlank(QChar c) { return c == u' '; }
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 

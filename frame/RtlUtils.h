@@ -16,6 +16,12 @@ public:
 // The text without blanks and control characters (code 32 and below) at its ends.
 UnicodeString Trim(const UnicodeString& text);
 
+// The text upper-cased (lower-cased) one character for one, with the
+// letters of every language: a character whose upper case is several
+// characters ("ß", "ﬁ") stays as it is, so the length never changes.
+UnicodeString AnsiUpperCase(const UnicodeString& text);
+UnicodeString AnsiLowerCase(const UnicodeString& text);
+
 // A decimal integer: optional blanks, an optional sign, at least one digit,
 // nothing after them. Raises EConvertError "'<text>' is not a valid integer
 // value" otherwise, and when the value does not fit in 64 bits.

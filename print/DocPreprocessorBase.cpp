@@ -203,6 +203,9 @@ bool SheetAtLeast(double longSide, double shortSide)
     double w = 0;
     double h = 0;
     GetPrintablePageDimensionsMm(w, h);
+    // A square sheet counts as either.
+    if (w == h)
+        return true;
     const double l = std::max(w, h);
     const double s = std::min(w, h);
     return l >= longSide && s >= shortSide;

@@ -79,7 +79,7 @@ void TPrintResultsFrame::BPrintClick() { PrintDocument(DocumentScript, false, 0,
 void TPrintResultsFrame::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
-    static const int lefts[] = {38, 134, 230};
+    static const int lefts[] = {33, 129, 225};
     QPushButton* const buttons[] = {BPrinter, BPreview, BPrint};
     for (int i = 0; i < 3; ++i)
         buttons[i]->move(width() - (LayoutWidth - lefts[i]), height() - LayoutHeight);

@@ -107,10 +107,10 @@ TIbanCountry* TIbanTable::FindById(int32_t Id)
 
 TIbanCountry* TIbanTable::FindByCode(const UnicodeString& Code)
 {
-    const UnicodeString wanted = Code.toUpper();
+    const UnicodeString wanted = AnsiUpperCase(Code);
     for (int32_t i = 0; i < Count(); ++i) {
         TIbanCountry* country = Get(i);
-        if (country && country->Code.toUpper() == wanted)
+        if (country && AnsiUpperCase(country->Code) == wanted)
             return country;
     }
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include "frame/AppCommons.h"
 #include "frame/ZidAppCommonsJansson.h"
+#include "frame/RtlUtils.h"
 #include "frame/ZidAppCommonsStrUtils.h"
 #include "platform/Settings.h"
 #include "verify/Iban.h"
@@ -106,7 +107,7 @@ UnicodeString KeepAlphanumerics(const UnicodeString& Text)
 
 UnicodeString NormalizeNrb(const UnicodeString& Text)
 {
-    UnicodeString result = KeepAlphanumerics(QLocale().toUpper(Text));
+    UnicodeString result = KeepAlphanumerics(AnsiUpperCase(Text));
     if (!result.startsWith(QStringLiteral("PL")))
         result.prepend(QStringLiteral("PL"));
     return result;
@@ -192,6 +193,12 @@ bool TNrbClient::VerifyNrb(const UnicodeString& Number, TSortCodeInfo* Lookup)
     const UnicodeString n = NormalizeNrb(Number);
     if (!CheckIban(n))
         return false;
+    // A Polish account number is 26 digits: letters can pass the check
+    // digits, but they make no account number.
+    for (qsizetype i = 2; i < n.size(); ++i) {
+        if (n.at(i) < u'0' || n.at(i) > u'9')
+            return false;
+    }
     const UnicodeString s = n.mid(4, 8);
     if (!CheckSortCode(s))
         return false;

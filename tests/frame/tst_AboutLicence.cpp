@@ -57,6 +57,27 @@ private Q_SLOTS:
         QVERIFY(AboutWnd->LWebsite->styleSheet().contains(QLatin1String("purple")));
     }
 
+    // Esc closes the about box through "Zamknij" and opens no licence (the
+    // watchdog fails on any further dialog). In the licence text Enter
+    // leaves the viewer open; Esc closes it.
+    void keyboard()
+    {
+        TestSupport::OnNextModal([](QWidget*) { QTest::keyClick(AboutWnd, Qt::Key_Escape); });
+        QCOMPARE(AboutWnd->ShowModal(), int(mrCancel));
+
+        bool openAfterEnter = false;
+        TestSupport::OnNextModal([&](QWidget*) {
+            LicenceWnd->Memo->setFocus();
+            QTest::keyClick(LicenceWnd->Memo, Qt::Key_Return);
+            QTest::keyClick(LicenceWnd->Memo, Qt::Key_Enter);
+            openAfterEnter = LicenceWnd->isVisible();
+            QTest::keyClick(LicenceWnd->Memo, Qt::Key_Escape);
+        });
+        LicenceWnd->ShowModal();
+        QVERIFY(openAfterEnter);
+        QVERIFY(!LicenceWnd->isVisible());
+    }
+
     // Shown twice from the about box: the whole text both times, at the top.
     void licenceShowsWholeTextEveryTime()
     {
@@ -113,7 +134,7 @@ private Q_SLOTS:
         frame.show();
         QCOMPARE(frame.LLink->text(), QStringLiteral("Kliknij tutaj, aby przejść do wersji on-line"));
         QTest::mouseClick(frame.LLink, Qt::LeftButton);
-        QCOMPARE(ShellCalls(), QStringList{QStringLiteral("open\thttp://www.pentara.example/runcalc.php?id=") +
+        QCOMPARE(ShellCalls(), QStringList{QStringLiteral("open\thttps://www.pentara.example/runcalc.php?id=") +
                                            QString::number(std::max(calcType, 0)) + u'\t'});
     }
 };

@@ -17,6 +17,17 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 bytes kept") << QByteArrayList{"<p>\xC5\xBC\xC3\xB3\xC5\x82w</p>", "", "x"}
                                           << AnsiString("<p>\xC5\xBC\xC3\xB3\xC5\x82w</p>\r\n\r\nx\r\n");
     }
+    // One character for one: "ß" and "ﬁ" keep their place, Polish letters
+    // and letters beyond the first plane change case.
+    void caseMapping()
+    {
+        const QString mixed = QString::fromUtf8("zażółć ßﬁ 𐐨 Gdańsk");
+        QCOMPARE(AnsiUpperCase(mixed), QString::fromUtf8("ZAŻÓŁĆ ßﬁ 𐐀 GDAŃSK"));
+        QCOMPARE(AnsiLowerCase(QString::fromUtf8("ZAŻÓŁĆ 𐐀 KG")),
+                 QString::fromUtf8("zażółć 𐐨 kg"));
+        QCOMPARE(AnsiUpperCase(QString()), QString());
+    }
+
     void stringListGetText()
     {
         QFETCH(QByteArrayList, lines);

@@ -129,11 +129,11 @@ private Q_SLOTS:
                                       << QList<double>{57, 81} << QList<double>{5, 8} << false << true;
         QTest::newRow("just under A5") << mm(145.5, 300) << false << QList<double>{145, 300}
                                        << QList<double>{57, 118} << QList<double>{5, 11} << false << false;
-        // A square sheet is judged like any other: its side against both sides.
-        QTest::newRow("small square") << mm(200, 200) << false << QList<double>{200, 200}
-                                      << QList<double>{78, 78} << QList<double>{7, 7} << false << false;
+        // A square sheet counts as both, whatever its size.
+        QTest::newRow("small square") << mm(100, 100) << false << QList<double>{100, 100}
+                                      << QList<double>{39, 39} << QList<double>{3, 3} << true << true;
         QTest::newRow("square") << mm(250, 250) << false << QList<double>{250, 250}
-                                << QList<double>{98, 98} << QList<double>{9, 9} << false << true;
+                                << QList<double>{98, 98} << QList<double>{9, 9} << true << true;
         QTest::newRow("big square") << mm(300, 300) << false << QList<double>{300, 300}
                                     << QList<double>{118, 118} << QList<double>{11, 11} << true << true;
     }

@@ -84,10 +84,13 @@ private Q_SLOTS:
         const QList<QPushButton*> buttons{FFrame->BPrinter, FFrame->BPreview, FFrame->BPrint};
         const QStringList captions{QStringLiteral("Drukarka..."), QStringLiteral("Podgląd..."),
                                    QStringLiteral("Drukuj...")};
-        const QList<int> lefts{38, 134, 230};
+        // The buttons fit inside the frame, and the last ends 5 pixels short
+        // of its right edge, on the line the windows' fields end on.
+        const QList<int> lefts{33, 129, 225};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(buttons[i]->text(), captions[i]);
-            QCOMPARE(buttons[i]->geometry(), QRect(lefts[i], 0, 90, 24));
+            QCOMPARE(buttons[i]->geometry(), QRect(lefts[i], 0, 90, 23));
+            QVERIFY(FFrame->rect().contains(buttons[i]->geometry()));
             QVERIFY(!buttons[i]->isEnabled());
             QCOMPARE(buttons[i]->font().family(), QStringLiteral("Arial"));
         }

@@ -122,6 +122,12 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("Weryfikator numeru IBAN"));
         QCOMPARE(w->size(), QSize(359, 431));
         QVERIFY(w->minimumSize() != w->maximumSize());
+        // Sizeable, but not below its designed size.
+        w->resize(200, 200);
+        QCOMPARE(w->size(), QSize(359, 431));
+        w->resize(500, 600);
+        QCOMPARE(w->size(), QSize(500, 600));
+        w->resize(359, 431);
         const Qt::WindowFlags flags = w->windowFlags();
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
@@ -417,7 +423,7 @@ private Q_SLOTS:
         QFile log(FShellLog);
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts),
-                 QStringList{QStringLiteral("open\thttp://www.pentara.example/runcalc.php?id=15\t")});
+                 QStringList{QStringLiteral("open\thttps://www.pentara.example/runcalc.php?id=15\t")});
     }
 };
 

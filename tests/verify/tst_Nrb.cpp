@@ -164,6 +164,11 @@ private Q_SLOTS:
         QTest::newRow("non-ASCII dropped") << QString::fromUtf8("PL\u212A75 ą1234 5676 0000 1234 5678 9012ż")
                                            << "PL75123456760000123456789012"
                                            << "75 1234 5676 0000 1234 5678 9012";
+        // Upper-casing is one character for one: a letter whose upper case
+        // is two letters is dropped with the other non-ASCII ones.
+        QTest::newRow("sharp s and ligature") << QString::fromUtf8("75 1234 5676 0000 1234 5678 9012ßﬁ")
+                                              << "PL75123456760000123456789012"
+                                              << "75 1234 5676 0000 1234 5678 9012";
         QTest::newRow("tabs and line breaks") << "\t75\n1234\r\n56760000123456789012 "
                                               << "PL75123456760000123456789012"
                                               << "75 1234 5676 0000 1234 5678 9012";
@@ -231,6 +236,7 @@ private Q_SLOTS:
         QVERIFY(!client.CheckIban(QStringLiteral("DE89370400440532013000")));
         QVERIFY(!client.CheckIban(QString()));
         QVERIFY(client.CheckIban(NrbOf(SortCode(QStringLiteral("1090101")))));
+        QVERIFY(client.CheckIban(QStringLiteral("PL76ABCDEFGH0000000000000000")));
     }
 
     // A number that fails a check is no error, and no request is made.
@@ -244,6 +250,8 @@ private Q_SLOTS:
         QTest::newRow("another country") << "DE89370400440532013000";
         QTest::newRow("empty") << "";
         QTest::newRow("letters") << "Bank A";
+        // Its check digits are right, but an account number has no letters.
+        QTest::newRow("letters with right check digits") << "PL76ABCDEFGH0000000000000000";
     }
     void invalidNumbers()
     {

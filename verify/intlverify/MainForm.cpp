@@ -69,6 +69,9 @@ TKRX300VAL26_IB::TKRX300VAL26_IB(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     resize(359, 431);
+    // It grows, but never below its designed size: smaller, it would clip
+    // its controls.
+    setMinimumSize(359, 431);
 
     setFont(LayoutFont(QStringLiteral("Tahoma"), 11));
     const QFont arial = LayoutFont(QStringLiteral("Arial"), 11);
