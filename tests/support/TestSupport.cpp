@@ -107,4 +107,19 @@ ProcessResult RunProcess(const QString& program, const QStringList& arguments,
     return result;
 }
 
+QStringList ReportBody(const QByteArrayList& script)
+{
+    QStringList body;
+    bool inBody = false;
+    for (const QByteArray& line : script) {
+        if (line.startsWith("<p class=\"subtext\"><text>"))
+            break;
+        if (inBody)
+            body.append(QString::fromUtf8(line));
+        if (line.endsWith("<body>"))
+            inBody = true;
+    }
+    return body;
+}
+
 } // namespace TestSupport

@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 
+#include <QByteArrayList>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTest>
@@ -43,6 +44,10 @@ struct ProcessResult {
 ProcessResult RunProcess(const QString& program, const QStringList& arguments = {},
                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
                          int timeoutMs = 60000);
+
+// The body of a report's document script: the lines after the one that
+// opens the body, up to the closing program lines, as text.
+QStringList ReportBody(const QByteArrayList& script);
 
 } // namespace TestSupport
 

@@ -67,23 +67,6 @@ namespace {
 
 const QString TitleLine = "<p class=\"h1\">" + Title + "</p>";
 
-// The body of a report: the lines after the page line, up to the closing
-// program lines.
-QStringList ReportBody(const QByteArrayList& script)
-{
-    QStringList body;
-    bool inBody = false;
-    for (const QByteArray& line : script) {
-        if (line.startsWith("<p class=\"subtext\"><text>"))
-            break;
-        if (inBody)
-            body.append(QString::fromUtf8(line));
-        if (line.endsWith("<body>"))
-            inBody = true;
-    }
-    return body;
-}
-
 QString PdfText(const QString& pdf)
 {
     const ProcessResult r = RunProcess(QStringLiteral("pdftotext"),

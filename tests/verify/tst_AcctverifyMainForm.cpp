@@ -64,23 +64,6 @@ const QString NotFoundCode = SortCode(QStringLiteral("1930001"));
 const QString FailingCode = SortCode(QStringLiteral("1240001"));
 const QString NoJsonCode = SortCode(QStringLiteral("1320001"));
 
-// The body of a report: the lines between the page line and the closing
-// program lines, as text.
-QStringList ReportBody(const QByteArrayList& script)
-{
-    QStringList body;
-    bool inBody = false;
-    for (const QByteArray& line : script) {
-        if (line.startsWith("<p class=\"subtext\"><text>"))
-            break;
-        if (inBody)
-            body.append(QString::fromUtf8(line));
-        if (line.endsWith("<body>"))
-            inBody = true;
-    }
-    return body;
-}
-
 QStringList ReportOf(const Nrb::TNrbInfo& info)
 {
     Nrb::TNrbInfo copy = info;
