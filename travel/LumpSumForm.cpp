@@ -111,6 +111,9 @@ void TLumpSumForm::SetUp(QSpinBox* AUpDown, TCalcType ACalcType)
     for (CForeignTripCountry* record : records)
         CBCountry->addItem(QString::fromUtf8(record->Name), QVariant::fromValue(static_cast<void*>(record)));
     CBCountry->setCurrentIndex(-1);
+    // The list drops down below the box, 20 lines high, whatever the style's
+    // own habit of popping the list up over the box.
+    CBCountry->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
 
     // The keyboard's order: the two kinds of trip, the country, the count,
     // "OBLICZ", the results frame's buttons, "?..." and "Zamknij".
