@@ -12,10 +12,12 @@ TMyApplicationBase::TMyApplicationBase()
 
 TMyApplicationBase::~TMyApplicationBase() = default;
 
-void TMyApplicationBase::InitializeValues()
+void TMyApplicationBase::InitializeValues() { ReadVersionInfo(ParamStr(0)); }
+
+void TMyApplicationBase::ReadVersionInfo(const QString& programFile)
 {
     try {
-        const std::u16string fileName = ParamStr(0).toStdU16String();
+        const std::u16string fileName = programFile.toStdU16String();
         DWORD handle = 0;
         const DWORD size = GetFileVersionInfoSizeW(fileName.c_str(), &handle);
         if (size == 0)
@@ -48,9 +50,9 @@ void TMyApplicationBase::InitializeValues()
             const std::u16string path = query.toStdU16String();
             value = nullptr;
             length = 0;
-            // A value the block lacks leaves its field empty.
-            if (VerQueryValueW(block.data(), path.c_str(), &value, &length) && value)
-                *v.field = QString::fromUtf16(static_cast<const char16_t*>(value));
+            // A value the block lacks, or a damaged one, leaves its field empty.
+            if (VerQueryValueW(block.data(), path.c_str(), &value, &length))
+                *v.field = VersionText(value, length);
         }
     } catch (...) {
         // Nothing is reported: the fields not read stay empty.

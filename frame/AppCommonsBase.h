@@ -37,6 +37,9 @@ public:
     virtual QString GetShortName() const;
 
 protected:
+    // Reads the version block of that program file into the fields.
+    void ReadVersionInfo(const QString& programFile);
+
     QString FTitle;
     QString FProductVersion;
     QString FFileVersion;

@@ -8,6 +8,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <map>
 #include <memory>
 
 size_t SplitString(char16_t separator, const UnicodeString& text, std::vector<UnicodeString>& fields)
@@ -51,32 +52,59 @@ void SplitIntoChunks(const UnicodeString& text, QStringList& list, int chunkLeng
         list.append(text.mid(k, chunkLength));
 }
 
-bool RegexMatch(const UnicodeString& pattern, const UnicodeString& subject, QStringList* groups)
+namespace {
+
+// A compiled pattern with match data of its size.
+struct TCompiledPattern {
+    std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> Code{nullptr, &pcre2_code_free};
+    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> Match{nullptr, &pcre2_match_data_free};
+};
+
+// The patterns compiled lately on this thread: the callers test text
+// character by character against a few fixed patterns, which need not be
+// compiled again for every character. Null for an invalid pattern.
+TCompiledPattern* CompiledPattern(const UnicodeString& pattern)
 {
-    // The compiled pattern and the match data are released on every path.
+    constexpr std::size_t MaxCached = 32;
+    thread_local std::map<UnicodeString, std::unique_ptr<TCompiledPattern>> cache;
+    if (auto it = cache.find(pattern); it != cache.end())
+        return it->second.get();
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
-                      PCRE2_UTF | PCRE2_CASELESS | PCRE2_DOTALL, &errorCode, &errorOffset, nullptr),
-        &pcre2_code_free);
-    if (!code)
+    auto compiled = std::make_unique<TCompiledPattern>();
+    compiled->Code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
+                                       PCRE2_UTF | PCRE2_CASELESS | PCRE2_DOTALL, &errorCode, &errorOffset,
+                                       nullptr));
+    if (!compiled->Code)
+        return nullptr;
+    compiled->Match.reset(pcre2_match_data_create_from_pattern(compiled->Code.get(), nullptr));
+    if (!compiled->Match)
+        return nullptr;
+    if (cache.size() >= MaxCached)
+        cache.clear();
+    return cache.emplace(pattern, std::move(compiled)).first->second.get();
+}
+
+} // namespace
+
+bool RegexMatch(const UnicodeString& pattern, const UnicodeString& subject, QStringList* groups)
+{
+    TCompiledPattern* compiled = CompiledPattern(pattern);
+    if (!compiled)
         return false;
-    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
-        pcre2_match_data_create_from_pattern(code.get(), nullptr), &pcre2_match_data_free);
-    if (!match)
-        return false;
+    pcre2_code* code = compiled->Code.get();
+    pcre2_match_data* match = compiled->Match.get();
     // A pattern that backtracks without end stops at the library's match
     // limit with an error, which counts as no match.
-    const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.utf16()),
-                               PCRE2_SIZE(subject.size()), 0, 0, match.get(), nullptr);
+    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.utf16()),
+                               PCRE2_SIZE(subject.size()), 0, 0, match, nullptr);
     if (rc < 0)
         return false;
     if (groups) {
         uint32_t captureCount = 0;
-        pcre2_pattern_info(code.get(), PCRE2_INFO_CAPTURECOUNT, &captureCount);
-        const uint32_t pairs = pcre2_get_ovector_count(match.get());
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.get());
+        pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captureCount);
+        const uint32_t pairs = pcre2_get_ovector_count(match);
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match);
         for (uint32_t g = 0; g <= captureCount; ++g) {
             if (g < pairs && ovector[2 * g] != PCRE2_UNSET && ovector[2 * g + 1] >= ovector[2 * g]
                 && ovector[2 * g + 1] <= PCRE2_SIZE(subject.size()))

@@ -35,6 +35,8 @@ struct TTransfer {
     QByteArray Body;
     qint64 MaxBodySize = 0;
     bool BodyTooLarge = false;
+    qint64 HeaderBytes = 0;
+    bool HeadersTooLarge = false;
     QByteArray StatusText;
 
     // The read time-out: the time since the last sign of the server (the
@@ -72,6 +74,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
     auto* t = static_cast<TTransfer*>(user);
     const size_t n = size * count;
     t->Touch();
+    t->HeaderBytes += qint64(n);
+    if (t->HeaderBytes > THttpClient::MaxHeaderSize) {
+        t->HeadersTooLarge = true;
+        return 0;  // fails the transfer
+    }
     const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
     if (line.startsWith("HTTP/")) {
         // "HTTP/1.1 404 Not Found": the text after the code; it may be empty.
@@ -118,16 +125,16 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
     Q_UNUSED(ultotal);
     Q_UNUSED(ulnow);
     auto* t = static_cast<TTransfer*>(user);
-    if (t->ReadTimeout.count() <= 0)
-        return 0;
     if (!t->Connected) {
-        // Connecting has libcurl's own time limit; the read time-out counts
+        // Connecting has a time limit of its own; the read time-out counts
         // from the moment the connection stands.
         if (!AnySocketConnected(*t))
             return 0;
         t->Connected = true;
         t->Touch();
     }
+    if (t->ReadTimeout.count() <= 0)
+        return 0;
     if (!t->HandshakeDone) {
         curl_off_t handshakeTime = 0;
         if (curl_easy_getinfo(t->Handle, CURLINFO_APPCONNECT_TIME_T, &handshakeTime) == CURLE_OK &&
@@ -162,6 +169,13 @@ THttpClient::THttpClient() = default;
 
 THttpClient::~THttpClient() = default;
 
+int THttpClient::Deadline() const
+{
+    if (FDeadline > 0)
+        return FDeadline;
+    return FReadTimeout > 0 ? FReadTimeout + DeadlineMargin : 0;
+}
+
 QByteArray THttpClient::Get(const QString& url)
 {
     FResponseCode = 0;
@@ -192,6 +206,11 @@ QByteArray THttpClient::Get(const QString& url)
     PZ_SETOPT(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));  // its status line carries the text
     PZ_SETOPT(h, CURLOPT_FOLLOWLOCATION, 0L);
     PZ_SETOPT(h, CURLOPT_NOSIGNAL, 1L);  // safe off the GUI thread
+    const int deadline = Deadline();
+    if (FConnectTimeout > 0)
+        PZ_SETOPT(h, CURLOPT_CONNECTTIMEOUT_MS, long(FConnectTimeout));
+    if (deadline > 0)
+        PZ_SETOPT(h, CURLOPT_TIMEOUT_MS, long(deadline));
     if (!userAgent.isEmpty())
         PZ_SETOPT(h, CURLOPT_USERAGENT, userAgent.constData());
 
@@ -220,8 +239,23 @@ QByteArray THttpClient::Get(const QString& url)
     if (result != CURLE_OK) {
         if (transfer.TimedOut)
             throw Exception(QStringLiteral("Serwer nie odpowiedział w ciągu %1 ms.").arg(FReadTimeout));
+        if (result == CURLE_OPERATION_TIMEDOUT) {
+            // libcurl's two limits: connecting (the smaller of the connect
+            // time-out and the deadline) and the whole request.
+            curl_off_t connectTime = 0;
+            const bool connected =
+                transfer.Connected || AnySocketConnected(transfer) ||
+                (curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0);
+            if (!connected && FConnectTimeout > 0 && (deadline <= 0 || FConnectTimeout < deadline))
+                throw Exception(
+                    QStringLiteral("Nie udało się połączyć z serwerem w ciągu %1 ms.").arg(FConnectTimeout));
+            if (deadline > 0)
+                throw Exception(QStringLiteral("Serwer nie przesłał odpowiedzi w ciągu %1 ms.").arg(deadline));
+        }
         if (transfer.BodyTooLarge || result == CURLE_FILESIZE_EXCEEDED)
             throw Exception(QStringLiteral("Odpowiedź serwera przekracza %1 bajtów.").arg(FMaxBodySize));
+        if (transfer.HeadersTooLarge)
+            throw Exception(QStringLiteral("Nagłówki odpowiedzi serwera przekraczają %1 bajtów.").arg(MaxHeaderSize));
         const QString message = QString::fromUtf8(errorBuffer).trimmed();
         throw Exception(message.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : message);
     }

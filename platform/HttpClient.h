@@ -6,6 +6,10 @@
 // ResponseText, whatever the status. Transport, name-resolution, time-out,
 // TLS and certificate failures raise Exception with the client's message.
 //
+// No request waits without bound: connecting has its own time limit, the
+// read time-out ends a server's silence, and the deadline ends the whole
+// request however steadily a slow server keeps sending.
+//
 // HTTPS speaks TLS 1.2 or newer and verifies the server's certificate chain
 // and host name against the system's CA store. Tests point the client at a
 // CA file of their own through the environment variable PZ_CA_FILE, which is
@@ -19,7 +23,10 @@
 class THttpClient {
 public:
     static constexpr int DefaultReadTimeout = 30000;                  // ms
+    static constexpr int DefaultConnectTimeout = 10000;               // ms
+    static constexpr int DeadlineMargin = 5000;                       // ms
     static constexpr qint64 DefaultMaxBodySize = 16 * 1024 * 1024;  // bytes
+    static constexpr qint64 MaxHeaderSize = 64 * 1024;               // bytes
 
     THttpClient();
     ~THttpClient();
@@ -32,12 +39,23 @@ public:
 
     // The request fails when, once connected, no byte arrives from the
     // server for this many milliseconds. 0 or less: no read time-out.
-    // The time the connection itself may take is libcurl's default.
     void SetReadTimeout(int milliseconds) { FReadTimeout = milliseconds; }
     int ReadTimeout() const { return FReadTimeout; }
 
+    // The time that resolving the name and setting up the TCP connection
+    // may take. 0 or less: libcurl's own limit.
+    void SetConnectTimeout(int milliseconds) { FConnectTimeout = milliseconds; }
+    int ConnectTimeout() const { return FConnectTimeout; }
+
+    // The time the whole request may take, from the first step to the last
+    // byte. 0 or less (the default): the read time-out plus DeadlineMargin,
+    // or no deadline when there is no read time-out either.
+    void SetDeadline(int milliseconds) { FDeadline = milliseconds; }
+    int Deadline() const;
+
     // The largest body the client accepts; a larger one fails the request,
-    // so that a server cannot make the program hold unbounded data.
+    // so that a server cannot make the program hold unbounded data. The
+    // header lines of an answer may hold MaxHeaderSize bytes in all.
     void SetMaxBodySize(qint64 bytes) { FMaxBodySize = bytes; }
     qint64 MaxBodySize() const { return FMaxBodySize; }
 
@@ -53,6 +71,8 @@ public:
 private:
     QString FUserAgent;
     int FReadTimeout = DefaultReadTimeout;
+    int FConnectTimeout = DefaultConnectTimeout;
+    int FDeadline = 0;
     qint64 FMaxBodySize = DefaultMaxBodySize;
     int FResponseCode = 0;
     QString FResponseText;

@@ -26,3 +26,10 @@ QByteArray LoadRCData(const QString& name)
 }
 
 QByteArray LoadRCData(int id) { return LoadRCData(QString::number(id)); }
+
+QPixmap LoadBitmapResource(const QString& name)
+{
+    if (name.isEmpty())
+        return QPixmap();
+    return QPixmap(QStringLiteral(":/bitmap/") + name.toUpper());
+}

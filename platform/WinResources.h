@@ -1,7 +1,10 @@
 #pragma once
 // The program's compiled-in resources. RCDATA resources live in the Qt
-// resource tree under ":/rcdata/", named by their name or their number.
+// resource tree under ":/rcdata/", bitmaps under ":/bitmap/", named by their
+// name or their number.
 #include "platform/SysUtils.h"
+
+#include <QPixmap>
 
 // True and the bytes when the program carries the resource.
 bool FindRCData(const QString& name, QByteArray* data);
@@ -9,3 +12,6 @@ bool FindRCData(int id, QByteArray* data);
 // The bytes of the resource; raises EResNotFound when there is none.
 QByteArray LoadRCData(const QString& name);
 QByteArray LoadRCData(int id);
+
+// The bitmap resource of that name; a null pixmap when there is none.
+QPixmap LoadBitmapResource(const QString& name);

@@ -153,6 +153,21 @@ BOOL VerQueryValueW(LPCVOID block, const char16_t* subBlock, LPVOID* buffer, UIN
     return FALSE;
 }
 
+QString VersionText(LPCVOID value, UINT length)
+{
+    if (!value)
+        return QString();
+    const auto* bytes = static_cast<const unsigned char*>(value);
+    QString text;
+    for (UINT i = 0; i < length; ++i) {
+        const char16_t c = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        if (c == 0)
+            return text;
+        text.append(QChar(c));
+    }
+    return QString();
+}
+
 BOOL GetVersionExW(OSVERSIONINFOW* AInfo)
 {
     if (!AInfo || AInfo->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW))

@@ -2,6 +2,8 @@
 // Version information of a program file (GetFileVersionInfo family).
 #include "platform/WinTypes.h"
 
+#include <QString>
+
 // Size in bytes of the version block of the named file; 0 when it has none.
 DWORD GetFileVersionInfoSizeW(const char16_t* fileName, DWORD* handle);
 // Copies the version block of the named file into data (at most len bytes).
@@ -9,6 +11,10 @@ BOOL GetFileVersionInfoW(const char16_t* fileName, DWORD handle, DWORD len, LPVO
 // Finds a value in a block that GetFileVersionInfoW filled. For a string the
 // length is in characters with the terminating zero, otherwise in bytes.
 BOOL VerQueryValueW(LPCVOID block, const char16_t* subBlock, LPVOID* buffer, UINT* len);
+// The text of a string value that VerQueryValueW found, read within its
+// length: up to its first zero, and empty when no zero ends it there (a
+// damaged block). The value may lie at any address.
+QString VersionText(LPCVOID value, UINT length);
 
 // The system's version, as the class library's GetVersionEx reports it.
 struct OSVERSIONINFOW {

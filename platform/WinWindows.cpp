@@ -1,6 +1,7 @@
 #include "platform/WinWindows.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHash>
 #include <QLocalServer>
@@ -10,9 +11,14 @@
 #include <QWidget>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 struct TWindowHandle {
@@ -22,8 +28,9 @@ struct TWindowHandle {
 namespace {
 
 constexpr int kConnectTimeoutMs = 5000;
+// The whole exchange with another program's window: connecting, the
+// request and the reply.
 constexpr int kRequestTimeoutMs = 10000;
-constexpr qsizetype kMaxRequest = 64;
 
 // Class names become file names: only letters, digits and the underscore.
 bool IsValidClassName(const QString& name)
@@ -36,9 +43,8 @@ bool IsValidClassName(const QString& name)
     return true;
 }
 
-QString SocketPath(const QString& className) { return WindowSocketFolder() + u'/' + className; }
-
-// The peer of a connection must be this same user.
+// The peer of a connection must be this same user: the client that a
+// window serves, and the program that serves a socket a client connects to.
 bool PeerIsSameUser(const QLocalSocket* socket)
 {
     ucred credentials{};
@@ -46,6 +52,61 @@ bool PeerIsSameUser(const QLocalSocket* socket)
     if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
     return credentials.uid == ::getuid();
+}
+
+// Why the folder is no private folder of this user; empty when it is one:
+// a real folder (not a link to one) that the user owns and may use, and
+// that nobody else may even look into.
+QString FolderFault(const QString& folder)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("jest dowiązaniem");
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("nie jest folderem");
+    if (st.st_uid != ::getuid())
+        return QStringLiteral("należy do innego użytkownika");
+    if ((st.st_mode & 077) != 0 || (st.st_mode & 0700) != 0700)
+        return QStringLiteral("ma prawa dostępu %1 zamiast 700").arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));
+    return QString();
+}
+
+// Makes the folder with mode 0700 unless it exists; the fault of what is
+// there then (FolderFault).
+QString MakePrivateFolder(const QString& folder)
+{
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return FolderFault(folder);
+}
+
+// Tells once per program run why the windows cannot be registered.
+void ReportFolderFault(const QString& folder, const QString& fault)
+{
+    static std::mutex mutex;
+    static QString reported;
+    const QString message = QStringLiteral("Okna programów nie będą rozpoznawane: folder %1 %2.").arg(folder, fault);
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (message == reported)
+        return;
+    reported = message;
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
+namespace WindowMessages {
+
+TLine TakeLine(const QByteArray& received, qsizetype limit, QByteArray* line)
+{
+    const qsizetype end = received.indexOf('\n');
+    if (end < 0 || end > limit)
+        return received.size() > limit ? TLine::TooLong : TLine::Incomplete;
+    if (line)
+        *line = received.left(end);
+    return TLine::Complete;
 }
 
 QByteArray Handle(QWidget* window, const QByteArray& request)
@@ -76,6 +137,14 @@ QByteArray Handle(QWidget* window, const QByteArray& request)
     return "0";
 }
 
+} // namespace WindowMessages
+
+namespace {
+
+using WindowMessages::Handle;
+using WindowMessages::TakeLine;
+using WindowMessages::TLine;
+
 // One registered window and its listening socket.
 class TWindowListener : public QObject {
 public:
@@ -93,7 +162,10 @@ public:
 
     bool Listen()
     {
-        const QString path = SocketPath(FClassName);
+        const QString folder = WindowSocketFolder();
+        if (folder.isEmpty())
+            return false;
+        const QString path = folder + u'/' + FClassName;
         if (FServer.listen(path))
             return true;
         if (FServer.serverError() != QAbstractSocket::AddressInUseError)
@@ -132,13 +204,13 @@ private:
 
     void Serve(QLocalSocket* socket)
     {
-        if (!socket->canReadLine()) {
-            if (socket->bytesAvailable() > kMaxRequest)
-                socket->abort();
-            return;
+        QByteArray request;
+        switch (TakeLine(socket->peek(WindowMessages::MaxRequest + 1), WindowMessages::MaxRequest, &request)) {
+        case TLine::Incomplete: return;
+        case TLine::TooLong: socket->abort(); return;
+        case TLine::Complete: break;
         }
-        const QByteArray request = socket->readLine(kMaxRequest).trimmed();
-        const QByteArray reply = Handle(FWindow, request) + '\n';
+        const QByteArray reply = Handle(FWindow, request.trimmed()) + '\n';
         socket->write(reply);
         socket->flush();
         socket->waitForBytesWritten(kRequestTimeoutMs);
@@ -171,49 +243,82 @@ std::optional<QByteArray> Request(HWND window, const QByteArray& request)
     if (auto it = own.constFind(window->className); it != own.constEnd() && *it)
         return Handle(*it, request);
 
+    const QString folder = WindowSocketFolder();
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QString path = folder + u'/' + window->className;
+    // One deadline for the whole exchange: a program that accepted the
+    // connection and then stopped (a stopped process) holds nobody up.
+    const QDeadlineTimer deadline(kRequestTimeoutMs);
+    auto remaining = [&] { return int(qMax<qint64>(deadline.remainingTime(), 0)); };
     QLocalSocket socket;
-    const QString path = SocketPath(window->className);
     socket.connectToServer(path);
-    if (!socket.waitForConnected(kConnectTimeoutMs)) {
+    if (!socket.waitForConnected(qMin(kConnectTimeoutMs, remaining()))) {
         if (socket.error() == QLocalSocket::ConnectionRefusedError)
             QLocalServer::removeServer(path); // a program that died left it
         return std::nullopt;
     }
+    // A socket that another user serves is no window of this user.
+    if (!PeerIsSameUser(&socket))
+        return std::nullopt;
     if (request.isEmpty())
         return QByteArray();
     socket.write(request + '\n');
     socket.flush();
     while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(kRequestTimeoutMs) && socket.state() != QLocalSocket::ConnectedState)
+        if (deadline.hasExpired() ||
+            (!socket.waitForBytesWritten(remaining()) && socket.state() != QLocalSocket::ConnectedState))
             return std::nullopt;
     }
     // The answer comes once the target's GUI thread has handled it.
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(kRequestTimeoutMs) && !socket.canReadLine() &&
-            socket.state() != QLocalSocket::ConnectedState)
+    QByteArray reply;
+    for (;;) {
+        switch (TakeLine(socket.peek(WindowMessages::MaxReply + 1), WindowMessages::MaxReply, &reply)) {
+        case TLine::Complete: return reply;
+        case TLine::TooLong: return std::nullopt;
+        case TLine::Incomplete: break;
+        }
+        if (deadline.hasExpired() || socket.state() != QLocalSocket::ConnectedState)
             return std::nullopt;
+        socket.waitForReadyRead(remaining());
     }
-    return socket.readLine().chopped(1);
 }
 
 } // namespace
 
 QString WindowSocketFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(::getuid());
-    return folder + QStringLiteral("/pz-windows");
+    QString base;
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Qt refuses a runtime folder that is not the user's own.
+        base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (base.isEmpty()) {
+            ReportFolderFault(qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("nie nadaje się do użytku"));
+            return QString();
+        }
+    } else {
+        // Without a runtime folder of the session, one of our own in the
+        // shared temporary folder, where another user may have been first.
+        base = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(::getuid());
+        if (const QString fault = MakePrivateFolder(base); !fault.isEmpty()) {
+            ReportFolderFault(base, fault);
+            return QString();
+        }
+    }
+    const QString folder = base + QStringLiteral("/pz-windows");
+    if (const QString fault = MakePrivateFolder(folder); !fault.isEmpty()) {
+        ReportFolderFault(folder, fault);
+        return QString();
+    }
+    return folder;
 }
 
 bool RegisterWindowClass(QWidget* window, const QString& className)
 {
     if (!window || !IsValidClassName(className))
         return false;
-    const QString folder = WindowSocketFolder();
-    if (!QDir().mkpath(folder))
+    if (WindowSocketFolder().isEmpty())
         return false;
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     auto* listener = new TWindowListener(window, className);
     if (!listener->Listen()) {
         delete listener;

@@ -9,6 +9,7 @@
 // GUI thread has handled them.
 #include "platform/WinTypes.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -36,5 +37,26 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // the number of characters copied.
 int GetWindowTextW(HWND window, char16_t* buffer, int maxCount);
 
-// Folder that holds the window sockets.
+// Folder that holds the window sockets, made when missing: in the session's
+// runtime folder, or without one in <temporary folder>/runtime-<uid>. It is
+// used only when it is a real folder owned by the user with no access for
+// others; otherwise this is empty, no window can register and none is found
+// (the reason goes once to standard error).
 QString WindowSocketFolder();
+
+// The messages on a window's socket: a request ("title", "activate",
+// "close", "minimize", "restore") and its reply (the title, or "1" done and
+// "0" not), each one line ended by a line break.
+namespace WindowMessages {
+
+constexpr qsizetype MaxRequest = 64;
+constexpr qsizetype MaxReply = 4096;
+
+enum class TLine { Incomplete, Complete, TooLong };
+// The first line of what has been received, without its line break, when
+// it is complete within limit bytes.
+TLine TakeLine(const QByteArray& received, qsizetype limit, QByteArray* line);
+// What the window does on a request and its reply; "0" without a window.
+QByteArray Handle(QWidget* window, const QByteArray& request);
+
+} // namespace WindowMessages

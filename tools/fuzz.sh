@@ -38,9 +38,12 @@ export QT_QPA_PLATFORM=offscreen LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8
 run_one() {
   local t="$1" work="build-fuzz/corpus/$1" found="build-fuzz/findings/$1"
   mkdir -p "$work" "$found"
+  # A target's dictionary of the words of its input lies beside its source.
+  local dict=()
+  [ ! -f "tests/fuzz/$t.dict" ] || dict=(-dict="tests/fuzz/$t.dict")
   # -timeout: one input that takes this long counts as a hang.
   if build-fuzz/fuzz-bin/"$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=8192 \
-       -print_final_stats=1 -artifact_prefix="$found/" "$work" "tests/fuzz/corpus/$t" \
+       "${dict[@]}" -print_final_stats=1 -artifact_prefix="$found/" "$work" "tests/fuzz/corpus/$t" \
        >"build-fuzz/$t.log" 2>&1; then
     echo "$t: clean after ${seconds}s ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/$t.log" | grep -o '[0-9]*$') runs)"
   else

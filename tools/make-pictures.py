@@ -99,6 +99,140 @@ def magnifier(sign):
     return pixel
 
 
+
+BLUE = (17, 71, 208, 255)
+AMBER = (240, 160, 32, 255)
+WHITE = (255, 255, 255, 255)
+
+# Block letters of 5 x 7 cells for the banner's name.
+LETTERS = {
+    "P": ["1111.", "1...1", "1...1", "1111.", "1....", "1....", "1...."],
+    "E": ["11111", "1....", "1....", "1111.", "1....", "1....", "11111"],
+    "N": ["1...1", "11..1", "1.1.1", "1.1.1", "1..11", "1...1", "1...1"],
+    "T": ["11111", "..1..", "..1..", "..1..", "..1..", "..1..", "..1.."],
+    "A": [".111.", "1...1", "1...1", "11111", "1...1", "1...1", "1...1"],
+    "R": ["1111.", "1...1", "1...1", "1111.", "1.1..", "1..1.", "1...1"],
+    "Z": ["11111", "....1", "...1.", "..1..", ".1...", "1....", "11111"],
+    "D": ["1111.", "1...1", "1...1", "1...1", "1...1", "1...1", "1111."],
+    "O": [".111.", "1...1", "1...1", "1...1", "1...1", "1...1", ".111."],
+    " ": ["....."] * 7,
+}
+
+
+def text_cells(text, cell, left, top):
+    """The set of pixels that the block letters of `text` cover."""
+    covered = set()
+    x0 = left
+    for ch in text:
+        rows = LETTERS[ch]
+        for r, row in enumerate(rows):
+            for c, bit in enumerate(row):
+                if bit == "1":
+                    for dy in range(cell):
+                        for dx in range(cell):
+                            covered.add((x0 + c * cell + dx, top + r * cell + dy))
+        x0 += 6 * cell
+    return covered
+
+
+def banner():
+    """A blue band fading to the right, the small logo and the suite's name."""
+    name = text_cells("PENTARA ZADOZOZ", 3, 70, 10)
+
+    def pixel(x, y):
+        if (x, y) in name:
+            return WHITE
+        if 46 <= y <= 47 and 70 <= x <= 336:
+            return AMBER
+        # The calculator logo at half size on the left.
+        if 10 <= x < 42 and 10 <= y < 42:
+            lx, ly = (x - 10) * 2, (y - 10) * 2
+            c = logo(lx, ly)
+            if c[3]:
+                return (255, 255, 255, 255) if c == (28, 46, 112, 255) else c
+        t = x / 454
+        r = int(17 + (28 - 17) * t)
+        g = int(71 + (46 - 71) * t)
+        b = int(208 + (112 - 208) * t)
+        return (r, g, b, 255)
+    return pixel
+
+
+def in_circle(x, y, cx, cy, radius):
+    return (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= radius ** 2
+
+
+def badge(inner):
+    """A round blue badge of 72 x 72 with a white drawing on it."""
+    def pixel(x, y):
+        if not in_circle(x, y, 36, 36, 34):
+            return CLEAR
+        if not in_circle(x, y, 36, 36, 32):
+            return NAVY
+        if inner(x + 0.5, y + 0.5):
+            return WHITE
+        return BLUE
+    return pixel
+
+
+def wages(x, y):
+    """A banknote with a coin on it."""
+    note = 14 <= x <= 52 and 22 <= y <= 44 and not (18 <= x <= 48 and 26 <= y <= 40)
+    dot = (x - 33) ** 2 + (y - 33) ** 2 <= 20
+    coin = 40 <= x and (x - 48) ** 2 + (y - 46) ** 2 <= 110 and not (x - 48) ** 2 + (y - 46) ** 2 <= 60
+    return note or dot or coin
+
+
+def interest(x, y):
+    """A percent sign."""
+    ring1 = 12 <= (x - 25) ** 2 + (y - 25) ** 2 <= 42
+    ring2 = 12 <= (x - 47) ** 2 + (y - 47) ** 2 <= 42
+    slash = abs((x - 36) + (y - 36)) <= 3 and 18 <= x <= 54
+    return ring1 or ring2 or slash
+
+
+def travels(x, y):
+    """A suitcase with a handle."""
+    case = 14 <= x <= 58 and 26 <= y <= 54 and not (17 <= x <= 55 and 29 <= y <= 51)
+    handle = 28 <= x <= 44 and 18 <= y <= 26 and not (31 <= x <= 41 and 21 <= y <= 26)
+    straps = (25 <= x <= 27 or 45 <= x <= 47) and 29 <= y <= 51
+    return case or handle or straps
+
+
+def verifiers(x, y):
+    """A check mark."""
+    a = abs((y - 40) - (x - 20)) <= 3.2 and 18 <= x <= 32
+    b = abs((y - 52) + (x - 32) * 1.0) <= 3.2 and 30 <= x <= 56
+    return a or b
+
+
+def converters(x, y):
+    """Two arrows pointing opposite ways."""
+    top = 26 <= y <= 30 and 16 <= x <= 48
+    head1 = 48 <= x <= 58 and abs(y - 28) <= (58 - x) * 0.8
+    bottom = 42 <= y <= 46 and 24 <= x <= 56
+    head2 = 14 <= x <= 24 and abs(y - 44) <= (x - 14) * 0.8
+    return top or head1 or bottom or head2
+
+
+def miscellaneous(x, y):
+    """Four small squares of a grid."""
+    for left in (18, 38):
+        for top in (18, 38):
+            if left <= x <= left + 15 and top <= y <= top + 15:
+                return True
+    return False
+
+
+def bullet(x, y):
+    """A small blue arrowhead pointing right."""
+    cx, cy = x + 0.5, y + 0.5
+    depth = cx - 1
+    if 0 <= depth <= 7 and abs(cy - 5) <= (7 - depth) * 0.6 + 0.5:
+        return BLUE
+    return CLEAR
+
+
 if __name__ == "__main__":
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "resources/pictures")
     out.mkdir(parents=True, exist_ok=True)
@@ -109,3 +243,9 @@ if __name__ == "__main__":
                         ("up", vertical("up")), ("down", vertical("down")),
                         ("zoomout", magnifier("-")), ("zoomin", magnifier("+")), ("fit", magnifier("fit"))):
         write_png(out / (name + ".png"), 16, 16, pixel)
+    # launchpad's banner, its group pictures and the bullet of its entries.
+    write_png(out / "banner.png", 455, 52, banner())
+    for name, inner in (("wages", wages), ("interest", interest), ("travels", travels),
+                        ("verifiers", verifiers), ("converters", converters), ("miscellaneous", miscellaneous)):
+        write_png(out / ("group-" + name + ".png"), 72, 72, badge(inner))
+    write_png(out / "bullet.png", 9, 10, bullet)

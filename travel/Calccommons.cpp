@@ -1,9 +1,11 @@
 #include "travel/Calccommons.h"
 
+#include "fee/Calccommons.h"
 #include "frame/Charmap.h"
 #include "frame/FloatInvariant.h"
 #include "frame/ZidAppCommonsStrUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -97,5 +99,28 @@ CForeignTripCountriesArray* GetForeignTripCountries()
 // ------------------------------------------------------------ rules
 
 double StatutoryDomesticRate() { return 45.0; }
+
+double MealDeduction(double Base, int Percent)
+{
+    // Bases whose grosze times a percentage fit in 64 bits are worked out
+    // exactly; beyond that a double has no fraction of a grosz left to round.
+    constexpr double ExactLimit = 1e15;
+    if (!(std::fabs(Base) < ExactLimit / 100) || Percent < 0 || Percent > 100)
+        return RoundToDigits(Base * Percent / 100, 2);
+    const long long grosze = std::llround(Base * 100);
+    const long long scaled = grosze * Percent + 50;
+    // Floor division, so that halves go up for either sign.
+    long long result = scaled / 100;
+    if (scaled % 100 < 0)
+        --result;
+    return double(result) / 100;
+}
+
+double DeductMeals(double Allowance, double Base, int Percent)
+{
+    if (Percent <= 0)
+        return Allowance;
+    return Allowance - std::min(MealDeduction(Base, Percent), Allowance);
+}
 
 } // namespace Pentarataxcalc

@@ -99,6 +99,16 @@ struct CDomesticAllowanceData {
 void CalcForeignAllowance(CForeignAllowanceData& Data);
 void CalcDomesticAllowance(CDomesticAllowanceData& Data);
 
+// The deduction for free meals: Percent per cent of Base, rounded half up
+// to whole grosze. It is worked out in decimal, on the base's whole grosze
+// in integers, so that a product that ends in exactly half a grosz always
+// rounds up (0.45 × 18.50 = 8.325 gives 8.33), which binary fractions such
+// as 0.15 + 0.30 do not promise.
+double MealDeduction(double Base, int Percent);
+// The allowance less MealDeduction of the base, the deduction taking at
+// most the whole allowance; no percentage deducts nothing.
+double DeductMeals(double Allowance, double Base, int Percent);
+
 // ------------------------------------------------------------ lump sums
 
 // A lump sum for nights (lodgeflat) or days (townfare), at home or abroad.

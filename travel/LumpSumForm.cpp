@@ -3,10 +3,10 @@
 #include "frame/AboutForm.h"
 #include "frame/AppCommons.h"
 #include "frame/GoOnlineFrm.h"
-#include "frame/ZidAppCommonsNumUtils.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "print/PrintResultsFrm.h"
+#include "travel/AllowanceCommons.h"
 #include "travel/LumpSumScript.h"
 
 #include <QCollator>
@@ -19,49 +19,17 @@
 #include <QSpinBox>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 using namespace Pentarataxcalc;
 
 namespace {
 
-// A font of the layout; sizes in points at 96 pixels per inch, as the
-// layout's pixel geometry is drawn for.
-QFont LayoutFont(const QString& family, int points, bool bold = false)
-{
-    QFont font(family);
-    font.setPixelSize((points * 96 + 36) / 72);
-    font.setBold(bold);
-    return font;
-}
-
-// The class library's clMaroon.
-const QColor Maroon(128, 0, 0);
-
-// The value in ten-thousandths, as the currency type holds it: the product
-// worked out in extended precision and rounded to the nearest, halves to
-// even; values beyond the type's range are held at its ends.
-qint64 FloatToCurrency(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    const long double scaled = std::nearbyint(static_cast<long double>(value) * 10000.0L);
-    if (scaled >= static_cast<long double>(std::numeric_limits<qint64>::max()))
-        return std::numeric_limits<qint64>::max();
-    if (scaled <= static_cast<long double>(std::numeric_limits<qint64>::min()))
-        return std::numeric_limits<qint64>::min();
-    return static_cast<qint64>(scaled);
-}
-
-UnicodeString CurrencyText(const CForeignTripCountry* country)
+UnicodeString CountryCurrency(const CForeignTripCountry* country)
 {
     return country ? QString::fromUtf8(country->Currency) : QString();
 }
 
 } // namespace
-
-UnicodeString LumpSumAmountText(double AValue) { return QString::fromUtf8(CurrencyToText(FloatToCurrency(AValue), 2)); }
 
 TLumpSumForm::TLumpSumForm(QWidget* AOwner) : TBaseForm(AOwner) {}
 
@@ -72,23 +40,14 @@ void TLumpSumForm::SetUp(QSpinBox* AUpDown, TCalcType ACalcType)
     FCountUpDown = AUpDown;
     FCountEdit = AUpDown->findChild<QLineEdit*>();
 
-    // A single border that cannot be resized, the system menu and the
-    // minimise button only.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
-
-    setFont(LayoutFont(QStringLiteral("Tahoma"), 8));
+    SetFixedDialogFrame(this, width(), height());
     for (QWidget* widget : std::initializer_list<QWidget*>{BCalculate, BHelp, BClose})
         widget->setFont(LayoutFont(QStringLiteral("Arial"), 8));
+    SetGroupCaptionFont(GroupBox1);
+    SetGroupCaptionFont(GroupBox2);
     LRateValue->setFont(LayoutFont(QStringLiteral("Tahoma"), 8, true));
-    QFont link = LayoutFont(QStringLiteral("Arial"), 8);
-    link.setUnderline(true);
-    GoOnlineFrame->LLink->setFont(link);
-    LAllowance->setFont(LayoutFont(QStringLiteral("Arial"), 10, true));
-    QPalette palette = LAllowance->palette();
-    palette.setColor(QPalette::WindowText, Maroon);
-    LAllowance->setPalette(palette);
+    SetOnlineLinkFont(GoOnlineFrame);
+    SetResultPanelLook(LAllowance);
 
     setWindowTitle(MyApp()->Title());
     GoOnlineFrame->CalcType = ACalcType;
@@ -147,9 +106,9 @@ void TLumpSumForm::UpdateInterface()
     CBCountry->setEnabled(abroad);
     CForeignTripCountry* country = GetSelectedCountry();
     if (!abroad)
-        LRateValue->setText(LumpSumAmountText(DomesticLumpSumRate()) + QStringLiteral(" PLN"));
+        LRateValue->setText(CurrencyText(DomesticLumpSumRate()) + QStringLiteral(" PLN"));
     else if (country)
-        LRateValue->setText(LumpSumAmountText(ForeignLumpSumRate(country)) + u' ' + CurrencyText(country));
+        LRateValue->setText(CurrencyText(ForeignLumpSumRate(country)) + u' ' + CountryCurrency(country));
     else
         LRateValue->setText(QString());
     BCalculate->setEnabled(RBDomestic->isChecked() || country);
@@ -182,8 +141,8 @@ void TLumpSumForm::BCalculateClick()
     data.Country = data.Abroad ? GetSelectedCountry() : nullptr;
     CalcLumpSum(data);
 
-    LAllowance->setText(LumpSumAmountText(data.Total) + u' ' +
-                        (data.Abroad ? CurrencyText(data.Country) : QStringLiteral("PLN")));
+    LAllowance->setText(CurrencyText(data.Total) + u' ' +
+                        (data.Abroad ? CountryCurrency(data.Country) : QStringLiteral("PLN")));
 
     PrintResultsFrame->SetEnabled(false);
     {

@@ -21,11 +21,6 @@ class TGoOnlineFrame;
 class TLumpSumScript;
 class TPrintResultsFrame;
 
-// An amount as the two windows and their reports show it: the value taken
-// to the fixed-point currency type (4 decimals, halves to even) and written
-// with 2 decimals and the regional separators.
-UnicodeString LumpSumAmountText(double AValue);
-
 class TLumpSumForm : public TBaseForm {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "travel/LumpSumScript.h"
 
-#include "travel/LumpSumForm.h"
+#include "travel/AllowanceCommons.h"
 
 #include <cmath>
 
@@ -18,28 +18,23 @@ void TLumpSumScript::GenerateBody()
     // followed by a blank alone.
     const AnsiString currency = abroad && data.Country ? data.Country->Currency : AnsiString();
 
-    FOutput->append("<p class=\"h1\">" + StrForRenderW(FTitle) + "</p>");
-    FOutput->append("<p>" +
-                    StrForRenderW(QStringLiteral("Rodzaj podróży: ") +
-                                  (abroad ? QStringLiteral("zagraniczna") : QStringLiteral("krajowa"))) +
-                    "</p>");
+    FOutput->append(ReportLine(FTitle, "<p class=\"h1\">"));
+    FOutput->append(ReportLine(QStringLiteral("Rodzaj podróży: ") +
+                               (abroad ? QStringLiteral("zagraniczna") : QStringLiteral("krajowa"))));
     if (abroad)
-        FOutput->append("<p>" +
-                        StrForRenderW(QStringLiteral("Kraj docelowy: ") +
-                                      (data.Country ? QString::fromUtf8(data.Country->Name) : QString())) +
-                        "</p>");
-    // The count is a whole number from the window; it is written without
-    // its (empty) fraction.
-    const double count = std::trunc(data.Count);
-    FOutput->append("<p>" + StrForRenderW(CountLabel() + QString::number(qint64(count))) + "</p>");
-    const UnicodeString rate = RateLabel() + LumpSumAmountText(data.Rate);
+        FOutput->append(ReportLine(QStringLiteral("Kraj docelowy: ") +
+                                   (data.Country ? QString::fromUtf8(data.Country->Name) : QString())));
+    // The count is a whole number from the window, written without a
+    // fraction.
+    FOutput->append(ReportLine(CountLabel() + QString::number(qint64(std::trunc(data.Count)))));
+    // The rate's unit follows the filtered text as it stands.
+    const AnsiString rate = "<p>" + StrForRenderW(RateLabel() + CurrencyText(data.Rate));
     if (abroad)
-        FOutput->append("<p>" + StrForRenderW(rate) + " " + currency + "</p>");
+        FOutput->append(rate + " " + currency + "</p>");
     else
-        FOutput->append("<p>" + StrForRenderW(rate) + " PLN</p>");
-    FOutput->append("<p fontbold=\"on\">" +
-                    StrForRenderW(QStringLiteral("Należny ryczałt: ") + LumpSumAmountText(data.Total) +
-                                  (abroad ? u' ' + QString::fromUtf8(currency) : QStringLiteral(" PLN"))) +
-                    "</p>");
+        FOutput->append(rate + " PLN</p>");
+    FOutput->append(ReportLine(QStringLiteral("Należny ryczałt: ") + CurrencyText(data.Total) +
+                                   (abroad ? u' ' + QString::fromUtf8(currency) : QStringLiteral(" PLN")),
+                               "<p fontbold=\"on\">"));
     GenerateProgramInfo();
 }

@@ -5,6 +5,7 @@
 #include "frame/RtlUtils.h"
 #include "frame/ZidAppCommonsStrUtils.h"
 #include "platform/Settings.h"
+#include "platform/WorkerThread.h"
 #include "verify/Iban.h"
 
 #include <QLocale>
@@ -165,11 +166,13 @@ bool TNrbClient::QueryBankRegistry(TSortCodeInfo& L)
     // The client verifies the server's certificate and host name; a server
     // that fails the check is a failed request like any other.
     THttpClient client;
+    client.SetReadTimeout(FReadTimeout);
+    client.SetConnectTimeout(ConnectTimeout);
+    client.SetMaxBodySize(MaxAnswerSize);
+    client.SetUserAgent(MyApp()->ProductName() + u' ' + MyApp()->FileVersion());
     QByteArray body;
     try {
-        client.SetReadTimeout(FReadTimeout);
-        client.SetUserAgent(MyApp()->ProductName() + u' ' + MyApp()->FileVersion());
-        body = client.Get(url);
+        RunOnWorkerThread([&] { body = client.Get(url); });
     } catch (const Exception& e) {
         L.Error = true;
         L.ErrorText = e.Message();

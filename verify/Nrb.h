@@ -37,8 +37,13 @@ struct TNrbInfo {
 
 class TNrbClient {
 public:
-    // The read time-out of the registry request, in milliseconds.
+    // The read time-out of the registry request, in milliseconds. The
+    // whole request ends at the latest THttpClient::DeadlineMargin after it,
+    // and connecting may take ConnectTimeout.
     static constexpr int DefaultReadTimeout = 30000;
+    static constexpr int ConnectTimeout = 10000;
+    // The registry's answers are a few kilobytes; a longer one is refused.
+    static constexpr qint64 MaxAnswerSize = 1024 * 1024;
 
     explicit TNrbClient(int AReadTimeout = DefaultReadTimeout);
     TNrbClient(const TNrbClient&) = delete;
@@ -50,7 +55,9 @@ public:
     // The weighted checksum of an 8-character sort code.
     virtual bool CheckSortCode(const UnicodeString& Code);
     // Asks the registry for the owner of L.SortCode. False when no answer
-    // arrived (L.Error) or a 200 answer was not JSON; true otherwise.
+    // arrived (L.Error) or a 200 answer was not JSON; true otherwise. The
+    // request runs on a worker thread; a GUI thread that calls this keeps
+    // painting meanwhile (RunOnWorkerThread).
     virtual bool QueryBankRegistry(TSortCodeInfo& L);
     // True when the number passes both checks; then, when Lookup is given,
     // its sort code is looked up (one request).

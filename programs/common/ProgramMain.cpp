@@ -24,7 +24,7 @@ void StartupInit()
         GAfterLibraries();
 }
 
-void CreateSharedWindow(TSharedWindow window)
+void CreateSharedWindow(TSharedWindow window, const TProgramTraits& traits)
 {
     switch (window) {
     case TSharedWindow::About:
@@ -48,11 +48,15 @@ void CreateSharedWindow(TSharedWindow window)
     // The remaining windows are created here, into their global variables,
     // as they join the suite.
     case TSharedWindow::Calendar:
+        break;
+    // The program's own windows.
     case TSharedWindow::AboutEx:
     case TSharedWindow::UpdateMessageBox:
     case TSharedWindow::CustomMessage:
     case TSharedWindow::LaunchpadAbout:
     case TSharedWindow::LaunchpadLicence:
+        if (traits.CreateProgramWindow)
+            traits.CreateProgramWindow(window);
         break;
     }
 }
@@ -98,7 +102,7 @@ int RunProgram(int argc, char** argv, const TProgramTraits& traits)
         if (traits.CreateMainForm)
             traits.CreateMainForm();
         for (TSharedWindow window : traits.SharedWindows)
-            CreateSharedWindow(window);
+            CreateSharedWindow(window, traits);
         if (traits.BeforeRun)
             traits.BeforeRun();
 

@@ -39,6 +39,9 @@ struct TProgramTraits {
     // Creates the main window into its global variable.
     std::function<void()> CreateMainForm;
     QList<TSharedWindow> SharedWindows;
+    // Creates the windows of SharedWindows that are the program's own
+    // (launchpad's), each into its global variable.
+    std::function<void(TSharedWindow)> CreateProgramWindow;
     // Runs after the windows exist, just before the message loop (launchpad).
     std::function<void()> BeforeRun;
 };

@@ -17,16 +17,7 @@ class TestAboutLicence : public QObject {
     QTemporaryDir FDir;
     QString FShellLog;
 
-    QStringList ShellCalls()
-    {
-        QFile log(FShellLog);
-        if (!log.open(QIODevice::ReadOnly))
-            return {};
-        QStringList calls = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        log.close();
-        log.remove();
-        return calls;
-    }
+    QStringList ShellCalls() { return TestSupport::TakeLogLines(FShellLog); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -23,6 +23,22 @@ QMap<QString, QString> RunProbe(const QString& program, const QProcessEnvironmen
 }
 
 QString ProbePath(const char* name) { return QCoreApplication::applicationDirPath() + u'/' + QLatin1String(name); }
+
+QByteArray Utf16(const QString& text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// Where the version block starts in a program file: its magic followed by
+// the translation entry (the magic alone also stands among the constants).
+qsizetype BlockStart(const QByteArray& file)
+{
+    const QByteArray path = Utf16(QStringLiteral("\\VarFileInfo\\Translation"));
+    for (qsizetype at = file.indexOf("PZVI"); at >= 0; at = file.indexOf("PZVI", at + 1))
+        if (file.mid(at + 16, path.size()) == path)
+            return at;
+    return -1;
+}
 } // namespace
 
 class TestAppCommons : public QObject {
@@ -70,6 +86,48 @@ private Q_SLOTS:
         QCOMPARE(values.value(QStringLiteral("ShortName")), QStringLiteral("Próbnik 3.0"));
         QCOMPARE(values.value(QStringLiteral("VersionSign")), QStringLiteral("KRX300TEM26"));
         QCOMPARE(values.value(QStringLiteral("PublisherWebsite")), QStringLiteral("https://vendor.test/zadozoz/"));
+    }
+
+    // A program file whose version block was damaged: the copyright, its
+    // last value, reads as empty, the values before it stay whole.
+    void damagedVersionBlock_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("last text without its zero") << false;
+        QTest::newRow("block cut short") << true;
+    }
+    void damagedVersionBlock()
+    {
+        QFETCH(bool, cut);
+        QTemporaryDir dir;
+        QFile probe(ProbePath("pz_appinfo_probe"));
+        QVERIFY(probe.open(QIODevice::ReadOnly));
+        QByteArray file = probe.readAll();
+        const qsizetype start = BlockStart(file);
+        QVERIFY(start >= 0);
+        const QByteArray copyright = Utf16(QStringLiteral("Pentara Zadozoz 2008-2026")) + QByteArray(2, '\0');
+        const qsizetype value = file.indexOf(copyright, start);
+        QVERIFY(value > start);
+        const qsizetype end = value + copyright.size();
+        if (cut) {
+            const quint32 total = quint32(end - start - 8);
+            for (int i = 0; i < 4; ++i)
+                file[start + 4 + i] = char((total >> (8 * i)) & 0xFF);
+        } else {
+            file[end - 2] = 'X';
+        }
+        const QString copy = dir.filePath(QStringLiteral("probe"));
+        QFile out(copy);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+        QVERIFY(out.setPermissions(out.permissions() | QFileDevice::ExeOwner));
+
+        const auto values = RunProbe(copy);
+        QVERIFY(values.contains(QStringLiteral("Copyright")));
+        QCOMPARE(values.value(QStringLiteral("Copyright")), QString());
+        QCOMPARE(values.value(QStringLiteral("Title")), QStringLiteral("Próbnik"));
+        QCOMPARE(values.value(QStringLiteral("ProductVersion")), QStringLiteral("3.0"));
     }
 
     // Without a version block every field read from it stays empty and

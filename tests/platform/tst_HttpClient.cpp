@@ -55,6 +55,8 @@ class TestHttpClient : public QObject {
         server.SetAnswer(QStringLiteral("/big-unsized"), 200, QByteArray(5000, 'y'), "OK",
                          {{QStringLiteral("Content-Length"), QString()}});
         server.SetAnswer(QStringLiteral("/exact"), 200, QByteArray(1000, 'z'), "OK");
+        server.SetAnswer(QStringLiteral("/big-headers"), 200, "{}", "OK",
+                         {{QStringLiteral("X-Padding"), QString(70000, u'h')}});
         server.SetAnswer(QStringLiteral("/short"), 200, "tylko tyle", "OK",
                          {{QStringLiteral("Content-Length"), QStringLiteral("100")}});
     }
@@ -170,6 +172,7 @@ private Q_SLOTS:
         QTest::newRow("unknown host") << "https://registry.invalid/ok" << true << "registry.invalid";
         QTest::newRow("body over the limit") << FHttps.Url(QStringLiteral("/big")) << true << "1100";
         QTest::newRow("unsized body over the limit") << FHttps.Url(QStringLiteral("/big-unsized")) << true << "1100";
+        QTest::newRow("headers over the limit") << FHttps.Url(QStringLiteral("/big-headers")) << true << "65536";
         QTest::newRow("body cut short") << FHttps.Url(QStringLiteral("/short")) << true << "";
         QTest::newRow("file scheme") << "file:///etc/hostname" << true << "";
         QTest::newRow("not a URL") << "https://" << true << "";
@@ -229,6 +232,54 @@ private Q_SLOTS:
         const QString message = FailedGet(client, silent.Url(QStringLiteral("/ok")), &raised);
         QVERIFY(raised);
         QVERIFY2(message.contains(QStringLiteral("1000 ms")), qPrintable(message));
+    }
+
+    // The limits that end a request however the server stalls: an address
+    // that swallows the connection attempt, and a server that keeps
+    // dripping bytes, each in time for the read time-out.
+    void limits_data()
+    {
+        QTest::addColumn<int>("mode");  // 0 drip, 1 connection never accepted
+        QTest::addColumn<int>("deadline");
+        QTest::addColumn<QString>("messagePart");
+        QTest::newRow("connection never accepted") << 1 << 0 << "połączyć z serwerem w ciągu 1500 ms";
+        QTest::newRow("drip past the deadline") << 0 << 2500 << "odpowiedzi w ciągu 2500 ms";
+        QTest::newRow("drip past the read time-out plus the margin") << 0 << 0 << "odpowiedzi w ciągu 6000 ms";
+    }
+    void limits()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, deadline);
+        QFETCH(QString, messagePart);
+        TLocalServer server;
+        if (mode == 1) {
+            server.SetMode(TLocalServer::TMode::Unaccepting);
+        } else {
+            server.SetTls(FCa->IssueServerCert(QStringLiteral("drip")));
+            server.SetAnswer(QStringLiteral("/drip"), 200, QByteArray(60, 'k'), "OK");
+            server.SetTrickle(QStringLiteral("/drip"), 500);
+        }
+        QVERIFY2(server.Start(), qPrintable(server.Error()));
+        THttpClient client;
+        client.SetReadTimeout(1000);
+        client.SetConnectTimeout(1500);
+        client.SetDeadline(deadline);
+        bool raised = false;
+        const QString message = FailedGet(client, server.Url(QStringLiteral("/drip")), &raised);
+        QVERIFY(raised);
+        QVERIFY2(message.contains(messagePart), qPrintable(message));
+        QCOMPARE(client.ResponseCode(), 0);
+    }
+
+    void defaultLimits()
+    {
+        THttpClient client;
+        QCOMPARE(client.ConnectTimeout(), 10000);
+        QCOMPARE(client.Deadline(), 35000);
+        client.SetReadTimeout(0);
+        QCOMPARE(client.Deadline(), 0);
+        client.SetDeadline(4000);
+        QCOMPARE(client.Deadline(), 4000);
     }
 
     // The read time-out is about silence, not about the length of the whole

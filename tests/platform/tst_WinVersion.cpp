@@ -97,6 +97,61 @@ private Q_SLOTS:
         Query(block, u"\\StringFileInfo\\040904E4\\LegalCopyright", &found);
         QVERIFY(!found);
     }
+
+    // A damaged or cut block, held in a buffer of exactly its size: the
+    // copyright, the last value, reads as empty and nothing is read past the
+    // block; the values before it stay whole.
+    void damagedBlocks_data()
+    {
+        QTest::addColumn<int>("damage");  // 0 none, 1 zero overwritten, 2 zero inside, 3 block cut short
+        QTest::addColumn<QString>("copyright");
+        QTest::newRow("intact") << 0 << "Pentara Zadozoz 2008-2026";
+        QTest::newRow("no closing zero") << 1 << "";
+        QTest::newRow("a zero inside") << 2 << "Pentara";
+        QTest::newRow("block cut short") << 3 << "";
+    }
+    void damagedBlocks()
+    {
+        QFETCH(int, damage);
+        QFETCH(QString, copyright);
+        const std::vector<unsigned char> whole = ReadBlock(ParamStr(0));
+        QVERIFY(whole.size() > 12);
+        LPVOID value = nullptr;
+        UINT length = 0;
+        const char16_t* path = u"\\StringFileInfo\\040904E4\\LegalCopyright";
+        QVERIFY(VerQueryValueW(whole.data(), path, &value, &length));
+        const std::size_t at = std::size_t(static_cast<const unsigned char*>(value) - whole.data());
+        QCOMPARE(at + length * 2, whole.size());  // the last value of the block
+
+        std::vector<unsigned char> block = whole;
+        if (damage == 1) {
+            block[block.size() - 2] = 'X';
+        } else if (damage == 2) {
+            block[at + 7 * 2] = 0;
+            block[at + 7 * 2 + 1] = 0;
+        } else if (damage == 3) {
+            const std::uint32_t cut = std::uint32_t(block.size() - 6);
+            for (int i = 0; i < 4; ++i)
+                block[4 + i] = (cut >> (8 * i)) & 0xFF;
+            block.resize(cut);
+        }
+        value = nullptr;
+        length = 0;
+        const bool found = VerQueryValueW(block.data(), path, &value, &length);
+        QCOMPARE(found, damage != 3);
+        QCOMPARE(found ? VersionText(value, length) : QString(), copyright);
+        QCOMPARE(Query(block, u"\\StringFileInfo\\040904E4\\ProductName"), QStringLiteral("Próba wersji źdźbła"));
+    }
+
+    // A value at an odd address, as a damaged block may give one.
+    void textAtAnyAddress()
+    {
+        const unsigned char bytes[] = {0xEE, 'O', 0, 'k', 0, 0, 0, 0xEE};
+        QCOMPARE(VersionText(bytes + 1, 3), QStringLiteral("Ok"));
+        QCOMPARE(VersionText(bytes + 1, 2), QString());
+        QCOMPARE(VersionText(nullptr, 4), QString());
+        QCOMPARE(VersionText(bytes + 1, 0), QString());
+    }
 };
 
 PZ_TEST_MAIN(TestWinVersion)

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <signal.h>
+
 namespace {
 
 // Waits (bounded) until the program's main window can be found.
@@ -97,6 +99,33 @@ private Q_SLOTS:
         QVERIFY(!FindWindowA("TKRX300VAL26_IB", nullptr));
         QVERIFY(!QFileInfo::exists(socket));
         QVERIFY(!SetForegroundWindow(nullptr));
+    }
+
+    // A program that stopped (SIGSTOP) still holds its socket but answers
+    // nothing: finding it by its title, bringing it to the front, reading its
+    // title and sending it the close command all give up at the deadline.
+    void stoppedProgramHoldsNobodyUp()
+    {
+        QProcess process;
+        process.start(TestSupport::ProgramPath(QStringLiteral("intlverify")), {});
+        QVERIFY(process.waitForStarted());
+        HWND window = WaitForWindow("TKRX300VAL26_IB", process);
+        QVERIFY(window);
+        const QString title = WindowText(window);
+        QVERIFY(!title.isEmpty());
+        QCOMPARE(::kill(pid_t(process.processId()), SIGSTOP), 0);
+
+        QCOMPARE(FindWindowA("TKRX300VAL26_IB", title.toUtf8().constData()), nullptr);
+        QCOMPARE(SetForegroundWindow(window), FALSE);
+        QCOMPARE(WindowText(window), QString());
+        SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+
+        // Running again, it serves what waited on its socket, or the close
+        // command sent now, and ends as usual.
+        QCOMPARE(::kill(pid_t(process.processId()), SIGCONT), 0);
+        SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
     }
 
     // A failure while the windows are created is shown once, captioned with

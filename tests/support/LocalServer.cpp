@@ -134,7 +134,9 @@ bool TLocalServer::Start()
 
     QStringList args{SourceDir() + QStringLiteral("/tests/support/https_server.py"),
                      QStringLiteral("--mode"),
-                     FMode == TMode::Silent ? QStringLiteral("silent") : QStringLiteral("answers"),
+                     FMode == TMode::Silent        ? QStringLiteral("silent")
+                     : FMode == TMode::Unaccepting ? QStringLiteral("unaccepting")
+                                                   : QStringLiteral("answers"),
                      QStringLiteral("--answers"),
                      answersFile,
                      QStringLiteral("--log"),

@@ -55,7 +55,9 @@ struct TRecordedRequest {
 // tests/support/https_server.py, running for the life of this object.
 class TLocalServer {
 public:
-    enum class TMode { Answers, Silent };
+    // Answers: the canned answers. Silent: accepts and never sends a byte.
+    // Unaccepting: listens, but every connection attempt goes unanswered.
+    enum class TMode { Answers, Silent, Unaccepting };
 
     TLocalServer();
     ~TLocalServer();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
@@ -85,6 +86,17 @@ QByteArray SharedLibraryPath(const char* file)
     return (SuiteDir() + QStringLiteral("/Shared/") + QLatin1String(file)).toUtf8();
 }
 
+QStringList TakeLogLines(const QString& path)
+{
+    QFile log(path);
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    log.close();
+    log.remove();
+    return lines;
+}
+
 ProcessResult RunProcess(const QString& program, const QStringList& arguments,
                          const QProcessEnvironment& environment, int timeoutMs)
 {
@@ -105,21 +117,6 @@ ProcessResult RunProcess(const QString& program, const QStringList& arguments,
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
-}
-
-QStringList ReportBody(const QByteArrayList& script)
-{
-    QStringList body;
-    bool inBody = false;
-    for (const QByteArray& line : script) {
-        if (line.startsWith("<p class=\"subtext\"><text>"))
-            break;
-        if (inBody)
-            body.append(QString::fromUtf8(line));
-        if (line.endsWith("<body>"))
-            inBody = true;
-    }
-    return body;
 }
 
 } // namespace TestSupport

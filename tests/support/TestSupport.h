@@ -4,7 +4,6 @@
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 
-#include <QByteArrayList>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTest>
@@ -32,6 +31,10 @@ QString SourceDir();
 // bindings take it (8-bit, UTF-8).
 QByteArray SharedLibraryPath(const char* file);
 
+// The lines that a log file of a test seam (PZ_SHELLEXECUTE_LOG and the
+// like) holds, and the file removed, so that the next call sees new lines only.
+QStringList TakeLogLines(const QString& path);
+
 struct ProcessResult {
     int exitCode = -1;
     bool crashed = false;
@@ -44,10 +47,6 @@ struct ProcessResult {
 ProcessResult RunProcess(const QString& program, const QStringList& arguments = {},
                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
                          int timeoutMs = 60000);
-
-// The body of a report's document script: the lines after the one that
-// opens the body, up to the closing program lines, as text.
-QStringList ReportBody(const QByteArrayList& script);
 
 } // namespace TestSupport
 

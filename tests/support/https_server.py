@@ -9,6 +9,10 @@ Modes:
            goes out one byte at a time, each after that pause);
            an address not in the map gets 404 "Not Found" with an empty body.
   silent   accepts connections and then sends nothing, ever.
+  unaccepting
+           listens but never accepts: its queue of waiting connections is
+           kept full, so the system drops every further connection attempt
+           unanswered, as an address that swallows them does.
 
 The server listens on a free port and writes "LISTENING <port>" to standard
 output. Every request is appended to the log file (one JSON object a line:
@@ -33,7 +37,7 @@ import time
 
 def parse_args():
     p = argparse.ArgumentParser()
-    p.add_argument("--mode", choices=["answers", "silent"], default="answers")
+    p.add_argument("--mode", choices=["answers", "silent", "unaccepting"], default="answers")
     p.add_argument("--answers", help="JSON file of canned answers")
     p.add_argument("--cert", help="server certificate (PEM); without it the server speaks plain HTTP")
     p.add_argument("--key", help="server private key (PEM)")
@@ -152,11 +156,33 @@ def serve_silent():
         held.append(connection)  # kept open, never read from or written to
 
 
+def serve_unaccepting():
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(0)
+    address = listener.getsockname()
+    # With a backlog of 0 one finished connection fills the queue; the
+    # second attempt shows that the next ones go unanswered.
+    fillers = []
+    for _ in range(2):
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.setblocking(False)
+        s.connect_ex(address)
+        fillers.append(s)
+    time.sleep(0.2)
+    print("LISTENING %d" % address[1], flush=True)
+    while True:
+        time.sleep(3600)
+
+
 def main():
     args = parse_args()
     start_watchdog(args.lifetime)
     if args.mode == "silent":
         serve_silent()
+        return
+    if args.mode == "unaccepting":
+        serve_unaccepting()
         return
     answers = {}
     if args.answers:

@@ -1,30 +1,17 @@
 // The main window of lodgeflat or townfare (this source is built once for
 // each) driven through its controls over the real country table, and its
 // report, also printed into a PDF file and read back.
-#include "frame/AboutForm.h"
-#include "frame/Charmap.h"
 #include "frame/GoOnlineFrm.h"
-#include "frame/Pixkit.h"
 #include "frame/ZidAppCommonsNumUtils.h"
-#include "frame/Shapemathlib.h"
 #include "platform/Application.h"
-#include "print/PageComposer.h"
-#include "print/PreviewProgressForm.h"
-#include "print/PrintPreviewForm.h"
-#include "print/PrintResultsFrm.h"
-#include "print/Printers.h"
-#include "tests/support/TestSupport.h"
+#include "tests/travel/AllowanceWindowTest.h"
 
 #include <QAbstractItemView>
 #include <QCollator>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSize>
-#include <QPrinter>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -62,6 +49,7 @@ QSpinBox* CountUpDown(TWindow* w) { return w->UDDays; }
 #endif
 
 using namespace TestSupport;
+using namespace AllowanceWindowTest;
 
 namespace {
 
@@ -84,18 +72,6 @@ class TestLumpSumMainForm : public QObject {
     TWindow* W = nullptr;
     QTemporaryDir FDir;
 
-    QList<QPushButton*> PrintButtons() const
-    {
-        return {W->PrintResultsFrame->BPrinter, W->PrintResultsFrame->BPreview, W->PrintResultsFrame->BPrint};
-    }
-    // Enabled, disabled, or -1 when the buttons disagree.
-    int PrintButtonsEnabled() const
-    {
-        int enabled = 0;
-        for (QPushButton* button : PrintButtons())
-            enabled += button->isEnabled() ? 1 : 0;
-        return enabled == 3 ? 1 : enabled == 0 ? 0 : -1;
-    }
     QStringList Report() const { return ReportBody(W->PrintResultsFrame->DocumentScript); }
 
     // The user's choice of a country: the list opened and an item taken
@@ -118,26 +94,13 @@ class TestLumpSumMainForm : public QObject {
     }
     void Calculate() { QTest::mouseClick(W->BCalculate, Qt::LeftButton); }
 
-    void Screenshot(const QString& name)
-    {
-        const QString dir = QString::fromLocal8Bit(qgetenv("PZ_SCREENSHOT_DIR"));
-        if (!dir.isEmpty())
-            QVERIFY(W->grab().save(QDir(dir).filePath(Program + u'-' + name)));
-    }
+    void Screenshot(const QString& name) { AllowanceWindowTest::Screenshot(W, Program + u'-' + name); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        InitCharmap(SharedLibraryPath("libcharmap.so"));
-        InitPageComposer(SharedLibraryPath("libpagecomposer.so"));
-        InitPixKit(SharedLibraryPath("libpixkit.so"));
-        InitShapemathLib(SharedLibraryPath("libshapemath.so"));
-        Printer()->setOutputFormat(QPrinter::PdfFormat);
-        QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
+        LoadLibrariesAndWindows();
         Application->CreateForm(Window);
-        Application->CreateForm(AboutWnd);
-        Application->CreateForm(PreviewProgressWnd);
-        Application->CreateForm(PrintPreviewWnd);
         W = Window;
         W->show();
         QVERIFY(QTest::qWaitForWindowActive(W));
@@ -166,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(CountEdit(W)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
         QVERIFY(W->BCalculate->isEnabled());
         QCOMPARE(W->LAllowance->text(), QString());
-        QCOMPARE(PrintButtonsEnabled(), 0);
+        QVERIFY(PrintButtonsDisabled(W->PrintResultsFrame));
 
         QCOMPARE(W->GroupBox1->title(), QStringLiteral("Parametry:"));
         QCOMPARE(W->RBDomestic->text(), QStringLiteral("Podróż krajowa"));
@@ -298,7 +261,7 @@ private Q_SLOTS:
         Calculate();
         QCOMPARE(W->LAllowance->text(), shown);
         QCOMPARE(CountEdit(W)->text(), count);
-        QCOMPARE(PrintButtonsEnabled(), 1);
+        QVERIFY(PrintButtonsEnabled(W->PrintResultsFrame));
         QCOMPARE(Report(), QStringList{TitleLine} + lines);
         if (QTest::currentDataTag() == QLatin1String("Niemcy, 2") ||
             QTest::currentDataTag() == QLatin1String("Niemcy, 3"))
@@ -373,7 +336,7 @@ private Q_SLOTS:
         }
         TypeCount(QStringLiteral("2"));
         Calculate();
-        QCOMPARE(PrintButtonsEnabled(), 1);
+        QVERIFY(PrintButtonsEnabled(W->PrintResultsFrame));
         const QString shown = W->LAllowance->text();
         QVERIFY(!shown.isEmpty());
 
@@ -389,7 +352,7 @@ private Q_SLOTS:
         } else {
             Choose(QStringLiteral("Belgia"));
         }
-        QCOMPARE(PrintButtonsEnabled(), 0);
+        QVERIFY(PrintButtonsDisabled(W->PrintResultsFrame));
         QVERIFY(W->PrintResultsFrame->DocumentScript.isEmpty());
         QCOMPARE(W->LAllowance->text(), shown);
     }
@@ -457,9 +420,7 @@ private Q_SLOTS:
         bool shown = false;
         OnNextModal([&](QWidget* modal) {
             shown = modal == PrintPreviewWnd;
-            const QString dir = QString::fromLocal8Bit(qgetenv("PZ_SCREENSHOT_DIR"));
-            if (!dir.isEmpty())
-                PrintPreviewWnd->grab().save(QDir(dir).filePath(Program + QStringLiteral("-preview.png")));
+            AllowanceWindowTest::Screenshot(PrintPreviewWnd, Program + QStringLiteral("-preview.png"));
             PrintPreviewWnd->BClose->click();
         });
         QTest::mouseClick(W->PrintResultsFrame->BPreview, Qt::LeftButton);

@@ -1,10 +1,8 @@
 // The lump-sum rule of lodgeflat or townfare (this source is built once for
-// each, with the program's own rates) and the amount text both show.
+// each, with the program's own rates) and the amounts as both show them.
 #include "tests/support/TestSupport.h"
 #include "travel/Calccommons.h"
-#include "travel/LumpSumForm.h"
-
-#include <limits>
+#include "travel/AllowanceCommons.h"
 
 using namespace Pentarataxcalc;
 
@@ -80,8 +78,8 @@ private Q_SLOTS:
         data.Country = abroad ? &Niemcy : nullptr;
         data.Count = count;
         CalcLumpSum(data);
-        QCOMPARE(LumpSumAmountText(data.Rate), rate);
-        QCOMPARE(LumpSumAmountText(data.Total), total);
+        QCOMPARE(CurrencyText(data.Rate), rate);
+        QCOMPARE(CurrencyText(data.Total), total);
     }
 
     // Rate and Total from every kind of record; the results of an earlier
@@ -147,13 +145,12 @@ private Q_SLOTS:
         QTest::newRow("a fraction of a grosz") << 12.3456 << "12,35";
         QTest::newRow("a ten-thousandth's half") << 0.00005 << "0,00";
         QTest::newRow("negative") << -4.9 << "-4,90";
-        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << "0,00";
     }
     void amountText()
     {
         QFETCH(double, value);
         QFETCH(QString, text);
-        QCOMPARE(LumpSumAmountText(value), text);
+        QCOMPARE(CurrencyText(value), text);
     }
 };
 

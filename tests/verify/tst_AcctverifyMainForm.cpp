@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
 #include "platform/Screen.h"
+#include "platform/WinWindows.h"
 #include "print/PageComposer.h"
 #include "print/PreviewProgressForm.h"
 #include "print/PrintPreviewForm.h"
@@ -21,7 +22,9 @@
 #include "verify/acctverify/MainForm.h"
 
 #include <QDir>
+#include <QLocalSocket>
 #include <QPageSize>
+#include <QTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -64,6 +67,23 @@ const QString NotFoundCode = SortCode(QStringLiteral("1930001"));
 const QString FailingCode = SortCode(QStringLiteral("1240001"));
 const QString NoJsonCode = SortCode(QStringLiteral("1320001"));
 
+// The body of a report: the lines between the page line and the closing
+// program lines, as text.
+QStringList ReportBody(const QByteArrayList& script)
+{
+    QStringList body;
+    bool inBody = false;
+    for (const QByteArray& line : script) {
+        if (line.startsWith("<p class=\"subtext\"><text>"))
+            break;
+        if (inBody)
+            body.append(QString::fromUtf8(line));
+        if (line.endsWith("<body>"))
+            inBody = true;
+    }
+    return body;
+}
+
 QStringList ReportOf(const Nrb::TNrbInfo& info)
 {
     Nrb::TNrbInfo copy = info;
@@ -79,6 +99,27 @@ const QString TitleLine = QStringLiteral("<p class=\"h1\">Weryfikacja numeru rac
 const QString NoteLine = QStringLiteral("<p class=\"subtext\">") + Note + QStringLiteral("</p>");
 
 } // namespace
+
+// Counts the events of one type that reach an object.
+class TEventCounter : public QObject {
+public:
+    TEventCounter(QObject* target, QEvent::Type type, int* count) : FTarget(target), FType(type), FCount(count)
+    {
+        target->installEventFilter(this);
+    }
+    ~TEventCounter() override { FTarget->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == FTarget && event->type() == FType)
+            ++*FCount;
+        return false;
+    }
+
+private:
+    QObject* FTarget;
+    QEvent::Type FType;
+    int* FCount;
+};
 
 class TestAcctverifyMainForm : public QObject {
     Q_OBJECT
@@ -398,6 +439,76 @@ private Q_SLOTS:
         QCOMPARE(Report().mid(2, 3), (QStringList{QStringLiteral("<p fontbold=\"on\">Prawidłowy*: TAK</p>"),
                                                   QStringLiteral("<p>Instytucja: \?\?\?</p>"),
                                                   QStringLiteral("<p>Jednostka: \?\?\?</p>")}));
+    }
+
+    // A registry that stalls: the request ends in a warning within its
+    // limits, and meanwhile the window keeps painting under the hourglass and
+    // answers another program's window request. An answer of 2 MiB is
+    // refused the same way.
+    void registryStalls_data()
+    {
+        QTest::addColumn<int>("mode");  // 0 a byte every 5 s, 1 never accepts, 2 too long
+        QTest::addColumn<QString>("messagePart");
+        QTest::newRow("drips a byte every 5 s") << 0 << "Serwer nie przesłał odpowiedzi w ciągu 35000 ms.";
+        QTest::newRow("never accepts") << 1 << "Nie udało się połączyć z serwerem w ciągu 10000 ms.";
+        QTest::newRow("answer of 2 MiB") << 2 << "Odpowiedź serwera przekracza 1048576 bajtów.";
+    }
+    void registryStalls()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, messagePart);
+        TLocalServer registry;
+        if (mode == 1)
+            registry.SetMode(TLocalServer::TMode::Unaccepting);
+        const QByteArray answer = FoundAnswer(FoundCode, LongOwner, Branch);
+        registry.SetAnswer(RegistryPath(FoundCode), 200,
+                           mode == 2 ? answer + QByteArray(2 * 1024 * 1024, ' ') : QByteArray(100, ' ') + answer,
+                           "OK");
+        if (mode == 0)
+            registry.SetTrickle(RegistryPath(FoundCode), 5000);
+        registry.SetTls(FCa->IssueServerCert(QStringLiteral("stalling")));
+        QVERIFY2(registry.Start(), qPrintable(registry.Error()));
+        qputenv("PZ_REGISTRY_HOST", registry.HostPort().toUtf8());
+        QVERIFY(RegisterWindowClass(W, QStringLiteral("TKRX300VAL26_NR")) ||
+                FindWindowA("TKRX300VAL26_NR", nullptr));
+        Type(QStringLiteral("75 1234 5676 0000 1234 5678 9012"));
+
+        // While the request runs: repaints, the hourglass, and a title
+        // request on the window's socket, as another program sends it.
+        int paints = 0;
+        int ticks = 0;
+        int hourglass = 0;
+        QByteArray reply;
+        TEventCounter counter(W, QEvent::Paint, &paints);
+        QLocalSocket peer;
+        QObject::connect(&peer, &QLocalSocket::connected, [&] { peer.write("title\n"); });
+        QObject::connect(&peer, &QLocalSocket::readyRead, [&] { reply += peer.readAll(); });
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (ticks++ == 2)
+                peer.connectToServer(WindowSocketFolder() + QStringLiteral("/TKRX300VAL26_NR"));
+            if (QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                ++hourglass;
+            W->update();
+        });
+        timer.start(200);
+        const auto previous = MessageBoxSeam::SetUnexpectedHandler([](const MessageBoxSeam::Shown&) { return IDOK; });
+        QTest::mouseClick(W->BVerify, Qt::LeftButton);
+        MessageBoxSeam::SetUnexpectedHandler(previous);
+        timer.stop();
+
+        const QList<MessageBoxSeam::Shown> boxes = MessageBoxSeam::TakeShown();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, WarningPrefix + messagePart);
+        QCOMPARE(Shown().Valid, QStringLiteral("TAK"));
+        QCOMPARE(Shown().Owner, QStringLiteral("???"));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        if (mode == 2)
+            return;  // over at once
+        QVERIFY(ticks > 3);
+        QCOMPARE(hourglass, ticks);
+        QVERIFY(paints > 3);
+        QCOMPARE(reply, W->windowTitle().toUtf8() + '\n');
     }
 
     // Esc presses "WERYFIKUJ" while it is enabled, and does nothing otherwise.

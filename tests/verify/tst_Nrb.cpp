@@ -348,17 +348,27 @@ private Q_SLOTS:
     // number is still valid.
     void failures_data()
     {
-        QTest::addColumn<int>("server");  // 0 untrusted, 1 nothing listening, 2 silent
+        // 0 untrusted, 1 nothing listening, 2 silent, 3 a byte every 5 s,
+        // 4 a connection never accepted, 5 an answer of 2 MiB
+        QTest::addColumn<int>("server");
+        QTest::addColumn<int>("readTimeout");
         QTest::addColumn<QString>("messagePart");
-        QTest::newRow("untrusted certificate") << 0 << "certificate";
-        QTest::newRow("nothing listening") << 1 << "";
-        QTest::newRow("accepts and stays silent") << 2 << "1000 ms";
+        const int standard = TNrbClient::DefaultReadTimeout;
+        QTest::newRow("untrusted certificate") << 0 << standard << "certificate";
+        QTest::newRow("nothing listening") << 1 << standard << "";
+        QTest::newRow("accepts and stays silent") << 2 << 1000 << "1000 ms";
+        // Each byte in time for the read time-out; the deadline ends it.
+        QTest::newRow("drips a byte every 5 s") << 3 << 6000 << "odpowiedzi w ciągu 11000 ms";
+        QTest::newRow("never accepts") << 4 << standard << "połączyć z serwerem w ciągu 10000 ms";
+        QTest::newRow("answer over 1 MiB") << 5 << standard << "1048576 bajtów";
     }
     void failures()
     {
         QFETCH(int, server);
+        QFETCH(int, readTimeout);
         QFETCH(QString, messagePart);
-        TLocalServer silent;
+        const QString sortCode = QStringLiteral("12345676");
+        TLocalServer local;
         QString hostPort;
         if (server == 0) {
             hostPort = FUntrusted.HostPort();
@@ -368,14 +378,22 @@ private Q_SLOTS:
             hostPort = QStringLiteral("127.0.0.1:%1").arg(port);
             messagePart = QString::number(port);
         } else {
-            silent.SetMode(TLocalServer::TMode::Silent);
-            silent.SetTls(FCa->IssueServerCert(QStringLiteral("silent")));
-            QVERIFY2(silent.Start(), qPrintable(silent.Error()));
-            hostPort = silent.HostPort();
+            if (server == 2)
+                local.SetMode(TLocalServer::TMode::Silent);
+            else if (server == 4)
+                local.SetMode(TLocalServer::TMode::Unaccepting);
+            local.SetAnswer(RegistryPath(sortCode), 200,
+                            server == 5 ? QByteArray(2 * 1024 * 1024, ' ') + "{}" : QByteArray(100, ' ') + "{}",
+                            "OK");
+            if (server == 3)
+                local.SetTrickle(RegistryPath(sortCode), 5000);
+            local.SetTls(FCa->IssueServerCert(QStringLiteral("local")));
+            QVERIFY2(local.Start(), qPrintable(local.Error()));
+            hostPort = local.HostPort();
         }
         UseRegistry(hostPort);
 
-        TNrbClient client(server == 2 ? 1000 : TNrbClient::DefaultReadTimeout);
+        TNrbClient client(readTimeout);
         TNrbInfo info;
         info.Number = QStringLiteral("PL75123456760000123456789012");
         client.VerifyNrbInfo(info);
@@ -390,8 +408,10 @@ private Q_SLOTS:
         QCOMPARE(L.StatusCode, 0);
         QCOMPARE(L.StatusText, QString());
 
+        if (server > 1)
+            return;  // the slow ones once is enough
         TSortCodeInfo again;
-        again.SortCode = QStringLiteral("12345676");
+        again.SortCode = sortCode;
         QVERIFY(!client.QueryBankRegistry(again));
         QVERIFY(again.Error);
         if (server == 0)

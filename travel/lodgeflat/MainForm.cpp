@@ -2,7 +2,7 @@
 
 #include "platform/Application.h"
 #include "travel/lodgeflat/CalcDocPreprocessor.h"
-#include "ui_MainForm.h"
+#include "lodgeflat/ui_MainForm.h"
 
 #include <QLineEdit>
 #include <QSpinBox>

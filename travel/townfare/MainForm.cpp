@@ -2,7 +2,7 @@
 
 #include "platform/Application.h"
 #include "travel/townfare/CalcDocPreprocessor.h"
-#include "ui_MainForm.h"
+#include "townfare/ui_MainForm.h"
 
 #include <QLineEdit>
 #include <QSpinBox>

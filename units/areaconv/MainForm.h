@@ -1,15 +1,38 @@
 #pragma once
+// The main window of areaconv: the converter frame over the program's unit table.
 #include "frame/BaseForm.h"
+#include "units/Unitsconverter.h"
 
+#include <memory>
+
+namespace Ui {
+class TKRX300VAL26_AU;
+}
+class QFrame;
+class QPushButton;
 class TGoOnlineFrame;
+class TUnitsConverterFrame;
 
-// The main window of areaconv.
 class TKRX300VAL26_AU : public TBaseForm {
     Q_OBJECT
 public:
     explicit TKRX300VAL26_AU(QWidget* AOwner = nullptr);
+    ~TKRX300VAL26_AU() override;
 
+    TUnitsConverterFrame* UnitsConverterFrame;
+    QPushButton* BHelp;
+    QPushButton* BClose;
     TGoOnlineFrame* GoOnlineFrame;
+    QFrame* Bevel1;
+
+    void FormShow();
+    void BHelpClick();
+    void BCloseClick();
+
+private:
+    std::unique_ptr<Ui::TKRX300VAL26_AU> FUi;
+    // Loads the program's table; a broken table ends the window's construction.
+    Unitsconverter::TAreaUnitsConverter FUnitsConverter;
 };
 
 extern TKRX300VAL26_AU* KRX300VAL26_AU;

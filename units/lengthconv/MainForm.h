@@ -1,15 +1,38 @@
 #pragma once
+// The main window of lengthconv: the converter frame over the program's unit table.
 #include "frame/BaseForm.h"
+#include "units/Unitsconverter.h"
 
+#include <memory>
+
+namespace Ui {
+class TKRX300VAL26_DU;
+}
+class QFrame;
+class QPushButton;
 class TGoOnlineFrame;
+class TUnitsConverterFrame;
 
-// The main window of lengthconv.
 class TKRX300VAL26_DU : public TBaseForm {
     Q_OBJECT
 public:
     explicit TKRX300VAL26_DU(QWidget* AOwner = nullptr);
+    ~TKRX300VAL26_DU() override;
 
+    TUnitsConverterFrame* UnitsConverterFrame;
+    QPushButton* BHelp;
+    QPushButton* BClose;
     TGoOnlineFrame* GoOnlineFrame;
+    QFrame* Bevel1;
+
+    void FormShow();
+    void BHelpClick();
+    void BCloseClick();
+
+private:
+    std::unique_ptr<Ui::TKRX300VAL26_DU> FUi;
+    // Loads the program's table; a broken table ends the window's construction.
+    Unitsconverter::TDistanceUnitsConverter FUnitsConverter;
 };
 
 extern TKRX300VAL26_DU* KRX300VAL26_DU;

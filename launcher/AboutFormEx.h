@@ -1,0 +1,16 @@
+#pragma once
+// The about box that launchpad shows: its own about box without the help
+// button and the mail link.
+#include "launcher/AboutForm.h"
+
+namespace Launchpad {
+
+class TAboutWndEx : public TAboutWnd {
+    Q_OBJECT
+public:
+    explicit TAboutWndEx(QWidget* AOwner = nullptr);
+};
+
+extern TAboutWndEx* AboutWndEx;
+
+} // namespace Launchpad

@@ -1,0 +1,427 @@
+// launchpad's window, groups and items, about box and licence viewer; and
+// launchpad starting, activating and closing real calculators.
+#include "frame/Calcs.h"
+#include "launcher/AboutForm.h"
+#include "launcher/AboutFormEx.h"
+#include "launcher/CalcsListFrm.h"
+#include "launcher/GroupFrames.h"
+#include "launcher/ItemFrm.h"
+#include "launcher/LicenceForm.h"
+#include "launcher/launchpad/MainForm.h"
+#include "platform/Controls.h"
+#include "platform/MessageBox.h"
+#include "platform/WinWindows.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+using Launchpad::AboutWnd;
+using Launchpad::AboutWndEx;
+using Launchpad::LicenceWnd;
+
+namespace {
+
+// The copy of this test that runs inside a suite of its own.
+const char kInSuite[] = "PZ_LAUNCHPAD_IN_SUITE";
+
+int CountProcesses(const QString& programFile)
+{
+    int count = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+        if (QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget() == programFile)
+            ++count;
+    return count;
+}
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 400; ++i) {
+        if (condition())
+            return true;
+        QTest::qWait(50);
+    }
+    return condition();
+}
+
+TItemFrame* ItemNamed(const QString& caption)
+{
+    for (TItemFrame* item : KRX300VAL26->CalcsListFrame->findChildren<TItemFrame*>())
+        if (item->GetCaption() == caption)
+            return item;
+    return nullptr;
+}
+
+void Wheel(QWidget* target, int delta)
+{
+    QWheelEvent event(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class TestLaunchpad : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+    QString FShellLog;
+
+    QStringList ShellCalls() { return TestSupport::TakeLogLines(FShellLog); }
+
+    static bool InSuite() { return qEnvironmentVariableIsSet(kInSuite); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        FShellLog = FDir.filePath(QStringLiteral("shell.txt"));
+        if (!InSuite())
+            qputenv("PZ_SHELLEXECUTE_LOG", FShellLog.toLocal8Bit());
+        Application->CreateForm(KRX300VAL26);
+        Application->CreateForm(AboutWndEx);
+        Application->CreateForm(AboutWnd);
+        Application->CreateForm(LicenceWnd);
+        KRX300VAL26->show();
+        QVERIFY(QTest::qWaitForWindowExposed(KRX300VAL26));
+    }
+
+    void groupsAndItems_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QList<int>>("types");
+        QTest::newRow("wages") << "WagesFrame" << "WYNAGRODZENIA" << 0
+                               << QStringList{"Wynagrodzenia wg prawa pracy", "Wynagrodzenia cywilnoprawne"}
+                               << QList<int>{1, 2};
+        QTest::newRow("interest") << "InterestFrame" << "ODSETKI" << 151
+                                  << QStringList{"Odsetki podatkowe", "Odsetki ustawowe", "Odsetki handlowe",
+                                                 "Odsetki umowne"}
+                                  << QList<int>{3, 4, 11, 12};
+        QTest::newRow("travels") << "TravelsFrame" << "PODRÓŻE" << 326
+                                 << QStringList{"Kilometrówka", "Diety krajowe", "Diety zagraniczne", "Noclegi",
+                                                "Przejazdy miejscowe"}
+                                 << QList<int>{8, 9, 10, 13, 16};
+        QTest::newRow("verifiers") << "VerifiersFrame" << "WERYFIKATORY" << 542
+                                   << QStringList{"NIP / REGON / PESEL", "VIES", "IBAN",
+                                                  "Numer rachunku bankowego (NRB)"}
+                                   << QList<int>{6, 14, 15, 18};
+        QTest::newRow("converters") << "ConvertersFrame1" << "KONWERTERY" << 718
+                                    << QStringList{"Odległość", "Powierzchnia", "Objętość", "Masa"}
+                                    << QList<int>{22, 23, 24, 25};
+        QTest::newRow("miscellaneous") << "MiscelaneousFrame1" << "RÓŻNE" << 894
+                                       << QStringList{"Opłata prolongacyjna", "Amortyzacja", "Waluty",
+                                                      "VAT netto-brutto"}
+                                       << QList<int>{17, 5, 7, 19};
+    }
+    void groupsAndItems()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, caption);
+        QFETCH(int, top);
+        QFETCH(QStringList, items);
+        QFETCH(QList<int>, types);
+        auto* frame = KRX300VAL26->CalcsListFrame->findChild<TCalcGroupFrame*>(group);
+        QVERIFY(frame);
+        QCOMPARE(frame->GetCaption(), caption);
+        QCOMPARE(frame->y(), top);
+        QCOMPARE(frame->width(), 435);
+        QCOMPARE(frame->height(), frame->Panel1->height());
+        QVERIFY(!frame->Image1->pixmap().isNull());
+        const QList<TItemFrame*> frames = frame->Items();
+        QCOMPARE(frames.size(), items.size());
+        for (int i = 0; i < frames.size(); ++i) {
+            QCOMPARE(frames[i]->GetCaption(), items[i]);
+            QCOMPARE(int(frames[i]->CalcType), types[i]);
+            QCOMPARE(frames[i]->y(), frames[0]->y() + 37 * i);
+            // Nothing of the name is cut off.
+            const QLabel* label = frames[i]->CaptionLabel;
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(items[i] + u' ' + QString::number(label->fontMetrics().horizontalAdvance(label->text()))));
+            QVERIFY(label->geometry().right() < frames[i]->width());
+            QVERIFY(frames[i]->geometry().bottom() < frame->Panel2->height());
+        }
+    }
+
+    void everyCalculatorOnceButTheDoubles()
+    {
+        QList<int> types;
+        for (TItemFrame* item : KRX300VAL26->CalcsListFrame->findChildren<TItemFrame*>())
+            types << int(item->CalcType);
+        std::sort(types.begin(), types.end());
+        QList<int> expected;
+        for (int type = 1; type <= 25; ++type)
+            if (type != 20 && type != 21)
+                expected << type;
+        QCOMPARE(types, expected);
+    }
+
+    void hoverShowsTheHand()
+    {
+        TItemFrame* item = ItemNamed(QStringLiteral("Masa"));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(item->CaptionLabel, &enter);
+        QCOMPARE(item->CaptionLabel->cursor().shape(), Qt::PointingHandCursor);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(item->CaptionLabel, &leave);
+        QCOMPARE(item->CaptionLabel->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(item->CaptionLabel->palette().color(QPalette::WindowText), QColor(17, 71, 208));
+    }
+
+    // Six pixels a notch, never past either end.
+    void wheelStopsAtBothEnds()
+    {
+        TCalcsListFrame* list = KRX300VAL26->CalcsListFrame;
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(0);
+        Wheel(list->viewport(), 120);
+        QCOMPARE(bar->value(), 0);
+        Wheel(list->viewport(), -120);
+        QCOMPARE(bar->value(), 6);
+        Wheel(list->viewport(), -119);
+        QCOMPARE(bar->value(), 11);
+        Wheel(list->viewport(), 19);
+        QCOMPARE(bar->value(), 11);
+        Wheel(list->viewport(), 40);
+        QCOMPARE(bar->value(), 9);
+        bar->setValue(bar->maximum() - 3);
+        Wheel(list->viewport(), -120);
+        QCOMPARE(bar->value(), bar->maximum());
+        Wheel(list->viewport(), -1200);
+        QCOMPARE(bar->value(), bar->maximum());
+        Wheel(list->viewport(), 1200);
+        QCOMPARE(bar->value(), bar->maximum() - 60);
+        bar->setValue(0);
+    }
+
+    // The width stays within 494..496 with the frame; the list takes up
+    // the change of height, the rest stays at the bottom.
+    void resizeKeepsWidthAndAnchors_data()
+    {
+        QTest::addColumn<QSize>("request");
+        QTest::addColumn<int>("height");
+        QTest::newRow("taller and wider") << QSize(700, 1000) << 1000;
+        QTest::newRow("shorter and narrower") << QSize(300, 600) << 600;
+        QTest::newRow("below the least height") << QSize(480, 200) << 500 - TKRX300VAL26::FrameHeight;
+    }
+    void resizeKeepsWidthAndAnchors()
+    {
+        QFETCH(QSize, request);
+        QFETCH(int, height);
+        TKRX300VAL26* form = KRX300VAL26;
+        QCOMPARE(form->size(), QSize(480, 811));
+        const int listBottomGap = form->height() - form->CalcsListFrame->geometry().bottom();
+        const int closeBottomGap = form->height() - form->BClose->y();
+        const int labelBottomGap = form->height() - form->Label2->y();
+
+        form->resize(request);
+        const int width = form->width() + TKRX300VAL26::FrameWidth;
+        QVERIFY2(width >= 494 && width <= 496, qPrintable(QString::number(width)));
+        QCOMPARE(form->height(), height);
+        QCOMPARE(form->CalcsListFrame->y(), 98);
+        QCOMPARE(form->height() - form->CalcsListFrame->geometry().bottom(), listBottomGap);
+        QCOMPARE(form->height() - form->BClose->y(), closeBottomGap);
+        QCOMPARE(form->height() - form->Label2->y(), labelBottomGap);
+        form->resize(480, 811);
+    }
+
+    void launchpadPageOpensOverHttps()
+    {
+        QCOMPARE(KRX300VAL26->windowTitle(), QStringLiteral("Pentara Zadozoz"));
+        QCOMPARE(KRX300VAL26->Label2->text(), QStringLiteral("www.pentara.example/zadozoz"));
+        QCOMPARE(KRX300VAL26->Label2->palette().color(QPalette::WindowText), QColor(17, 71, 208));
+        QVERIFY(KRX300VAL26->Label2->font().bold() && KRX300VAL26->Label2->font().underline());
+        QCOMPARE(KRX300VAL26->Label2->cursor().shape(), Qt::PointingHandCursor);
+        ShellCalls();
+        QTest::mouseClick(KRX300VAL26->Label2, Qt::LeftButton);
+        QCOMPARE(ShellCalls(),
+                 QStringList{"open\thttps://www.pentara.example/zadozoz/index.php?cid=0&action=launchpad\t"});
+        QCOMPARE(KRX300VAL26->BInfo->text(), QStringLiteral("?..."));
+        QCOMPARE(KRX300VAL26->BClose->text(), QStringLiteral("Zamknij"));
+    }
+
+    // "?..." shows the about box with only "Licencja" and "Zamknij".
+    void aboutBox()
+    {
+        QStringList buttons;
+        QStringList texts;
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            QCOMPARE(modal, static_cast<QWidget*>(AboutWndEx));
+            for (QPushButton* button : AboutWndEx->findChildren<QPushButton*>())
+                if (button->isVisible())
+                    buttons << button->text();
+            for (QLabel* label : AboutWndEx->findChildren<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty())
+                    texts << label->text();
+            QVERIFY(!AboutWndEx->Image1->pixmap().isNull());
+            QCOMPARE(AboutWndEx->focusWidget(), static_cast<QWidget*>(AboutWndEx->BClose));
+            QTest::mouseClick(AboutWndEx->LWWW, Qt::LeftButton);
+            QTest::keyClick(AboutWndEx, Qt::Key_Escape);
+        });
+        ShellCalls();
+        QTest::mouseClick(KRX300VAL26->BInfo, Qt::LeftButton);
+        QCOMPARE(AboutWndEx->windowTitle(), QStringLiteral("O programie..."));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Licencja", "Zamknij"}));
+        texts.sort();
+        QCOMPARE(texts, (QStringList{"Pentara Zadozoz", "Pentara Zadozoz 2008-2026", "wersja 3.0.0.26012",
+                                     "więcej informacji na stronie", "www.pentara.example/zadozoz"}));
+        QCOMPARE(ShellCalls(), QStringList{"open\thttps://www.pentara.example/zadozoz/\t"});
+        QCOMPARE(AboutWndEx->LWWW->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+        QCOMPARE(AboutWndEx->BLicence->pos(), QPoint(237, 13));
+    }
+
+    // Loaded once: a second showing finds the text where it was left; the
+    // window grows but never shrinks below its size at the start.
+    void licenceKeepsPlaceAndSize()
+    {
+        const QSize start(640, 480);
+        QCOMPARE(LicenceWnd->size(), start);
+        QCOMPARE(LicenceWnd->minimumSize(), start);
+        QVERIFY(!LicenceWnd->FormCanResize(639, 480));
+        QVERIFY(!LicenceWnd->FormCanResize(640, 479));
+        QVERIFY(LicenceWnd->FormCanResize(800, 600));
+
+        int scrolledTo = -1;
+        int foundAt = -1;
+        QString text;
+        for (int round = 0; round < 2; ++round) {
+            TestSupport::OnNextModal([&, round](QWidget*) {
+                TestSupport::OnNextModal([&, round](QWidget* licence) {
+                    QCOMPARE(licence, static_cast<QWidget*>(LicenceWnd));
+                    QScrollBar* bar = LicenceWnd->Memo->verticalScrollBar();
+                    if (round == 0) {
+                        text = LicenceWnd->Memo->toPlainText();
+                        LicenceWnd->resize(300, 200);
+                        QCOMPARE(LicenceWnd->size(), start);
+                        LicenceWnd->resize(800, 600);
+                        QCOMPARE(LicenceWnd->size(), QSize(800, 600));
+                        const QPoint right = LicenceWnd->BClose->mapTo(LicenceWnd, QPoint(103, 0));
+                        QCOMPARE(LicenceWnd->width() - right.x(), 8);
+                        LicenceWnd->resize(start);
+                        QTest::qWait(20);
+                        bar->setValue(bar->maximum() / 2);
+                        scrolledTo = bar->value();
+                    } else {
+                        foundAt = bar->value();
+                    }
+                    QTest::mouseClick(LicenceWnd->BClose, Qt::LeftButton);
+                    QTest::mouseClick(AboutWndEx->BClose, Qt::LeftButton);
+                });
+                QTest::mouseClick(AboutWndEx->BLicence, Qt::LeftButton);
+            });
+            AboutWndEx->ShowModal();
+        }
+        QVERIFY(scrolledTo > 0);
+        QCOMPARE(foundAt, scrolledTo);
+        const QStringList lines = text.split(u'\n');
+        QCOMPARE(lines.first(), QStringLiteral("UMOWA LICENCYJNA UŻYTKOWNIKA KOŃCOWEGO"));
+        QCOMPARE(lines.last(), QStringLiteral("Pentara Zadozoz 2008-2026. Wszelkie prawa zastrzeżone."));
+        QVERIFY(text.contains(QStringLiteral("źródłowego")));
+        QVERIFY(!text.contains(u'\r'));
+    }
+
+    // launchpad as the user meets it: a suite of its own (this test as the
+    // launcher beside real calculators), clicked through its entries.
+    void inInstalledLayout()
+    {
+        if (InSuite())
+            QSKIP("runs in the copy only");
+        QTemporaryDir suite;
+        const QString programs = suite.path() + QStringLiteral("/Programs");
+        QVERIFY(QDir().mkpath(programs));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), programs + QStringLiteral("/launchpad")));
+        QVERIFY(QFile::copy(TestSupport::ProgramPath(QStringLiteral("acctverify")),
+                            programs + QStringLiteral("/acctverify")));
+        QVERIFY(QFile::link(TestSupport::SuiteDir() + QStringLiteral("/Shared"),
+                            suite.path() + QStringLiteral("/Shared")));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kInSuite), QStringLiteral("1"));
+        QProcess copy;
+        copy.setProcessEnvironment(env);
+        copy.setWorkingDirectory(QDir::tempPath());
+        copy.start(programs + QStringLiteral("/launchpad"), {QStringLiteral("startsActivatesAndCloses"),
+                                                              QStringLiteral("missingProgramIsReported")});
+        QVERIFY(copy.waitForFinished(120000));
+        const QByteArray output = copy.readAllStandardOutput() + copy.readAllStandardError();
+        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("Totals: 4 passed, 0 failed"), output.constData());
+    }
+
+    void startsActivatesAndCloses()
+    {
+        if (!InSuite())
+            QSKIP("runs inside a suite of its own (inInstalledLayout)");
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/acctverify");
+        TItemFrame* nrb = ItemNamed(QStringLiteral("Numer rachunku bankowego (NRB)"));
+        QVERIFY(nrb);
+        QCOMPARE(CountProcesses(program), 0);
+        QTest::mouseClick(nrb->CaptionLabel, Qt::LeftButton);
+        QVERIFY(WaitUntil([] { return FindWindowA("TKRX300VAL26_NR", nullptr) != nullptr; }));
+        QCOMPARE(CountProcesses(program), 1);
+        // Clicked again: brought to the front, nothing started.
+        QTest::mouseClick(nrb->CaptionLabel, Qt::LeftButton);
+        QTest::qWait(300);
+        QCOMPARE(CountProcesses(program), 1);
+        QVERIFY(MessageBoxSeam::TakeShown().isEmpty());
+
+        // Closing the launcher closes the calculator and waits for it.
+        KRX300VAL26->close();
+        KRX300VAL26->show();
+        QVERIFY(WaitUntil([&] { return CountProcesses(program) == 0; }));
+    }
+
+    void missingProgramIsReported()
+    {
+        if (!InSuite())
+            QSKIP("runs inside a suite of its own (inInstalledLayout)");
+        MessageBoxSeam::AnswerNext(IDOK);
+        QTest::mouseClick(ItemNamed(QStringLiteral("Waluty"))->CaptionLabel, Qt::LeftButton);
+        const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text,
+                 QStringLiteral("Nie można uruchomić ") + QCoreApplication::applicationDirPath() +
+                     QStringLiteral("/currencyconv."));
+        QCOMPARE(shown[0].icon, QStringLiteral("error"));
+        QCOMPARE(shown[0].caption, QStringLiteral("Pentara Zadozoz"));
+        QVERIFY(KRX300VAL26->isVisible());
+    }
+
+    // The real launchpad closes every calculator it finds running, one
+    // after the other, and ends.
+    void closingLaunchpadClosesCalculators()
+    {
+        if (InSuite())
+            QSKIP("runs in the test itself");
+        QList<QProcess*> calculators;
+        for (const char* program : {"intlverify", "lengthconv"}) {
+            auto* process = new QProcess(this);
+            process->start(TestSupport::ProgramPath(QLatin1String(program)), {});
+            calculators << process;
+        }
+        QVERIFY(WaitUntil([] {
+            return FindWindowA("TKRX300VAL26_IB", nullptr) && FindWindowA("TKRX300VAL26_DU", nullptr);
+        }));
+        QProcess launchpad;
+        launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
+        QVERIFY(WaitUntil([] { return FindWindowA("TKRX300VAL26", nullptr) != nullptr; }));
+        SendMessageW(FindWindowA("TKRX300VAL26", nullptr), WM_SYSCOMMAND, SC_CLOSE, 0);
+        QVERIFY(launchpad.waitForFinished(20000));
+        QCOMPARE(launchpad.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launchpad.exitCode(), 0);
+        for (QProcess* process : calculators) {
+            QVERIFY(process->waitForFinished(20000));
+            QCOMPARE(process->exitCode(), 0);
+        }
+    }
+};
+
+PZ_TEST_MAIN(TestLaunchpad)
+#include "tst_Launchpad.moc"

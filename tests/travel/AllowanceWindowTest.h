@@ -1,0 +1,97 @@
+#pragma once
+// What the tests of the two per-diem windows share: the shared libraries,
+// the windows a calculator creates, the report's body, the printed text.
+#include "frame/AboutForm.h"
+#include "frame/Charmap.h"
+#include "frame/Pixkit.h"
+#include "frame/Shapemathlib.h"
+#include "platform/MessageBox.h"
+#include "print/PageComposer.h"
+#include "print/PreviewProgressForm.h"
+#include "print/PrintPreviewForm.h"
+#include "print/PrintResultsFrm.h"
+#include "print/Printers.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace AllowanceWindowTest {
+
+inline void LoadLibrariesAndWindows()
+{
+    InitCharmap(TestSupport::SharedLibraryPath("libcharmap.so"));
+    InitPageComposer(TestSupport::SharedLibraryPath("libpagecomposer.so"));
+    InitPixKit(TestSupport::SharedLibraryPath("libpixkit.so"));
+    InitShapemathLib(TestSupport::SharedLibraryPath("libshapemath.so"));
+    Printer()->setOutputFormat(QPrinter::PdfFormat);
+    Printer()->setPageSize(QPageSize(QPageSize::A4));
+    Application->CreateForm(AboutWnd);
+    Application->CreateForm(PreviewProgressWnd);
+    Application->CreateForm(PrintPreviewWnd);
+}
+
+inline bool PrintButtonsEnabled(TPrintResultsFrame* frame)
+{
+    return frame->BPrinter->isEnabled() && frame->BPreview->isEnabled() && frame->BPrint->isEnabled();
+}
+inline bool PrintButtonsDisabled(TPrintResultsFrame* frame)
+{
+    return !frame->BPrinter->isEnabled() && !frame->BPreview->isEnabled() && !frame->BPrint->isEnabled();
+}
+
+// The lines of a script between its page line and the closing program lines.
+inline QStringList ReportBody(const QByteArrayList& script)
+{
+    QStringList body;
+    bool inBody = false;
+    for (const QByteArray& line : script) {
+        if (line.startsWith("<p class=\"subtext\">"))
+            break;
+        if (inBody)
+            body.append(QString::fromUtf8(line));
+        if (line.endsWith("<body>"))
+            inBody = true;
+    }
+    return body;
+}
+
+// The frame's report printed into a PDF file and read back as text lines.
+inline QStringList PrintedLines(TPrintResultsFrame* frame, const QString& pdf)
+{
+    Printer()->setOutputFileName(pdf);
+    QTest::mouseClick(frame->BPrint, Qt::LeftButton);
+    const TestSupport::ProcessResult r = TestSupport::RunProcess(
+        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                      QStringLiteral("-")});
+    if (!r.finished || r.exitCode != 0)
+        return {};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(r.out).split(u'\n'))
+        if (!line.simplified().isEmpty())
+            lines.append(line.simplified());
+    return lines;
+}
+
+// The message boxes shown while the action ran, each answered with OK.
+template <class F> QList<MessageBoxSeam::Shown> BoxesDuring(F&& action)
+{
+    const auto previous = MessageBoxSeam::SetUnexpectedHandler([](const MessageBoxSeam::Shown&) { return IDOK; });
+    action();
+    MessageBoxSeam::SetUnexpectedHandler(previous);
+    return MessageBoxSeam::TakeShown();
+}
+
+inline void Screenshot(QWidget* window, const QString& name)
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("PZ_SCREENSHOT_DIR"));
+    if (!dir.isEmpty())
+        window->grab().save(QDir(dir).filePath(name));
+}
+
+const QString CustomRateError = QStringLiteral(
+    "Jeśli wybrano zastosowanie własnej stawki diety, należy wprowadzić jej poprawną większą od 0 wartość liczbową.");
+
+} // namespace AllowanceWindowTest

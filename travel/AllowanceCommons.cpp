@@ -1,0 +1,95 @@
+#include "travel/AllowanceCommons.h"
+
+#include "frame/GoOnlineFrm.h"
+#include "frame/ZidAppCommonsNumUtils.h"
+#include "platform/Controls.h"
+#include "print/DocPreprocessorBase.h"
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <cmath>
+
+namespace Pentarataxcalc {
+
+QFont LayoutFont(const QString& Family, int Points, bool Bold)
+{
+    QFont font(Family);
+    font.setPixelSize((Points * 96 + 36) / 72);
+    font.setBold(Bold);
+    return font;
+}
+
+void SetFixedDialogFrame(QDialog* Form, int Width, int Height)
+{
+    Form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    Form->setFixedSize(Width, Height);
+    Form->setFont(LayoutFont(QStringLiteral("Tahoma"), 8));
+}
+
+void SetGroupCaptionFont(QGroupBox* Group)
+{
+    const QFont controls = Group->font();
+    for (QWidget* child : Group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setFont(controls);
+    Group->setFont(LayoutFont(QStringLiteral("Arial"), 8, true));
+}
+
+void SetResultPanelLook(QLabel* Panel)
+{
+    Panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel->setFont(LayoutFont(QStringLiteral("Arial"), 10, true));
+    QPalette palette = Panel->palette();
+    palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    Panel->setPalette(palette);
+}
+
+void SetOnlineLinkFont(TGoOnlineFrame* Frame)
+{
+    QFont link = LayoutFont(QStringLiteral("Arial"), 8);
+    link.setUnderline(true);
+    Frame->LLink->setFont(link);
+}
+
+void SetUpDownReadOnly(QSpinBox* UpDown)
+{
+    if (QLineEdit* edit = UpDown->findChild<QLineEdit*>())
+        edit->setReadOnly(true);
+}
+
+UnicodeString WholeDaysText(uint32_t WholeDays)
+{
+    const UnicodeString number = QString::number(WholeDays);
+    if (WholeDays == 1)
+        return number + QStringLiteral(" pełna doba");
+    if (WholeDays >= 2 && WholeDays <= 4)
+        return number + QStringLiteral(" pełne doby");
+    return number + QStringLiteral(" pełnych dób");
+}
+
+UnicodeString MealsText(const QStringList& Meals)
+{
+    return Meals.isEmpty() ? QStringLiteral("brak") : Meals.join(u'+');
+}
+
+AnsiString ReportLine(const UnicodeString& Text, const char* Opening)
+{
+    return AnsiString(Opening) + StrForRenderW(Text) + "</p>";
+}
+
+UnicodeString AmountText(double Amount) { return QString::fromUtf8(FormatDecimal(Amount, 2)); }
+
+UnicodeString CurrencyText(double Amount)
+{
+    // The currency type holds four decimals; the amount is rounded to them.
+    // An amount beyond its range is written as the window shows it.
+    if (!(std::fabs(Amount) < 9e14))
+        return AmountText(Amount);
+    return QString::fromUtf8(CurrencyToText(std::llround(Amount * 10000), 2));
+}
+
+} // namespace Pentarataxcalc

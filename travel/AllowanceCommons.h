@@ -1,0 +1,49 @@
+#pragma once
+// What the per-diem windows and their reports share: the windows' look,
+// the ways of writing the trip's full days, the meals and an amount.
+#include "platform/SysUtils.h"
+
+#include <QFont>
+#include <QStringList>
+
+#include <cstdint>
+
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QSpinBox;
+class TGoOnlineFrame;
+
+namespace Pentarataxcalc {
+
+// A font of the layout; sizes in points at 96 pixels per inch, as the
+// layout's pixel geometry is drawn for.
+QFont LayoutFont(const QString& Family, int Points, bool Bold = false);
+
+// A single border of the given size that cannot be resized, the system
+// menu and the minimise button only; Tahoma 8 pt for every control.
+void SetFixedDialogFrame(QDialog* Form, int Width, int Height);
+// A group's caption in bold Arial, its controls keeping the window's font.
+void SetGroupCaptionFont(QGroupBox* Group);
+// The sunken result panel: bold maroon Arial 10 pt.
+void SetResultPanelLook(QLabel* Panel);
+// The online link underlined in Arial 8 pt, as in the other calculators.
+void SetOnlineLinkFont(TGoOnlineFrame* Frame);
+// The up-down's edit takes no typing: the number changes by the arrows only.
+void SetUpDownReadOnly(QSpinBox* UpDown);
+
+// "1 pełna doba", "3 pełne doby", "5 pełnych dób": the number of full days
+// with the word that follows it.
+UnicodeString WholeDaysText(uint32_t WholeDays);
+// The meals joined by "+" without blanks, or "brak" when there are none.
+UnicodeString MealsText(const QStringList& Meals);
+// One line of a report: the text through StrForRenderW inside the opening
+// and "</p>".
+AnsiString ReportLine(const UnicodeString& Text, const char* Opening = "<p>");
+// The amount with 2 decimals and the regional separators, as the windows
+// show it (FormatDecimal); CurrencyText as the reports print an amount of
+// money (CurrencyToText of the amount in ten-thousandths).
+UnicodeString AmountText(double Amount);
+UnicodeString CurrencyText(double Amount);
+
+} // namespace Pentarataxcalc

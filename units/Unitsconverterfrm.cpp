@@ -1,0 +1,225 @@
+#include "units/Unitsconverterfrm.h"
+
+#include "frame/Messageboxes.h"
+#include "frame/RtlUtils.h"
+#include "frame/ZidAppCommonsNumUtils.h"
+#include "platform/Application.h"
+#include "print/PrintResultsFrm.h"
+#include "units/CalcDocPreprocessor.h"
+#include "units/UnitsLayout.h"
+#include "units/Unitsdictionaryfrm.h"
+#include "ui_Unitsconverterfrm.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+#include <memory>
+
+using Unitsconverter::TUnit;
+
+namespace {
+
+// The text of 0 with no decimals.
+UnicodeString Zero() { return QString::fromUtf8(FormatDecimal(0, 0)); }
+
+// The first symbol of the unit; empty when it has none.
+UnicodeString FirstSymbol(const TUnit* AUnit)
+{
+    if (!AUnit || AUnit->FSymbols->GetCount() == 0)
+        return UnicodeString();
+    return AUnit->FSymbols->GetItem(0)->FSymbol;
+}
+
+// The number of a typed text; not a number at all (NaN) when the text
+// cannot be read or reads beyond the range of a double.
+double ReadValue(const UnicodeString& AText)
+{
+    try {
+        return StrToDecimal(AText);
+    } catch (const EConvertError&) {
+        return std::nan("");
+    }
+}
+
+} // namespace
+
+TUnitsConverterFrame::TUnitsConverterFrame(QWidget* AOwner) : QFrame(AOwner), FUi(new Ui::TUnitsConverterFrame)
+{
+    FUi->setupUi(this);
+    Label1 = FUi->Label1;
+    ESrcValue = FUi->ESrcValue;
+    SrcUnitFrame = FUi->SrcUnitFrame;
+    Label2 = FUi->Label2;
+    EDstValue = FUi->EDstValue;
+    DstUnitFrame = FUi->DstUnitFrame;
+    LUnitsRelation = FUi->LUnitsRelation;
+    BRevert = FUi->BRevert;
+    BCalculate = FUi->BCalculate;
+    PrintResultsFrame = FUi->PrintResultsFrame;
+
+    const QFont arial = UnitsLayout::Font(QStringLiteral("Arial"));
+    for (QWidget* widget : std::initializer_list<QWidget*>{Label1, Label2, ESrcValue, EDstValue})
+        widget->setFont(arial);
+    UnitsLayout::SetColor(ESrcValue, QPalette::Text, UnitsLayout::clNavy);
+    UnitsLayout::SetColor(EDstValue, QPalette::Text, UnitsLayout::clMaroon);
+    // The result reads as a field of the window's face that is not typed into.
+    UnitsLayout::SetColor(EDstValue, QPalette::Base, palette().color(QPalette::Button));
+    EDstValue->setFocusPolicy(Qt::TabFocus);
+
+    // The keyboard's order: the source value and unit, the target value and
+    // unit, "Zamień", "OBLICZ", the print buttons.
+    QList<QWidget*> tabOrder{ESrcValue, SrcUnitFrame->CBUnits, EDstValue, DstUnitFrame->CBUnits, BRevert,
+                             BCalculate};
+    for (QWidget* child : PrintResultsFrame->findChildren<QWidget*>())
+        if (child->focusPolicy() & Qt::TabFocus)
+            tabOrder.append(child);
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    ESrcValue->installEventFilter(this);
+    ConnectHandler(ESrcValue, &QLineEdit::textChanged, this, &TUnitsConverterFrame::ESrcValueChange);
+    ConnectHandler(BRevert, &QPushButton::clicked, this, &TUnitsConverterFrame::BRevertClick);
+    ConnectHandler(BCalculate, &QPushButton::clicked, this, &TUnitsConverterFrame::BCalculateClick);
+}
+
+TUnitsConverterFrame::~TUnitsConverterFrame() { delete FUi; }
+
+bool TUnitsConverterFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == ESrcValue && AEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(AEvent)->key();
+        Guarded([&] { ESrcValueKeyDown(key); });
+        // Enter has done its work here; the window's own Enter handling
+        // would press a button besides.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QFrame::eventFilter(AWatched, AEvent);
+}
+
+void TUnitsConverterFrame::RefreshUnits()
+{
+    SrcUnitFrame->FUnits = FConverter->FUnits;
+    SrcUnitFrame->FillUnits();
+    SrcUnitFrame->SelectUnit(FConverter->FUnits->FindBySysId(FDefaultSrcUnit));
+    SrcUnitFrame->FOnUnitChanged = [this](QObject*) { SrcUnitChanged(); };
+
+    DstUnitFrame->FUnits = FConverter->FUnits;
+    DstUnitFrame->FillUnits();
+    DstUnitFrame->SelectUnit(FConverter->FUnits->FindBySysId(FDefaultDstUnit));
+    DstUnitFrame->FOnUnitChanged = [this](QObject*) { DstUnitChanged(); };
+
+    ESrcValue->setText(Zero());
+    EDstValue->setText(Zero());
+    PrintResultsFrame->ClearScript();
+    UpdateRelation();
+}
+
+void TUnitsConverterFrame::UpdateRelation()
+{
+    const TUnit* source = SrcUnitFrame->SelectedUnit();
+    const TUnit* target = DstUnitFrame->SelectedUnit();
+    // Without both units there is no relation to show.
+    if (!source || !target) {
+        LUnitsRelation->setText(UnicodeString());
+        return;
+    }
+    LUnitsRelation->setText(QStringLiteral("1 ") + FirstSymbol(source) + QStringLiteral(" = ") +
+                            UnitsValueText(source->FBaseUnits / target->FBaseUnits) + u' ' + FirstSymbol(target));
+}
+
+void TUnitsConverterFrame::SrcUnitChanged()
+{
+    EDstValue->setText(Zero());
+    PrintResultsFrame->ClearScript();
+    UpdateRelation();
+}
+
+void TUnitsConverterFrame::DstUnitChanged()
+{
+    EDstValue->setText(Zero());
+    PrintResultsFrame->ClearScript();
+    UpdateRelation();
+}
+
+void TUnitsConverterFrame::ESrcValueChange()
+{
+    EDstValue->setText(Zero());
+    PrintResultsFrame->ClearScript();
+}
+
+void TUnitsConverterFrame::ESrcValueKeyDown(int AKey)
+{
+    if (AKey == Qt::Key_Return || AKey == Qt::Key_Enter)
+        Calculate();
+}
+
+void TUnitsConverterFrame::BCalculateClick() { Calculate(); }
+
+void TUnitsConverterFrame::Calculate()
+{
+    const auto refuse = [this] {
+        ErrorMsg(QStringLiteral("Należy podać prawidłową dodatnią wartość źródłową.").toUtf8());
+        ESrcValue->setFocus();
+    };
+    const double value = ReadValue(ESrcValue->text());
+    // A text that cannot be read, or that reads beyond what a double holds,
+    // stays as the user typed it.
+    if (!std::isfinite(value)) {
+        refuse();
+        return;
+    }
+    ESrcValue->setText(UnitsValueText(value));
+    if (!(value > 0)) {
+        refuse();
+        return;
+    }
+    Unitsconverter::TUnitsConversionData conversion;
+    conversion.SrcUnit = SrcUnitFrame->SelectedUnit();
+    conversion.DstUnit = DstUnitFrame->SelectedUnit();
+    if (!conversion.SrcUnit || !conversion.DstUnit)
+        return;
+    conversion.SrcValue = value;
+    FConverter->Convert(conversion);
+    // A result beyond the range of a double is no value to show or print.
+    if (!std::isfinite(double(conversion.DstValue))) {
+        refuse();
+        return;
+    }
+
+    ESrcValue->setText(UnitsValueText(conversion.SrcValue));
+    EDstValue->setText(UnitsValueText(conversion.DstValue));
+
+    PrintResultsFrame->SetEnabled(false);
+    {
+        auto script = std::make_unique<TUnitsConversionScript>();
+        script->FConversion = &conversion;
+        script->SetTitle(FPrintTitle);
+        script->Make(PrintResultsFrame->DocumentScript);
+    }
+    PrintResultsFrame->SetEnabled(true);
+    UpdateRelation();
+}
+
+void TUnitsConverterFrame::BRevertClick()
+{
+    if (ReadValue(EDstValue->text()) != 0) {
+        const UnicodeString source = ESrcValue->text();
+        const UnicodeString target = EDstValue->text();
+        ESrcValue->setText(target);
+        EDstValue->setText(source);
+    } else {
+        ESrcValue->setText(Zero());
+        EDstValue->setText(Zero());
+    }
+    TUnit* source = SrcUnitFrame->SelectedUnit();
+    TUnit* target = DstUnitFrame->SelectedUnit();
+    SrcUnitFrame->SelectUnit(target);
+    DstUnitFrame->SelectUnit(source);
+    PrintResultsFrame->ClearScript();
+    UpdateRelation();
+}
