@@ -465,7 +465,9 @@ void TPrintPreviewWnd::BPrinterClick()
 {
     try {
         QPrintDialog dialog(Printer(), this);
-        if (dialog.exec() != QDialog::Accepted)
+        const int result = dialog.exec();
+        PrinterSetupDone(*Printer());
+        if (result != QDialog::Accepted)
             return;
         if (!FAllowPaperSizeChange)
             return;

@@ -66,6 +66,7 @@ void TPrintResultsFrame::BPrinterClick()
         PrinterSetupDialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     }
     PrinterSetupDialog->exec();
+    PrinterSetupDone(*Printer());
 }
 
 void TPrintResultsFrame::BPreviewClick()

@@ -1,6 +1,9 @@
 #include "print/Printers.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -9,6 +12,8 @@
 
 namespace {
 QPrinter* CurrentPrinter = nullptr;
+// The file chosen for the last job of the PDF printer.
+QString LastPrintFile;
 
 void FreePrinter()
 {
@@ -61,4 +66,38 @@ int GetDeviceCaps(const QPrinter& printer, int index)
     case PHYSICALHEIGHT: return int(std::ceil(SheetInches(printer).height() * printer.logicalDpiY()));
     default: return 0;
     }
+}
+
+bool IsPdfPrinter(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
+
+QString AskForPrintFile(const QString& AProposed, QWidget* AParent)
+{
+    // The title as a file name: no folder separators in it.
+    QString name = AProposed.trimmed();
+    name.replace(u'/', u'_');
+    if (name.isEmpty())
+        name = QStringLiteral("wydruk");
+    if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        name += QStringLiteral(".pdf");
+    const QString folder = LastPrintFile.isEmpty() ? QDir::homePath() : QFileInfo(LastPrintFile).absolutePath();
+    QFileDialog dialog(AParent, QStringLiteral("Drukuj do pliku"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Pliki PDF (*.pdf)"), QStringLiteral("Wszystkie pliki (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDirectory(folder);
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    LastPrintFile = dialog.selectedFiles().constFirst();
+    return LastPrintFile;
+}
+
+void PrinterSetupDone(QPrinter& printer)
+{
+    if (!IsPdfPrinter(printer) || printer.outputFileName().isEmpty())
+        return;
+    LastPrintFile = QFileInfo(printer.outputFileName()).absoluteFilePath();
+    printer.setOutputFileName(QString());
 }

@@ -5,6 +5,7 @@
 #include "platform/SysUtils.h"
 
 class QPrinter;
+class QWidget;
 
 // The current printer cannot serve (it is not valid or has no resolution).
 class EPrinter : public Exception {
@@ -31,3 +32,17 @@ enum : int {
 // part counts, so that the sheet in millimetres comes out whole (A4 at 1200
 // pixels per inch is 9922 x 14032).
 int GetDeviceCaps(const QPrinter& printer, int index);
+
+// Whether the printer is Qt's PDF printer ("Drukuj do pliku (PDF)"), the
+// current printer when no printer is installed: its jobs go into a file.
+bool IsPdfPrinter(const QPrinter& printer);
+
+// Asks for the file that a job of the PDF printer is written into, with a
+// save dialog proposing the document title AProposed as the name, in the
+// folder of the last choice; empty when the user cancelled.
+QString AskForPrintFile(const QString& AProposed, QWidget* AParent);
+
+// After the printer set-up: the PDF printer keeps no file that the set-up
+// dialog named (its folder is where the next save dialog opens), so that
+// every job of the PDF printer asks for its file unless a program set one.
+void PrinterSetupDone(QPrinter& printer);

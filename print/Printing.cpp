@@ -8,6 +8,7 @@
 #include "print/PrintPreviewForm.h"
 #include "print/Printers.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -149,6 +150,9 @@ public:
     {
         if (JobStarted)
             EndDoc();
+        // The PDF printer asks for its file again at the next job.
+        if (AskedForFile)
+            Printer()->setOutputFileName(QString());
         PageComp_FreeObject(RendObj);
         // The record keeps no pointer to what the run freed.
         GRenderParams.lpXMLBuffer = nullptr;
@@ -166,6 +170,7 @@ public:
 
     DWORD RendObj = 0;
     bool JobStarted = false;
+    bool AskedForFile = false; // the job's file was chosen in the save dialog
     HDC JobCanvas = nullptr; // the printer's canvas of this run's job
     QByteArray Memory;
 };
@@ -192,9 +197,10 @@ bool PrintWorker(QIODevice& AScript, bool APreview, bool AShowProgress, TPrintPr
     run.RendObj = PageComp_CreateObject();
     TPrintPreviewWnd* window = APreviewWnd ? APreviewWnd : PrintPreviewWnd;
 
-    // 2. A printer that can take a job.
+    // 2. A printer that can take a job. A preview needs no job, and the
+    // PDF printer without a file asks for one before its job begins.
     QPrinter& printer = *Printer();
-    if (!HasDeviceHandle(printer))
+    if (APreview || IsPdfPrinter(printer) ? !printer.isValid() : !HasDeviceHandle(printer))
         return false;
 
     // 3. The progress box.
@@ -265,6 +271,13 @@ bool PrintWorker(QIODevice& AScript, bool APreview, bool AShowProgress, TPrintPr
 
     // 8. Printed: the job is named after the document.
     printer.setDocName(GDocTitle);
+    if (!HasDeviceHandle(printer)) {
+        const QString file = AskForPrintFile(GDocTitle, QApplication::activeWindow());
+        if (file.isEmpty())
+            return false;
+        printer.setOutputFileName(file);
+        run.AskedForFile = true;
+    }
     if (!BeginDoc(printer))
         return false;
     run.JobStarted = true;

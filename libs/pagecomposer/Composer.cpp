@@ -18,8 +18,12 @@
 //   paragraph; an element's `class` (several names may be given, separated by
 //   blanks) applies first, its own attributes override it. Margins, padding
 //   and borders belong to the element itself and are not inherited.
-// - Paper: the script's width and height unless `autodimensions` is on or
-//   they are missing, then the device's page rounded to whole millimetres.
+// - Paper: the page the document is laid out for, the device's or the one
+//   that the record's resolution and pixel size give, rounded to whole
+//   millimetres, so that a script written for one paper and printed on
+//   another is laid out for the sheet it is drawn on. The script's width and
+//   height serve only when the record names no page (unless `autodimensions`
+//   is on).
 //   Paddings (default 20 mm) are measured from the sheet's edges;
 //   `adjustpadding` "on" raises each to at least the device's unprintable
 //   margin. The text column keeps at least 10 mm each way.
@@ -67,9 +71,9 @@
 #include "libs/pagecomposer/Composer.h"
 
 #include "libs/pagecomposer/PageComposerApi.h"
+#include "platform/ImageFiles.h"
 
 #include <QFontMetricsF>
-#include <QImageReader>
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
@@ -589,13 +593,13 @@ bool Composer::Paginate(const DeviceGeometry& device, const std::function<bool()
     const bool autoDimensions = page && ParseSwitch(DocumentTree::Attribute(*page, "autodimensions")).value_or(false);
     const bool adjustPadding = page && ParseSwitch(DocumentTree::Attribute(*page, "adjustpadding")).value_or(false);
     auto paper = [&](const char* name, double deviceMm, double fallback) {
+        if (deviceMm >= 10 && deviceMm <= 5000)
+            return std::round(deviceMm);
         if (page && !autoDimensions) {
             const auto l = ParseLength(DocumentTree::Attribute(*page, name));
             if (l && (l->unit == Length::Mm || l->unit == Length::None) && l->value >= 10 && l->value <= 5000)
                 return l->value;
         }
-        if (deviceMm >= 10 && deviceMm <= 5000)
-            return std::round(deviceMm);
         return fallback;
     };
     FPageSizeMm = QSizeF(paper("width", device.sizeMm.width(), 210), paper("height", device.sizeMm.height(), 297));
@@ -770,9 +774,7 @@ void Composer::LayoutImage(Flow& flow, std::uint32_t id)
     const QByteArray src = DocumentTree::Attribute(*node, "src");
     if (src.isEmpty())
         return;
-    QImageReader reader(QString::fromUtf8(src));
-    reader.setAutoTransform(true);
-    auto image = std::make_shared<QImage>(reader.read());
+    auto image = std::make_shared<QImage>(ReadImageFile(QString::fromUtf8(src)));
     if (image->isNull() || image->width() <= 0 || image->height() <= 0)
         return;
     const bool fit = DocumentTree::Attribute(*node, "proportions").trimmed().toLower() == "fittoparent";
@@ -954,9 +956,8 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
                 const Node* img = FTree->At(p);
                 if (img->type != PAGECOMP_NODE_IMG)
                     continue;
-                QImageReader reader(QString::fromUtf8(DocumentTree::Attribute(*img, "src")));
-                reader.setAutoTransform(true);
-                auto image = std::make_shared<QImage>(reader.read());
+                auto image =
+                    std::make_shared<QImage>(ReadImageFile(QString::fromUtf8(DocumentTree::Attribute(*img, "src"))));
                 if (image->isNull() || image->width() <= 0 || image->height() <= 0)
                     continue;
                 double h = inner * image->height() / image->width();

@@ -3,6 +3,7 @@
 // The tables of bitmaps, images and handed-out memory belong to the thread
 // that drives the drawing (the GUI thread in the suite).
 #include "libs/pixkit/pixkit.h"
+#include "platform/ImageFiles.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -356,7 +357,10 @@ DWORD PixKit_CreateFromFile(const char* lpPath, DWORD uImageType)
 {
     if (!lpPath || !*lpPath)
         return PIXKIT_NO_INDEX;
-    QImageReader reader(QString::fromUtf8(lpPath));
+    QFile file(QString::fromUtf8(lpPath));
+    if (!file.open(QIODevice::ReadOnly) || !ImageDataFits(file))
+        return PIXKIT_NO_INDEX;
+    QImageReader reader(&file);
     return Read(reader, uImageType);
 }
 
@@ -367,6 +371,8 @@ DWORD PixKit_CreateFromBuffer(const BYTE* lpBuffer, DWORD nBufSize, DWORD uImage
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(lpBuffer), qsizetype(nBufSize));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
+    if (!ImageDataFits(buffer))
+        return PIXKIT_NO_INDEX;
     QImageReader reader(&buffer);
     return Read(reader, uImageType);
 }

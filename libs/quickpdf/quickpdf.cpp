@@ -5,6 +5,7 @@
 // No exception leaves an entry: every entry runs its work under Guarded,
 // which turns any failure into the entry's failure result.
 #include "libs/quickpdf/quickpdf.h"
+#include "platform/ImageFiles.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -298,9 +299,7 @@ QPDFObjectHandle ImageObject(QPDF& pdf, const char* fileName)
 {
     if (!fileName || !*fileName)
         return QPDFObjectHandle();
-    QImageReader reader(QString::fromUtf8(fileName));
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = ReadImageFile(QString::fromUtf8(fileName));
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return QPDFObjectHandle();
 

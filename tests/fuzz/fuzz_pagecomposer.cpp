@@ -1,22 +1,12 @@
 // The document renderer: a document script loaded, built into its tree, laid
 // out for a small page and its first page drawn onto an image.
-#include "libs/pagecomposer/PageComposerApi.h"
+#include "FuzzPageComposer.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <cstdlib>
-
-extern "C" {
-DWORD PageComp_CreateObject();
-DWORD PageComp_FreeObject(DWORD ARendIndex);
-bool PageComp_LoadXML(DWORD ARendIndex, PAGECOMPOSER* AParams);
-bool PageComp_BuildTree(DWORD ARendIndex, PAGECOMPOSER* AParams);
-bool PageComp_Paginate(DWORD ARendIndex, PAGECOMPOSER* AParams);
-bool PageComp_RenderRange(DWORD ARendIndex, PAGECOMPOSER* AParams);
-DWORD PageComp_GetPageCount(DWORD ARendIndex);
-}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

@@ -143,10 +143,10 @@ bool PageBreak(PAGEBREAKPARAMS* params)
 // does: the writer's painter as device and canvas, a new page at each break.
 // `stopAfter` breaks are allowed before the callback says stop (-1: never).
 bool PrintToPdf(Document& doc, const QString& file, int resolution, DWORD first = 0, DWORD last = 0,
-                int stopAfter = -1)
+                int stopAfter = -1, const QPageSize& paper = QPageSize(QPageSize::A4))
 {
     QPdfWriter writer(file);
-    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageSize(paper);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(resolution);
     QPainter painter(&writer);
@@ -653,7 +653,7 @@ private Q_SLOTS:
             Document doc(Script({page + c.body + QStringLiteral("</body></document>")}));
             QVERIFY(doc.Built());
             const QString pdf = dir.filePath(QStringLiteral("w%1.pdf").arg(++n));
-            QVERIFY(PrintToPdf(doc, pdf, 300));
+            QVERIFY(PrintToPdf(doc, pdf, 300, 0, 0, -1, QPageSize(QSizeF(100, 70), QPageSize::Millimeter)));
             QCOMPARE(PdfPages(pdf), int(c.pages.size()));
             for (int k = 0; k < c.pages.size(); ++k) {
                 const QStringList got = PdfText(pdf, k + 1).split(u'\n', Qt::SkipEmptyParts);

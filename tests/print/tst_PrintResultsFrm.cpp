@@ -1,9 +1,11 @@
 // The results frame in a window: its buttons, its script, and its three
 // handlers driven through the real preview window and printing into a PDF
 // file on the current printer.
+#include "frame/Charmap.h"
 #include "frame/Pixkit.h"
 #include "frame/Shapemathlib.h"
 #include "platform/Application.h"
+#include "print/CalcDocPreprocessor.h"
 #include "print/PageComposer.h"
 #include "print/PreviewProgressForm.h"
 #include "print/PrintPreviewForm.h"
@@ -17,6 +19,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -42,6 +45,37 @@ int PdfPages(const QString& file)
     return r.finished && r.exitCode == 0 && m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// A long report as the calculators write one: sixty paragraphs of about
+// two lines each, numbered.
+class TLongReport : public TCalcDocScript {
+public:
+    void GenerateBody() override
+    {
+        FOutput->append("<p class=\"h1\">" + StrForRenderW(FTitle) + "</p>");
+        for (int i = 1; i <= 60; ++i)
+            FOutput->append("<p>" + StrForRenderW(QStringLiteral("Akapit %1: kwota należności wraz z odsetkami "
+                                                                 "za zwłokę, naliczona od dnia terminu płatności.")
+                                                      .arg(i)) +
+                            "</p>");
+        GenerateProgramInfo();
+    }
+};
+
+QByteArrayList LongReport()
+{
+    TLongReport report;
+    report.SetTitle(QStringLiteral("Zestawienie należności"));
+    QByteArrayList lines;
+    report.Make(lines);
+    return lines;
+}
+
+QString PdfText(const QStringList& args)
+{
+    const TestSupport::ProcessResult r = TestSupport::RunProcess(QStringLiteral("pdftotext"), args);
+    return r.finished && r.exitCode == 0 ? QString::fromUtf8(r.out) : QString();
+}
+
 } // namespace
 
 class TestPrintResultsFrm : public QObject {
@@ -59,10 +93,10 @@ private Q_SLOTS:
         InitPageComposer(TestSupport::SharedLibraryPath("libpagecomposer.so"));
         InitPixKit(TestSupport::SharedLibraryPath("libpixkit.so"));
         InitShapemathLib(TestSupport::SharedLibraryPath("libshapemath.so"));
+        InitCharmap(TestSupport::SharedLibraryPath("libcharmap.so"));
         Application->CreateForm(PreviewProgressWnd);
         Application->CreateForm(PrintPreviewWnd);
         Printer()->setOutputFormat(QPrinter::PdfFormat);
-        QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
     }
 
     void init()
@@ -73,6 +107,8 @@ private Q_SLOTS:
         FWindow->show();
         FPdf = FDir.filePath(QStringLiteral("wynik%1.pdf").arg(++FRun));
         Printer()->setOutputFileName(FPdf);
+        // The small pages of the test scripts.
+        QVERIFY(Printer()->setPageSize(QPageSize(QSizeF(100, 70), QPageSize::Millimeter)));
     }
 
     void cleanup() { FWindow.reset(); }
@@ -163,6 +199,51 @@ private Q_SLOTS:
         QVERIFY(shown);
         QCOMPARE(PdfPages(FPdf), pages);
         QVERIFY(PreviewProgressWnd->isHidden());
+    }
+
+    // A report written on A4 and then previewed and printed after the paper
+    // became A5 is laid out for A5: the pages of a report written on A5,
+    // every paragraph on them, no line past the right margin.
+    void paperChangedAfterReport()
+    {
+        QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A5)));
+        FFrame->DocumentScript = LongReport();
+        FFrame->SetEnabled(true);
+        FFrame->BPrint->click();
+        const int a5Pages = PdfPages(FPdf);
+        QVERIFY(a5Pages > 3);
+        QVERIFY(QFile::remove(FPdf));
+
+        QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
+        FFrame->DocumentScript = LongReport();
+        QVERIFY(FFrame->DocumentScript.join().contains(R"(width="210mm" height="297mm")"));
+        QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A5)));
+        int previewPages = -1;
+        TestSupport::OnNextModal([&](QWidget*) {
+            previewPages = int(PageComp_GetPageCount(PrintPreviewWnd->RendObj()));
+            PrintPreviewWnd->BPrint->click();
+        });
+        FFrame->BPreview->click();
+        QCOMPARE(previewPages, a5Pages);
+        QCOMPARE(PdfPages(FPdf), a5Pages);
+        const TestSupport::ProcessResult info = TestSupport::RunProcess(QStringLiteral("pdfinfo"), {FPdf});
+        QVERIFY2(info.out.contains("(A5)"), info.out.constData());
+
+        const QString text = PdfText({FPdf, QStringLiteral("-")});
+        QSet<int> found;
+        const QRegularExpression paragraph(QStringLiteral("Akapit (\\d+): kwota"));
+        for (auto m = paragraph.globalMatch(text); m.hasNext();)
+            found << m.next().captured(1).toInt();
+        QCOMPARE(found.size(), 60);
+        QVERIFY(text.contains(QStringLiteral("Data i czas wygenerowania dokumentu")));
+
+        // The right margin of 20 mm on a sheet 148 mm wide, in points.
+        const double rightEdge = (148 - 20) / 25.4 * 72;
+        double widest = 0;
+        const QRegularExpression word(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\""));
+        for (auto m = word.globalMatch(PdfText({QStringLiteral("-bbox"), FPdf, QStringLiteral("-")})); m.hasNext();)
+            widest = std::max(widest, m.next().captured(1).toDouble());
+        QVERIFY2(widest > rightEdge - 40 && widest <= rightEdge + 0.5, qPrintable(QString::number(widest)));
     }
 
     // The set-up dialog works on the current printer and belongs to the

@@ -14,6 +14,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
@@ -111,7 +114,8 @@ private Q_SLOTS:
         Application->CreateForm(PrintPreviewWnd);
         QPrinter* printer = Printer();
         printer->setOutputFormat(QPrinter::PdfFormat);
-        QVERIFY(printer->setPageSize(QPageSize(QPageSize::A4)));
+        // The small pages of the test scripts.
+        QVERIFY(printer->setPageSize(QPageSize(QSizeF(100, 70), QPageSize::Millimeter)));
     }
 
     void init()
@@ -157,9 +161,8 @@ private Q_SLOTS:
             PrintDocument(script.join("\n"), false, first, last);
         }
         QCOMPARE(PageBounds(FPdf), bounds);
-        // The paper is the printer's.
-        QVERIFY2(PdfInfo(FPdf, QStringLiteral("Page size")).contains(QStringLiteral("(A4)")),
-                 qPrintable(PdfInfo(FPdf, QStringLiteral("Page size"))));
+        // The paper is the printer's: 100 x 70 mm, in whole points.
+        QCOMPARE(PdfInfo(FPdf, QStringLiteral("Page size")), QStringLiteral("283 x 198 pts"));
     }
 
     // The job and the preview are named after the script's title, trimmed.
@@ -207,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(pages, 3);
         QCOMPARE(PrintPreviewWnd->Script(), &script);
         QVERIFY(!PrintPreviewWnd->PrecisePreview());
-        // A4 at the screen's resolution, from the printer's sheet.
+        // The sheet at the screen's resolution, from the printer's.
         const QPrinter& printer = *Printer();
         const int screen = ScreenPixelsPerInch();
         QCOMPARE(PrintPreviewWnd->RenderParams()->uResolution, DWORD(screen));
@@ -255,17 +258,54 @@ private Q_SLOTS:
         QCOMPARE(PreviewDocument(stream, false, nullptr, false), int(mrCancel));
     }
 
-    // Qt's PDF printer without a file name has nowhere to print: no run,
-    // and the printer stays usable once it has a file.
+    // The PDF printer without a file, the current printer when none is
+    // installed: the preview needs no job; printing asks for the file with
+    // the save dialog each time, and cancelling it prints nothing.
+    void printerWithoutFile_data()
+    {
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("file chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
     void printerWithoutFile()
     {
-        QByteArrayList script = Script(2);
+        QFETCH(bool, choose);
+        QByteArrayList script = Script(2, "Raport/kwartalny");
         Printer()->setOutputFileName(QString());
-        QVERIFY(!PrintDocument(script, false, 0, 0));
+        bool previewed = false;
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            previewed = modal == PrintPreviewWnd;
+            PrintPreviewWnd->BClose->click();
+        });
         QCOMPARE(PreviewDocument(script, false, nullptr, false), int(mrCancel));
-        Printer()->setOutputFileName(FPdf);
-        QVERIFY(PrintDocument(script, false, 0, 0));
-        QCOMPARE(PageBounds(FPdf).size(), 2);
+        QVERIFY(previewed);
+
+        QString title, proposed;
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            title = dialog->windowTitle();
+            proposed = dialog->selectedFiles().value(0);
+            if (choose) {
+                // Typed into the name field, as a user does.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(FPdf);
+                static_cast<QDialog*>(dialog)->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        QCOMPARE(PrintDocument(script, false, 0, 0), choose);
+        QCOMPARE(title, QStringLiteral("Drukuj do pliku"));
+        // The document's title, made a file name.
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Raport_kwartalny.pdf"));
+        QCOMPARE(QFile::exists(FPdf), choose);
+        if (choose)
+            QCOMPARE(PageBounds(FPdf).size(), 2);
+        // The next job asks again.
+        QVERIFY(Printer()->outputFileName().isEmpty());
     }
 
     // With progress the box shows the run's text and hides at the end;
