@@ -49,6 +49,8 @@ void TApplication::Adopt(QWidget* form)
         FMainForm = form;
 }
 
+void TApplication::Own(QWidget* window) { FForms.append(window); }
+
 void TApplication::Run()
 {
     if (!FMainForm)

@@ -41,6 +41,12 @@ public:
     EAbstractError() : Exception(QStringLiteral("Abstract Error")) {}
 };
 
+// An object is not of the class that a typed accessor casts it to.
+class EInvalidCast : public Exception {
+public:
+    EInvalidCast() : Exception(QStringLiteral("Invalid class typecast")) {}
+};
+
 // The text an exception shows: an Exception's message, a standard
 // exception's what() as UTF-8, nothing for anything else.
 QString ExceptionMessage(const std::exception& e);

@@ -63,17 +63,6 @@ void CreateSharedWindow(TSharedWindow window, const TProgramTraits& traits)
 
 } // namespace
 
-QList<TSharedWindow> CalculatorWindows(bool withCalendar, bool withPdfPreview)
-{
-    QList<TSharedWindow> windows{TSharedWindow::About, TSharedWindow::Licence};
-    if (withCalendar)
-        windows << TSharedWindow::Calendar;
-    windows << TSharedWindow::PreviewProgress << TSharedWindow::PrintPreview << TSharedWindow::PrintRange;
-    if (withPdfPreview)
-        windows << TSharedWindow::PdfPreview;
-    return windows;
-}
-
 QList<TSharedWindow> LaunchpadWindows()
 {
     return {TSharedWindow::AboutEx, TSharedWindow::UpdateMessageBox, TSharedWindow::CustomMessage,
