@@ -54,6 +54,8 @@ void TApplication::Adopt(QWidget* form)
         FMainForm = form;
 }
 
+void TApplication::Own(QWidget* window) { FForms.append(window); }
+
 void TApplication::Run()
 {
     if (!FMainForm)
