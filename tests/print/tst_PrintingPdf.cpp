@@ -27,12 +27,16 @@
 
 namespace {
 
-// A document of `pages` pages (100 x 70 mm, six paragraphs each).
-QByteArrayList Script(int pages, const QByteArray& title)
+// A document of `pages` pages of six paragraphs each on a sheet of the
+// given height (A4 portrait by default): the renderer lays it out for the
+// sheet it is drawn on, and the bottom padding leaves room for six lines.
+QByteArrayList Script(int pages, const QByteArray& title, int sheetHeightMm = 297)
 {
+    const QByteArray height = QByteArray::number(sheetHeightMm);
+    const QByteArray bottom = QByteArray::number(sheetHeightMm - 50);
     QByteArrayList lines{"<document><head><title>" + title + "</title></head>",
-                         "<page width=\"100mm\" height=\"70mm\" padding-left=\"10mm\" padding-right=\"10mm\" "
-                         "padding-top=\"20mm\" padding-bottom=\"20mm\" fontface=\"Arial\" fontsize=\"12\"/><body>"};
+                         "<page width=\"210mm\" height=\"" + height + "mm\" padding-left=\"10mm\" padding-right=\"10mm\" "
+                         "padding-top=\"20mm\" padding-bottom=\"" + bottom + "mm\" fontface=\"Arial\" fontsize=\"12\"/><body>"};
     for (int line = 1; line <= pages * 6; ++line)
         lines << "<p>Wiersz " + QByteArray::number(line) + " zażółć gęślą jaźń</p>";
     lines << "</body></document>";
@@ -269,7 +273,7 @@ private Q_SLOTS:
         params.AsGraphics = true;
         params.Resolution = 100;
         params.Orientation = poLandscape;
-        QVERIFY(SaveDocumentToPDF(Script(2, "Obrazy stron"), file.toUtf8(), params, false));
+        QVERIFY(SaveDocumentToPDF(Script(2, "Obrazy stron", 210), file.toUtf8(), params, false));
         QCOMPARE(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
         QCOMPARE(PdfInfo(file, QStringLiteral("Title")), QStringLiteral("Obrazy stron"));
         QCOMPARE(PageSizeMm(file), QStringLiteral("297 x 210"));
@@ -302,7 +306,7 @@ private Q_SLOTS:
         TPDFParams params;
         InitPDFParamsFromPrinter(params);
         const QString file = FDir.filePath(QStringLiteral("poziomo.pdf"));
-        QVERIFY(SaveDocumentToPDF(Script(2, "Poziomo"), file.toUtf8(), params, false));
+        QVERIFY(SaveDocumentToPDF(Script(2, "Poziomo", 210), file.toUtf8(), params, false));
         QCOMPARE(PageSizeMm(file), QStringLiteral("296.9 x 210"));
         QCOMPARE(PdfInfo(file, QStringLiteral("Page size")), QStringLiteral("841.68 x 595.2 pts (A4)"));
         QCOMPARE(PdfPages(file).size(), 2);
