@@ -35,6 +35,12 @@ public:
     using Exception::Exception;
 };
 
+// A file could not be created or written.
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A virtual operation was called that its class leaves abstract.
 class EAbstractError : public Exception {
 public:
