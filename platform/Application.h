@@ -65,6 +65,7 @@ private:
     QPointer<QWidget> FMainForm;
     QList<QPointer<QWidget>> FForms;
     QTranslator* FTranslator = nullptr;
+    QTranslator* FOwnTranslator = nullptr;
     bool FInitialized = false;
 };
 

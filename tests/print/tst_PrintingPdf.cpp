@@ -27,7 +27,8 @@
 
 namespace {
 
-// A document of `pages` pages (100 x 70 mm, six paragraphs each).
+// A document of `pages` pages (100 x 70 mm, six paragraphs each), when it
+// is laid out on pages of that size (SmallPages).
 QByteArrayList Script(int pages, const QByteArray& title)
 {
     QByteArrayList lines{"<document><head><title>" + title + "</title></head>",
@@ -37,6 +38,14 @@ QByteArrayList Script(int pages, const QByteArray& title)
         lines << "<p>Wiersz " + QByteArray::number(line) + " zażółć gęślą jaźń</p>";
     lines << "</body></document>";
     return lines;
+}
+
+// The parameters of pages of 100 x 70 mm, upright.
+void SmallPages(TPDFParams& params)
+{
+    InitPDFParams(params);
+    params.PageWidth = 100;
+    params.PageHeight = 70;
 }
 
 QString Run(const QString& tool, const QStringList& args, int* exitCode = nullptr)
@@ -233,7 +242,7 @@ private Q_SLOTS:
         const QByteArrayList script = Script(pages, "Raport &lt;łódzki&gt; &amp; &quot;wynik&quot;");
         const QString file = FDir.filePath(QStringLiteral("rysunki-%1-%2.pdf").arg(form).arg(pages));
         TPDFParams params;
-        InitPDFParams(params);
+        SmallPages(params);
         bool saved = false;
         if (form == u"list") {
             saved = SaveDocumentToPDF(script, file.toUtf8(), params, false);
@@ -249,8 +258,8 @@ private Q_SLOTS:
         QVERIFY(saved);
         QCOMPARE(PdfInfo(file, QStringLiteral("Pages")), QString::number(pages));
         QCOMPARE(PdfInfo(file, QStringLiteral("Title")), QStringLiteral("Raport <łódzki> & \"wynik\""));
-        // A4 at 300 pixels per inch is drawn on 2480 x 3507 pixels.
-        QCOMPARE(PdfInfo(file, QStringLiteral("Page size")), QStringLiteral("595.2 x 841.68 pts (A4)"));
+        // 100 x 70 mm at 300 pixels per inch is drawn on 1181 x 826 pixels.
+        QCOMPARE(PdfInfo(file, QStringLiteral("Page size")), QStringLiteral("283.44 x 198.24 pts"));
         const QList<QStringList> texts = PdfPages(file);
         QCOMPARE(texts.size(), pages);
         for (int page = 0; page < pages; ++page) {
@@ -265,20 +274,23 @@ private Q_SLOTS:
     {
         const QString file = FDir.filePath(QStringLiteral("obrazy.pdf"));
         TPDFParams params;
-        InitPDFParams(params);
+        SmallPages(params);
         params.AsGraphics = true;
         params.Resolution = 100;
+        // The upright page's sides are exchanged.
         params.Orientation = poLandscape;
+        params.PageWidth = 70;
+        params.PageHeight = 100;
         QVERIFY(SaveDocumentToPDF(Script(2, "Obrazy stron"), file.toUtf8(), params, false));
         QCOMPARE(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
         QCOMPARE(PdfInfo(file, QStringLiteral("Title")), QStringLiteral("Obrazy stron"));
-        QCOMPARE(PageSizeMm(file), QStringLiteral("297 x 210"));
-        // page, number, type, width, height: 297 x 210 mm at 100 pixels per inch.
+        QCOMPARE(PageSizeMm(file), QStringLiteral("100 x 70"));
+        // page, number, type, width, height: 100 x 70 mm at 100 pixels per inch.
         QStringList images;
         for (const QString& line : Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}).split(u'\n').mid(2))
             if (!line.trimmed().isEmpty())
                 images << line.simplified().section(u' ', 0, 4);
-        QCOMPARE(images, (QStringList{QStringLiteral("1 0 image 1169 826"), QStringLiteral("2 1 image 1169 826")}));
+        QCOMPARE(images, (QStringList{QStringLiteral("1 0 image 393 275"), QStringLiteral("2 1 image 393 275")}));
         // The pages are pictures, with no text to read; each shows its own page.
         QVERIFY(Run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).trimmed().isEmpty());
         const QString prefix = FDir.filePath(QStringLiteral("obraz"));
@@ -295,17 +307,27 @@ private Q_SLOTS:
         QVERIFY(first.convertToFormat(QImage::Format_RGB32) != second.convertToFormat(QImage::Format_RGB32));
     }
 
-    // A landscape printer's parameters give landscape A4 pages.
-    void landscapeFromPrinter()
+    // A4 at 300 pixels per inch is drawn on 2480 x 3507 pixels; a landscape
+    // printer's parameters give landscape A4 pages.
+    void a4Pages()
     {
-        QVERIFY(Printer()->setPageOrientation(QPageLayout::Landscape));
         TPDFParams params;
+        InitPDFParams(params);
+        const QString upright = FDir.filePath(QStringLiteral("pionowo.pdf"));
+        QVERIFY(SaveDocumentToPDF(Script(2, "Pionowo"), upright.toUtf8(), params, false));
+        QCOMPARE(PdfInfo(upright, QStringLiteral("Page size")), QStringLiteral("595.2 x 841.68 pts (A4)"));
+
+        QVERIFY(Printer()->setPageOrientation(QPageLayout::Landscape));
         InitPDFParamsFromPrinter(params);
         const QString file = FDir.filePath(QStringLiteral("poziomo.pdf"));
         QVERIFY(SaveDocumentToPDF(Script(2, "Poziomo"), file.toUtf8(), params, false));
         QCOMPARE(PageSizeMm(file), QStringLiteral("296.9 x 210"));
         QCOMPARE(PdfInfo(file, QStringLiteral("Page size")), QStringLiteral("841.68 x 595.2 pts (A4)"));
-        QCOMPARE(PdfPages(file).size(), 2);
+        QStringList lines;
+        for (const QStringList& page : PdfPages(file))
+            lines += page;
+        QCOMPARE(lines.size(), 12);
+        QCOMPARE(lines.constLast(), QStringLiteral("Wiersz 12 zażółć gęślą jaźń"));
     }
 
     // Runs that write nothing give false and leave no file of that name.
@@ -330,7 +352,7 @@ private Q_SLOTS:
         QDir(FDir.path()).mkpath(QStringLiteral("folder"));
         const QString file = name.isEmpty() ? QString() : FDir.filePath(name);
         TPDFParams params;
-        InitPDFParams(params);
+        SmallPages(params);
         params.AsGraphics = pictures;
         params.Resolution = 72;
         QVERIFY(!SaveDocumentToPDF(script, file.toUtf8(), params, false));
