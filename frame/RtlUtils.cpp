@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -271,4 +272,118 @@ UnicodeString DateTimeToStr(const QDateTime& value)
     if (value.time() != QTime(0, 0))
         text += u' ' + locale.toString(value.time(), LongTimeFormat());
     return text;
+}
+
+namespace {
+const QDate DayZero(1899, 12, 30);
+} // namespace
+
+bool TryEncodeDate(quint16 year, quint16 month, quint16 day, TDateTime* value)
+{
+    const QDate date(year, month, day);
+    if (year < 1 || year > 9999 || !date.isValid()) {
+        if (value)
+            *value = 0;
+        return false;
+    }
+    if (value)
+        *value = TDateTime(DayZero.daysTo(date));
+    return true;
+}
+
+TDateTime EncodeDate(quint16 year, quint16 month, quint16 day)
+{
+    TDateTime value = 0;
+    if (!TryEncodeDate(year, month, day, &value))
+        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+    return value;
+}
+
+QDate DateOfDateTime(TDateTime value)
+{
+    // 1 January 0001 and 1 January 65536 counted from 30 December 1899.
+    constexpr double FirstDay = -693593;
+    constexpr double PastLastDay = 23242295;
+    if (!(value > FirstDay - 1 && value < PastLastDay))
+        return QDate();
+    return DayZero.addDays(qint64(std::trunc(value)));
+}
+
+void DecodeDate(TDateTime value, quint16& year, quint16& month, quint16& day)
+{
+    const QDate date = DateOfDateTime(value);
+    if (!date.isValid()) {
+        year = month = day = 0;
+        return;
+    }
+    year = quint16(date.year());
+    month = quint16(date.month());
+    day = quint16(date.day());
+}
+
+TDateTime Now()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTime time = now.time();
+    return TDateTime(DayZero.daysTo(now.date())) + time.msecsSinceStartOfDay() / 86400000.0;
+}
+
+UnicodeString DateToStr(TDateTime value)
+{
+    const QDate date = DateOfDateTime(value);
+    return date.isValid() ? QLocale().toString(date, ShortDateFormat()) : UnicodeString();
+}
+
+TDateTime StrToDate(const UnicodeString& text)
+{
+    const auto invalid = [&text] { return EConvertError(QStringLiteral("'%1' is not a valid date").arg(text)); };
+    // The order of day, month and year and the separator, from the format.
+    const QString format = ShortDateFormat();
+    QString order;
+    QChar separator;
+    for (QChar c : format) {
+        const QChar lower = c.toLower();
+        if (lower == u'd' || lower == u'm' || lower == u'y') {
+            if (!order.contains(lower))
+                order += lower;
+        } else if (separator.isNull() && c != u'\'') {
+            separator = c;
+        }
+    }
+    if (order.size() != 3 || separator.isNull())
+        throw invalid();
+    const QStringList parts = Trim(text).split(separator);
+    if (parts.size() < 2 || parts.size() > 3)
+        throw invalid();
+    const QString fields = parts.size() == 3 ? order : QString(order).remove(u'y');
+    int day = 0;
+    int month = 0;
+    int year = QDate::currentDate().year();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString part = parts.at(i);
+        const QChar field = fields.at(i);
+        const qsizetype maxDigits = field == u'y' ? 4 : 2;
+        if (part.isEmpty() || part.size() > maxDigits || !std::all_of(part.begin(), part.end(), IsDigit))
+            throw invalid();
+        const int number = part.toInt();
+        if (field == u'd') {
+            day = number;
+        } else if (field == u'm') {
+            month = number;
+        } else {
+            year = number;
+            if (part.size() <= 2) {
+                const int current = QDate::currentDate().year();
+                year += current / 100 * 100;
+                if (year < current - 50)
+                    year += 100;
+                else if (year > current + 50)
+                    year -= 100;
+            }
+        }
+    }
+    TDateTime value = 0;
+    if (!TryEncodeDate(quint16(year), quint16(month), quint16(day), &value))
+        throw invalid();
+    return value;
 }

@@ -13,6 +13,12 @@ public:
     using Exception::Exception;
 };
 
+// A floating-point result too large to hold ("Floating point overflow.").
+class EOverflow : public Exception {
+public:
+    EOverflow() : Exception(QStringLiteral("Floating point overflow.")) {}
+};
+
 // The text without blanks and control characters (code 32 and below) at its ends.
 UnicodeString Trim(const UnicodeString& text);
 
@@ -51,3 +57,30 @@ UnicodeString LongTimeFormat();
 // A date and time as DateTimeToStr writes it: the short date, a blank and
 // the long time; the date alone at exactly midnight.
 UnicodeString DateTimeToStr(const QDateTime& value);
+
+// Date-time values count days since 30 December 1899; the fraction is the
+// time of day (for values before that day, the whole part still names the
+// day: -1.25 is 29 December 1899, 06:00).
+//
+// Midnight of the date. Raises EConvertError "Invalid argument to date
+// encode" unless the year is 1 to 9999, the month 1 to 12 and the day one of
+// that month's.
+TDateTime EncodeDate(quint16 year, quint16 month, quint16 day);
+// False and 0 when the date is not valid.
+bool TryEncodeDate(quint16 year, quint16 month, quint16 day, TDateTime* value);
+// The calendar day of the value's whole part; 0/0/0 for a value before
+// 1 January 0001, for a year past 65535 and for a value that is no number.
+void DecodeDate(TDateTime value, quint16& year, quint16& month, quint16& day);
+// The calendar day of the value's whole part, or an invalid QDate where
+// DecodeDate gives 0/0/0.
+QDate DateOfDateTime(TDateTime value);
+// The current local date and time.
+TDateTime Now();
+// The date (without the time of day) in the regional short date format.
+UnicodeString DateToStr(TDateTime value);
+// A date in the regional short date format: day, month and year in the
+// format's order, split at its separator, one or two digits for the day and
+// the month; a year of one or two digits falls within the 50 years around
+// the current one; without a year, the current one. Blanks around the text
+// are ignored. Raises EConvertError "'<text>' is not a valid date" otherwise.
+TDateTime StrToDate(const UnicodeString& text);

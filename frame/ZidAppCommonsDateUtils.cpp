@@ -6,22 +6,14 @@
 #include <QDate>
 #include <QLocale>
 
-#include <cmath>
-
-namespace {
-// Day numbers of 0001-01-01 and 9999-12-31 counted from 1899-12-30.
-constexpr double FirstDay = -693593;
-constexpr double LastDay = 2958465;
-} // namespace
-
 UnicodeString DateToText(TDateTime date, bool monthYear)
 {
     if (date == EmptyDate)
         return UnicodeString();
-    if (!(date >= FirstDay && date < LastDay + 1))
-        return UnicodeString();
     // The whole part counts the days; the fraction is the time of day.
-    const QDate day = QDate(1899, 12, 30).addDays(qint64(std::trunc(date)));
+    const QDate day = DateOfDateTime(date);
+    if (!day.isValid() || day.year() > 9999)
+        return UnicodeString();
     const QLocale locale;
     if (monthYear)
         return locale.standaloneMonthName(day.month(), QLocale::LongFormat) + u' '

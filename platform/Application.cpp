@@ -19,6 +19,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     FTranslator = new QTranslator(this);
     if (FTranslator->load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(FTranslator);
+    // Our own Polish texts for what Qt's catalogue leaves in English; the
+    // translator installed last is asked first.
+    FOwnTranslator = new QTranslator(this);
+    if (FOwnTranslator->load(QStringLiteral(":/translations/pz_pl.qm")))
+        installTranslator(FOwnTranslator);
     // Tahoma has no metric twin among the free fonts; the sans serif of
     // Arial's metrics keeps texts within the widths the layouts give them.
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
@@ -48,6 +53,8 @@ void TApplication::Adopt(QWidget* form)
     if (!FMainForm)
         FMainForm = form;
 }
+
+void TApplication::Own(QWidget* window) { FForms.append(window); }
 
 void TApplication::Run()
 {

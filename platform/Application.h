@@ -42,6 +42,9 @@ public:
         Adopt(reference);
     }
     void Adopt(QWidget* form);
+    // Takes a window that is not a form of the program (a dialog made on
+    // first use): freed with the forms, never the main form.
+    void Own(QWidget* window);
     QWidget* MainForm() const { return FMainForm; }
 
     // Shows the main form and runs the message loop until it closes.
@@ -62,6 +65,7 @@ private:
     QPointer<QWidget> FMainForm;
     QList<QPointer<QWidget>> FForms;
     QTranslator* FTranslator = nullptr;
+    QTranslator* FOwnTranslator = nullptr;
     bool FInitialized = false;
 };
 

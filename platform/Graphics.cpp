@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -251,4 +252,26 @@ BOOL StretchBlt(HDC ADest, int AXDest, int AYDest, int AWDest, int AHDest, HDC A
     dest->drawImage(QRect(AXDest, AYDest, AWDest, AHDest), *picture, QRect(AXSrc, AYSrc, AWSrc, AHSrc));
     dest->restore();
     return TRUE;
+}
+
+int DrawTextW(HDC ADC, const char16_t* AText, int ACount, TRect* ARect, UINT AFormat)
+{
+    auto* painter = static_cast<QPainter*>(ADC);
+    if (!painter || !AText || !ARect)
+        return 0;
+    const QString text = ACount < 0 ? QString::fromUtf16(AText) : QString::fromUtf16(AText, ACount);
+    int flags = Qt::AlignLeft | Qt::AlignTop;
+    if (AFormat & DT_WORDBREAK)
+        flags |= Qt::TextWordWrap;
+    const int width = std::max(ARect->Right - ARect->Left, 0);
+    const int height = std::max(ARect->Bottom - ARect->Top, 0);
+    const QRect box(ARect->Left, ARect->Top, (AFormat & DT_WORDBREAK) ? width : 1 << 24, 1 << 24);
+    const QRect used = painter->fontMetrics().boundingRect(box, flags, text);
+    if (AFormat & DT_CALCRECT) {
+        ARect->Right = ARect->Left + std::max(used.width(), (AFormat & DT_WORDBREAK) ? width : 0);
+        ARect->Bottom = ARect->Top + used.height();
+        return used.height();
+    }
+    painter->drawText(QRect(ARect->Left, ARect->Top, width, height), flags, text);
+    return used.height();
 }

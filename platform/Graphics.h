@@ -82,6 +82,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+// DrawTextW's formats that the suite uses.
+enum : UINT { DT_TOP = 0, DT_LEFT = 0, DT_WORDBREAK = 0x10, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800,
+              DT_EDITCONTROL = 0x2000 };
+// Draws the text (ACount characters, or up to its zero when ACount is -1)
+// in the rectangle with the context's font; with DT_CALCRECT only measures
+// it: the rectangle's bottom (and, for a line wider than it, its right edge)
+// then bound the text. DT_WORDBREAK breaks lines between words to the
+// rectangle's width. Returns the text's height, 0 without a context.
+int DrawTextW(HDC ADC, const char16_t* AText, int ACount, TRect* ARect, UINT AFormat);
+
 // The screen's pixels per inch.
 int ScreenPixelsPerInch();
 

@@ -1,6 +1,9 @@
 #include "platform/HttpClient.h"
 
+#include <QUrl>
+
 #include <curl/curl.h>
+#include <openssl/x509_vfy.h>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -176,6 +179,59 @@ int THttpClient::Deadline() const
     return FReadTimeout > 0 ? FReadTimeout + DeadlineMargin : 0;
 }
 
+namespace {
+// What a user can meet on the way to a server, in Polish; empty for the
+// rare rest, which keeps libcurl's own text.
+QString TransportErrorText(CURL* h, CURLcode result, const char* curlMessage)
+{
+    char* urlText = nullptr;
+    QString host;
+    if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &urlText) == CURLE_OK && urlText)
+        host = QUrl(QString::fromUtf8(urlText)).host();
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("Nie znaleziono serwera %1.").arg(host);
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Nie można połączyć się z serwerem %1: serwer nie przyjmuje połączeń.").arg(host);
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("Przekroczono czas oczekiwania na serwer %1.").arg(host);
+    case CURLE_PEER_FAILED_VERIFICATION: {
+        long verify = 0;
+        curl_easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify);
+        // The name is checked by OpenSSL or, for a certificate it accepted,
+        // by libcurl itself, whose message then speaks of the name matching.
+        if (verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH ||
+            QByteArray(curlMessage).contains("match"))
+            return QStringLiteral("Certyfikat serwera %1 został wystawiony dla innego adresu.").arg(host);
+        return QStringLiteral("Certyfikat serwera %1 nie jest zaufany.").arg(host);
+    }
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("Nie można nawiązać bezpiecznego połączenia (TLS) z serwerem %1.").arg(host);
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("Serwer %1 zamknął połączenie bez odpowiedzi.").arg(host);
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("Połączenie z serwerem %1 zostało przerwane.").arg(host);
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return QStringLiteral("Nieprawidłowy adres serwera.");
+    default:
+        return QString();
+    }
+}
+} // namespace
+
 QByteArray THttpClient::Get(const QString& url)
 {
     FResponseCode = 0;
@@ -256,6 +312,9 @@ QByteArray THttpClient::Get(const QString& url)
             throw Exception(QStringLiteral("Odpowiedź serwera przekracza %1 bajtów.").arg(FMaxBodySize));
         if (transfer.HeadersTooLarge)
             throw Exception(QStringLiteral("Nagłówki odpowiedzi serwera przekraczają %1 bajtów.").arg(MaxHeaderSize));
+        const QString polish = TransportErrorText(h, result, errorBuffer);
+        if (!polish.isEmpty())
+            throw Exception(polish);
         const QString message = QString::fromUtf8(errorBuffer).trimmed();
         throw Exception(message.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : message);
     }

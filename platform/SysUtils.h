@@ -35,10 +35,22 @@ public:
     using Exception::Exception;
 };
 
+// A file could not be created or written.
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A virtual operation was called that its class leaves abstract.
 class EAbstractError : public Exception {
 public:
     EAbstractError() : Exception(QStringLiteral("Abstract Error")) {}
+};
+
+// An object is not of the class that a typed accessor casts it to.
+class EInvalidCast : public Exception {
+public:
+    EInvalidCast() : Exception(QStringLiteral("Invalid class typecast")) {}
 };
 
 // The text an exception shows: an Exception's message, a standard

@@ -1,6 +1,8 @@
 #include "platform/WinResources.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QStyle>
 
 bool FindRCData(const QString& name, QByteArray* data)
 {
@@ -32,4 +34,31 @@ QPixmap LoadBitmapResource(const QString& name)
     if (name.isEmpty())
         return QPixmap();
     return QPixmap(QStringLiteral(":/bitmap/") + name.toUpper());
+}
+
+QPixmap LoadSystemIcon(int id)
+{
+    QStyle::StandardPixmap icon;
+    switch (id) {
+    case 32512:
+        icon = QStyle::SP_DesktopIcon;
+        break;
+    case 32513:
+        icon = QStyle::SP_MessageBoxCritical;
+        break;
+    case 32514:
+        icon = QStyle::SP_MessageBoxQuestion;
+        break;
+    case 32515:
+        icon = QStyle::SP_MessageBoxWarning;
+        break;
+    case 32516:
+        icon = QStyle::SP_MessageBoxInformation;
+        break;
+    default:
+        return QPixmap();
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return QPixmap();
+    return QApplication::style()->standardIcon(icon).pixmap(32, 32);
 }

@@ -13,5 +13,9 @@ bool FindRCData(int id, QByteArray* data);
 QByteArray LoadRCData(const QString& name);
 QByteArray LoadRCData(int id);
 
+// The system's icon of that number (IDI_APPLICATION 32512 to IDI_INFORMATION
+// 32516), 32 x 32; a null pixmap for any other number.
+QPixmap LoadSystemIcon(int id);
+
 // The bitmap resource of that name; a null pixmap when there is none.
 QPixmap LoadBitmapResource(const QString& name);

@@ -252,3 +252,266 @@ AnsiString FilterInserts(const AnsiString& AText, const AnsiString& APattern, co
         from = std::max<qsizetype>(0, at - (APattern.size() - 1));
     }
 }
+
+// ------------------------------------------------------------ the table writer
+
+void InitTableScriptParams(TTableScriptParams& AParams)
+{
+    AParams.FontName = "Arial";
+    AParams.FontSize = 10;
+    double w = 0;
+    double h = 0;
+    GetPrintablePageDimensionsMm(w, h);
+    AParams.PageWidth = std::int32_t(std::floor(w + 0.5));
+    AParams.PageHeight = std::int32_t(std::floor(h + 0.5));
+    AParams.BorderWidth = 0.1;
+    AParams.PageMargins = TRect{20, 20, 20, 20};
+    AParams.HeaderLeft = 0;
+    AParams.HeaderTop = 10;
+    AParams.HeaderAlign = 1;
+    AParams.FooterLeft = 0;
+    AParams.FooterTop = -10;
+    AParams.FooterAlign = 1;
+    AParams.HasHeadingRow = false;
+}
+
+namespace {
+
+AnsiString Int(std::int64_t value) { return AnsiString::number(qlonglong(value)); }
+
+// A width as per cent: its hundredfold, rounded down.
+AnsiString Percent(double width) { return Int(std::int64_t(std::floor(width * 100))); }
+
+const char* AlignWord(DWORD code)
+{
+    switch (code) {
+    case 0: return "left";
+    case 1: return "center";
+    case 2: return "right";
+    default: return nullptr;
+    }
+}
+
+// The alignment word of every column; a code without a word takes the word
+// of the column before it (none for the first).
+QByteArrayList ColumnAlignWords(const TTableScriptColAligns& aligns)
+{
+    QByteArrayList words;
+    for (const DWORD code : aligns) {
+        const char* word = AlignWord(code);
+        words.append(word ? AnsiString(word) : words.isEmpty() ? AnsiString() : words.last());
+    }
+    return words;
+}
+
+// A header or footer line of the document-script form: a page field for a
+// placeholder (matched exactly), a positioned text otherwise.
+AnsiString PositionedLine(const AnsiString& text, std::int32_t left, std::int32_t top, DWORD align)
+{
+    const char* word = AlignWord(align);
+    const AnsiString place = "left=\"" + Int(left) + "mm\" top=\"" + Int(top) + "mm\" textalign=\"" + (word ? word : "")
+                             + "\"";
+    static const char* const fields[] = {"pagenum", "pagecount", "date", "time", "datetime"};
+    for (const char* field : fields)
+        if (text == "#" + AnsiString(field) + "#")
+            return "<textfield position=\"absolute\" filltype=\"" + AnsiString(field) + "\" " + place + " />";
+    return "<text position=\"absolute\" " + place + ">" + text + "</text>";
+}
+
+// The worksheet's name: the first 30 bytes of the rendered title with the
+// characters a sheet name may not hold made "_", passed through charmap's
+// UTF-8 decoding and encoding (which mends a letter cut in two). An entity
+// that the cut would leave open is dropped whole, so that the name stays
+// well-formed mark-up.
+AnsiString SheetName(const AnsiString& renderedTitle)
+{
+    AnsiString name = renderedTitle.left(30);
+    const qsizetype amp = name.lastIndexOf('&');
+    if (amp >= 0 && name.indexOf(';', amp) < 0 && renderedTitle.size() > name.size())
+        name.truncate(amp);
+    for (char& c : name)
+        if (c == '*' || c == '/' || c == ':' || c == '?' || c == '[' || c == '\\' || c == ']')
+            c = '_';
+    return UnicodeToUTF8_2(UTF8ToUnicode_2(name));
+}
+
+struct TCellType {
+    const char* DataType;
+    const char* Style;
+};
+
+TCellType CellType(DWORD code)
+{
+    switch (code) {
+    case 1: return {"Boolean", ""};
+    case 2:
+    case 3:
+    case 4:
+    case 5: return {"Number", ""};
+    case 7: return {"DateTime", " ss:StyleID=\"GeneralDateStr\""};
+    case 8: return {"DateTime", " ss:StyleID=\"LongDateStr\""};
+    case 9: return {"DateTime", " ss:StyleID=\"LongTimeStr\""};
+    default: return {"String", ""};
+    }
+}
+
+// The table as prepared by MakeTableScript: rendered texts, padded arrays.
+struct TTable {
+    const TTableScriptParams& P;
+    const QByteArrayList& Cells;
+    qsizetype Rows;
+    QByteArrayList Aligns; // the words of the columns
+
+    const AnsiString& Cell(qsizetype row, qsizetype col) const { return Cells[row * qsizetype(P.ColCount) + col]; }
+    bool Bold(qsizetype row) const { return (P.HasHeadingRow && row == 0) || (P.HasSummary && row == Rows - 1); }
+};
+
+void WriteDocumentScript(const TTable& t, const AnsiString& header, const AnsiString& footer, QByteArrayList& out)
+{
+    const TTableScriptParams& p = t.P;
+    out.append(R"(<?xml version="1.0" encoding="UTF-8"?>)");
+    out.append("<document>");
+    out.append("<head><title>" + p.Title + "</title></head>");
+    out.append("<page autodimensions=\"off\" adjustpadding=\"on\" fontface=\"" + p.FontName + "\" fontsize=\""
+               + Int(p.FontSize) + "pt\" width=\"" + Int(p.PageWidth) + "mm\" height=\"" + Int(p.PageHeight)
+               + "mm\" padding-left=\"" + Int(p.PageMargins.Left) + "mm\" padding-top=\"" + Int(p.PageMargins.Top)
+               + "mm\" padding-right=\"" + Int(p.PageMargins.Right) + "mm\" padding-bottom=\""
+               + Int(p.PageMargins.Bottom) + "mm\"/>");
+    out.append("<body>");
+    if (!header.isEmpty())
+        out.append(PositionedLine(header, p.HeaderLeft, p.HeaderTop, p.HeaderAlign));
+    if (!footer.isEmpty())
+        out.append(PositionedLine(footer, p.FooterLeft, p.FooterTop, p.FooterAlign));
+    if (!p.Title.isEmpty())
+        out.append("<p fontbold=\"on\" textalign=\"center\">" + p.Title + "</p>");
+    const AnsiString b = AnsiString::number(p.BorderWidth, 'f', 2);
+    out.append("<table transparent=\"on\" cellpadding=\"2pt\" border-right=\"" + b + "mm\" border-top=\"" + b
+               + "mm\" cellborder-bottom=\"" + b + "mm\" cellborder-left=\"" + b + "mm\"><columns>");
+    for (qsizetype c = 0; c < qsizetype(p.ColCount); ++c)
+        out.append("<col width=\"" + Percent(p.ColWidths[c]) + "%\" textalign=\"" + t.Aligns[c] + "\" />");
+    out.append("</columns>");
+    for (qsizetype r = 0; r < t.Rows; ++r) {
+        out.append("<trow>");
+        const AnsiString open = t.Bold(r) ? "<tcell fontbold=\"on\">" : "<tcell >";
+        for (qsizetype c = 0; c < qsizetype(p.ColCount); ++c)
+            out.append(open + t.Cell(r, c) + "</tcell>");
+        out.append("</trow>");
+    }
+    out.append("</table>");
+    out.append("</body></document>");
+}
+
+void WriteXhtml(const TTable& t, QByteArrayList& out)
+{
+    const TTableScriptParams& p = t.P;
+    out.append(R"(<?xml version="1.0" encoding="utf-8"?>)");
+    out.append(R"(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "DTD/xhtml1-transitional.dtd">)");
+    out.append(R"(<html xmlns="http://www.w3.org/1999/xhtml" xml:lang="pl" lang="pl">)");
+    out.append("<head>");
+    out.append(R"(<meta http-equiv="Content-type" content="text/html; charset=utf-8" />)");
+    out.append("<title>" + p.Title + "</title>");
+    out.append("</head>");
+    out.append("<body>");
+    out.append("<span style=\"font-face:" + p.FontName + ";font-size:" + Int(p.FontSize) + "pt\">");
+    if (!p.Title.isEmpty())
+        out.append("<p style=\"font-weight:bold;text-align:center\">" + p.Title + "</p>");
+    out.append(R"(<table width="100%" border="1" cellspacing="1" cellpadding="1">)");
+    for (qsizetype r = 0; r < t.Rows; ++r) {
+        out.append(R"(<tr style="vertical-align:top">)");
+        const AnsiString bold = t.Bold(r) ? "font-weight:bold" : "";
+        for (qsizetype c = 0; c < qsizetype(p.ColCount); ++c) {
+            const AnsiString width = r == 0 ? "width:" + Percent(p.ColWidths[c]) + "%" : AnsiString();
+            out.append("<td style=\"" + bold + ";text-align:" + t.Aligns[c] + ";" + width + "\" >" + t.Cell(r, c)
+                       + "</td>");
+        }
+        out.append("</tr>");
+    }
+    out.append("</table>");
+    out.append("</span></body></html>");
+}
+
+void WriteSpreadsheet(const TTable& t, QByteArrayList& out)
+{
+    const TTableScriptParams& p = t.P;
+    out.append(R"(<?xml version="1.0" encoding="UTF-8"?>)");
+    out.append(R"(<Workbook xmlns="urn:schemas-microsoft-com:office:spreadsheet")");
+    out.append(R"(xmlns:x="urn:schemas-microsoft-com:office:excel")");
+    out.append(R"(xmlns:ss="urn:schemas-microsoft-com:office:spreadsheet")");
+    out.append(R"(xmlns:html="http://www.w3.org/TR/REC-html40">)");
+    out.append("<Styles>");
+    out.append(R"(<Style ss:ID="hdr" ss:Name="Header">)");
+    out.append(R"(<Font ss:Bold="1"/>)");
+    out.append("</Style>");
+    static const char* const formats[][2] = {
+        {"LongDateStr", "Long Date"}, {"LongTimeStr", "Long Time"}, {"GeneralDateStr", "General Date"}};
+    for (const auto& format : formats) {
+        out.append("<Style ss:ID=\"" + AnsiString(format[0]) + "\">");
+        out.append("<NumberFormat ss:Format=\"" + AnsiString(format[1]) + "\"/>");
+        out.append("</Style>");
+    }
+    out.append("</Styles>");
+    out.append("<Worksheet ss:Name=\"" + SheetName(p.Title) + "\">");
+    out.append("<Table>");
+    for (qsizetype c = 0; c < qsizetype(p.ColCount); ++c)
+        out.append("<Column ss:Index=\"" + Int(c + 2) + R"(" ss:AutoFitWidth="0" ss:Width="110"/>)");
+    for (qsizetype r = 0; r < t.Rows; ++r) {
+        const bool heading = p.HasHeadingRow && r == 0;
+        out.append(heading ? R"(<Row ss:StyleID="hdr">)" : "<Row>");
+        for (qsizetype c = 0; c < qsizetype(p.ColCount); ++c) {
+            const TCellType type = heading ? TCellType{"String", ""} : CellType(p.ColTypes[c]);
+            out.append("<Cell " + AnsiString(type.Style) + "><Data ss:Type=\"" + type.DataType + "\">"
+                       + t.Cell(r, c) + "</Data></Cell>");
+        }
+        out.append("</Row>");
+    }
+    out.append("</Table></Worksheet></Workbook>");
+}
+
+} // namespace
+
+bool MakeTableScript(const TTableScriptParams& AParams)
+{
+    static const QByteArrayList NoCells;
+    const QByteArrayList& given = AParams.Fields ? *AParams.Fields : NoCells;
+    if (AParams.ColCount == 0 || given.size() % qsizetype(AParams.ColCount) != 0 || !AParams.Output)
+        return false;
+
+    // The caller's scalars stay as they were: the writer works on a copy.
+    TTableScriptParams p = AParams;
+    const qsizetype cols = qsizetype(p.ColCount);
+    if (p.ColWidths.size() < cols)
+        p.ColWidths = TTableScriptColWidths(cols, 1.0);
+    for (double& width : p.ColWidths)
+        if (!(width > 0))
+            width = 1;
+    if (p.OutputForm == tsHTML) {
+        double sum = 0;
+        for (qsizetype c = 0; c < cols; ++c)
+            sum += p.ColWidths[c];
+        for (double& width : p.ColWidths)
+            width /= sum;
+    }
+    if (p.ColAligns.size() < cols)
+        p.ColAligns = TTableScriptColAligns(cols, 0);
+    while (p.ColTypes.size() < cols)
+        p.ColTypes.append(0);
+
+    if (AParams.Fields)
+        for (AnsiString& cell : *AParams.Fields)
+            cell = StrForRender(cell);
+    p.Title = StrForRender(p.Title);
+    const AnsiString header = StrForRender(p.Header);
+    const AnsiString footer = StrForRender(p.Footer);
+
+    const TTable table{p, AParams.Fields ? *AParams.Fields : NoCells, given.size() / cols,
+                       ColumnAlignWords(p.ColAligns)};
+    QByteArrayList& out = *AParams.Output;
+    switch (p.OutputForm) {
+    case tsHTML: WriteXhtml(table, out); break;
+    case tsXLS: WriteSpreadsheet(table, out); break;
+    case tsPageComposer:
+    case tsPDF:
+    default: WriteDocumentScript(table, header, footer, out); break;
+    }
+    return true;
+}

@@ -14,6 +14,9 @@
 
 #include <QByteArrayList>
 #include <QFlags>
+#include <QList>
+
+#include <cstdint>
 
 // The font styles of the class library.
 enum TFontStyle {
@@ -166,3 +169,66 @@ bool IsPaperA5();
 // end it), each occurrence in AText is replaced once, from left to right,
 // and the text put in is left as it stands.
 AnsiString FilterInserts(const AnsiString& AText, const AnsiString& APattern, const AnsiString& AReplacement);
+
+// ------------------------------------------------------------ the table writer
+// One table of texts written as a document script, as an XHTML 1.0 page or
+// as an XML Spreadsheet 2003 workbook of one worksheet.
+
+enum TTableScriptType : DWORD {
+    tsHTML = 0,         // XHTML 1.0 page
+    tsPageComposer = 1, // document script
+    tsXLS = 2,          // XML Spreadsheet 2003
+    tsPDF = 3,          // document script, as tsPageComposer
+};
+
+// Relative column widths; column alignments (0 left, 1 center, 2 right);
+// column data types of the spreadsheet form (1 Boolean, 2 to 5 Number,
+// 7 date and time, 8 date, 9 time, any other String).
+using TTableScriptColWidths = QList<double>;
+using TTableScriptColAligns = QList<DWORD>;
+using TTableScriptColTypes = QList<DWORD>;
+
+struct TTableScriptParams {
+    // Every cell text, row after row (8-bit, UTF-8 here); the table has
+    // Fields->size() / ColCount rows. The caller's list: the writer replaces
+    // its texts by their rendered forms.
+    QByteArrayList* Fields = nullptr;
+    DWORD ColCount = 0;
+    // Held as values: the writer pads and corrects its own copies.
+    TTableScriptColWidths ColWidths;
+    TTableScriptColAligns ColAligns;
+    TTableScriptColTypes ColTypes;
+    bool HasHeadingRow = false; // the first row is a heading row
+    bool HasSummary = false;    // the last row is a summary row
+    AnsiString Title;
+    AnsiString FontName;
+    std::int32_t FontSize = 0; // points
+    double BorderWidth = 0;    // millimetres, document-script form
+    std::int32_t PageWidth = 0; // millimetres
+    std::int32_t PageHeight = 0;
+    // A text, or one of the placeholders "#pagenum#", "#pagecount#",
+    // "#date#", "#time#", "#datetime#" (document-script form).
+    UnicodeString Footer;
+    std::int32_t FooterLeft = 0; // millimetres
+    std::int32_t FooterTop = 0;
+    DWORD FooterAlign = 0;
+    UnicodeString Header;
+    std::int32_t HeaderLeft = 0;
+    std::int32_t HeaderTop = 0;
+    DWORD HeaderAlign = 0;
+    TRect PageMargins{}; // millimetres
+    // The caller's list the lines are appended to.
+    QByteArrayList* Output = nullptr;
+    TTableScriptType OutputForm = tsHTML;
+};
+
+// The defaults: Arial 10, the current printer's paper rounded to whole
+// millimetres (raises when the printer cannot serve), border 0.1 mm,
+// margins 20 mm, header 10 mm from the top and footer 10 mm from the bottom,
+// both centred, no heading row. Fields, ColCount, the arrays, HasSummary,
+// Title, Header, Footer, Output and OutputForm are left as they are.
+void InitTableScriptParams(TTableScriptParams& AParams);
+// Appends the table in its form to AParams.Output (which is not cleared).
+// False, with nothing written, when ColCount is 0, the cell count is not a
+// multiple of it, or there is no output list.
+bool MakeTableScript(const TTableScriptParams& AParams);

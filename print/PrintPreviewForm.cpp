@@ -25,6 +25,7 @@
 #include <QWheelEvent>
 
 #include <climits>
+#include <memory>
 #include <cmath>
 
 TPrintPreviewWnd* PrintPreviewWnd = nullptr;
@@ -464,8 +465,8 @@ void TPrintPreviewWnd::CBScaleSelect()
 void TPrintPreviewWnd::BPrinterClick()
 {
     try {
-        QPrintDialog dialog(Printer(), this);
-        const int result = dialog.exec();
+        const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(this));
+        const int result = dialog->exec();
         PrinterSetupDone(*Printer());
         if (result != QDialog::Accepted)
             return;

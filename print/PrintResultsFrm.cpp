@@ -58,12 +58,7 @@ void TPrintResultsFrame::BPrinterClick()
     // (its printer list, its file-name completer) costs as much as the rest
     // of a calculator's start-up.
     if (!PrinterSetupDialog) {
-        // The pages to print are always the whole document, so it offers
-        // no page range.
-        PrinterSetupDialog = new QPrintDialog(Printer(), this);
-        PrinterSetupDialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
-        PrinterSetupDialog->setOption(QAbstractPrintDialog::PrintSelection, false);
-        PrinterSetupDialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        PrinterSetupDialog = NewPrinterSetupDialog(this);
     }
     PrinterSetupDialog->exec();
     PrinterSetupDone(*Printer());

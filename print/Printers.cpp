@@ -1,6 +1,10 @@
 #include "print/Printers.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,6 +13,7 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 QPrinter* CurrentPrinter = nullptr;
@@ -66,6 +71,47 @@ int GetDeviceCaps(const QPrinter& printer, int index)
     case PHYSICALHEIGHT: return int(std::ceil(SheetInches(printer).height() * printer.logicalDpiY()));
     default: return 0;
     }
+}
+
+namespace {
+// Runs a function each time the watched widget is shown, after Qt's dialog
+// has set up its controls for that showing.
+class TShowFilter : public QObject {
+public:
+    TShowFilter(QObject* parent, std::function<void()> onShow) : QObject(parent), FOnShow(std::move(onShow)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            FOnShow();
+        return false;
+    }
+
+private:
+    std::function<void()> FOnShow;
+};
+} // namespace
+
+QPrintDialog* NewPrinterSetupDialog(QWidget* parent)
+{
+    auto* dialog = new QPrintDialog(Printer(), parent);
+    dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    // Qt's dialog still shows the group of print ranges (and the odd/even
+    // page set in it) with the options off; it is hidden whenever shown.
+    const auto adapt = [dialog] {
+        if (auto* range = dialog->findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+            range->hide();
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+                ok->setText(QStringLiteral("OK"));
+        }
+    };
+    adapt();
+    dialog->installEventFilter(new TShowFilter(dialog, adapt));
+    return dialog;
 }
 
 bool IsPdfPrinter(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }

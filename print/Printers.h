@@ -4,6 +4,7 @@
 // device capabilities read from it.
 #include "platform/SysUtils.h"
 
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -32,6 +33,11 @@ enum : int {
 // part counts, so that the sheet in millimetres comes out whole (A4 at 1200
 // pixels per inch is 9922 x 14032).
 int GetDeviceCaps(const QPrinter& printer, int index);
+
+// The printer set-up dialog over the current printer, owned by the parent:
+// Qt's print dialog as a set-up dialog, confirmed with "OK" and without a
+// choice of pages (the suite always prints the whole document).
+QPrintDialog* NewPrinterSetupDialog(QWidget* parent);
 
 // Whether the printer is Qt's PDF printer ("Drukuj do pliku (PDF)"), the
 // current printer when no printer is installed: its jobs go into a file.

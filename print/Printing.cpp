@@ -1,21 +1,30 @@
 #include "print/Printing.h"
 
 #include "frame/RtlUtils.h"
+#include "platform/Application.h"
 #include "platform/Graphics.h"
+#include "platform/WinFiles.h"
 #include "platform/WinTypes.h"
+#include "print/DocPreprocessorBase.h"
 #include "print/PageComposer.h"
 #include "print/PreviewProgressForm.h"
 #include "print/PrintPreviewForm.h"
 #include "print/Printers.h"
+#include "print/QuickPDF.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -33,7 +42,7 @@ PAGECOMPOSER GRenderParams{};
 bool GShowProgress = false;
 // The current document's title, as the renderer read it from the script.
 UnicodeString GDocTitle;
-// The PDF output keeps its own state here as well.
+// The PDF output keeps its own run's state beside these (below).
 
 // A run is under way: a run that shows progress lets window messages
 // through, and a second run started from one of them would take over the
@@ -183,6 +192,28 @@ DWORD ScaledToResolution(int devicePixels, int resolution, int printerDpiY)
     return DWORD(std::floor(static_cast<long double>(product) / static_cast<long double>(printerDpiY)));
 }
 
+// The script copied into memory whole, read and built into its tree by
+// the renderer, and its title taken (trimmed). False when the renderer
+// refused the script or the run was cancelled.
+bool LoadScript(TRunScope& run, QIODevice& AScript)
+{
+    AScript.seek(0);
+    run.Memory = AScript.readAll();
+    GRenderParams.lpXMLBuffer = run.Memory.constData();
+    GRenderParams.nXMLBufferSize = DWORD(run.Memory.size());
+
+    if (!PageComp_LoadXML(run.RendObj, &GRenderParams) || !Poll())
+        return false;
+    if (!PageComp_BuildTree(run.RendObj, &GRenderParams) || !Poll())
+        return false;
+
+    char16_t title[256] = {};
+    PageComp_GetDocTitle(run.RendObj, title, DWORD(std::size(title)));
+    title[std::size(title) - 1] = 0;
+    GDocTitle = Trim(QString::fromUtf16(title));
+    return true;
+}
+
 // Prints or previews the script of the stream. A preview's modal result goes
 // to AModalResult; the result tells whether every page was printed.
 bool PrintWorker(QIODevice& AScript, bool APreview, bool AShowProgress, TPrintPreviewWnd* APreviewWnd,
@@ -214,23 +245,9 @@ bool PrintWorker(QIODevice& AScript, bool APreview, bool AShowProgress, TPrintPr
         PreviewProgressWnd->show();
     }
 
-    // 4. The script in memory, whole.
-    AScript.seek(0);
-    run.Memory = AScript.readAll();
-    GRenderParams.lpXMLBuffer = run.Memory.constData();
-    GRenderParams.nXMLBufferSize = DWORD(run.Memory.size());
-
-    // 5. Reading the script and building its tree.
-    if (!PageComp_LoadXML(run.RendObj, &GRenderParams) || !Poll())
+    // 4 to 6. The script read, its tree built, the title.
+    if (!LoadScript(run, AScript))
         return false;
-    if (!PageComp_BuildTree(run.RendObj, &GRenderParams) || !Poll())
-        return false;
-
-    // 6. The title.
-    char16_t title[256] = {};
-    PageComp_GetDocTitle(run.RendObj, title, DWORD(std::size(title)));
-    title[std::size(title) - 1] = 0;
-    GDocTitle = Trim(QString::fromUtf16(title));
     GRenderParams.bSavePagesToFiles = false;
 
     if (APreview) {
@@ -366,4 +383,438 @@ int PreviewDocument(const AnsiString& AScript, bool AShowProgress, TPrintPreview
     // lives only for this call.
     TListStream stream(QByteArrayList{AScript});
     return PreviewDocument(stream.Stream(), AShowProgress, APreviewWnd, APrecisePreview);
+}
+
+// ------------------------------------------------------------ PDF output
+
+namespace {
+
+const AnsiString PDFFileList = "ZidAppQuickPDFFileList";
+
+// State of a PDF run, shared by the worker and its page-break callback.
+struct TPdfRunState {
+    DWORD PixelWidth = 0;
+    DWORD PixelHeight = 0;
+    double MmWidth = 0;
+    double MmHeight = 0;
+    DWORD Resolution = 0;
+    // The picture mode's document (0 when none) and the pictures of the
+    // renderer that are on its pages.
+    int Document = 0;
+    DWORD PicturesPlaced = 0;
+    // The picture mode's drawing surface, replaced for every page.
+    QImage Picture;
+    std::unique_ptr<QPainter> PicturePainter;
+    // The PDF library's folder for temporary files, with its separator.
+    AnsiString TempPath;
+    // A page that could not be kept: the file would not be whole.
+    bool PageLost = false;
+} GPdf;
+
+// The save dialog and its file name from its last use.
+QPointer<QFileDialog> GSaveDialog;
+QString GSaveDialogFileName;
+
+TQuickPDF& Pdf() { return *QuickPDFLibrary; }
+
+void FreePicture()
+{
+    if (GPdf.PicturePainter) {
+        GPdf.PicturePainter->end();
+        GPdf.PicturePainter.reset();
+    }
+    GPdf.Picture = QImage();
+}
+
+// A fresh picture surface of the page's pixel size (null when it cannot be
+// made; the renderer then draws nothing on it).
+HDC FreshPicture()
+{
+    FreePicture();
+    if (GPdf.PixelWidth == 0 || GPdf.PixelHeight == 0 || GPdf.PixelWidth > INT_MAX || GPdf.PixelHeight > INT_MAX)
+        return nullptr;
+    GPdf.Picture = QImage(int(GPdf.PixelWidth), int(GPdf.PixelHeight), QImage::Format_RGB32);
+    if (GPdf.Picture.isNull())
+        return nullptr;
+    GPdf.Picture.fill(Qt::white);
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(&GPdf.Picture))
+        return nullptr;
+    GPdf.PicturePainter = std::move(painter);
+    return GPdf.PicturePainter.get();
+}
+
+void SetUpPage(int APage)
+{
+    Pdf().SelectPage(APage);
+    Pdf().SetMeasurementUnits(QUICKPDF_UNITS_MILLIMETRES);
+    Pdf().SetPageDimensions(GPdf.MmWidth, GPdf.MmHeight);
+}
+
+// The name of a page picture that the renderer saved, trimmed. The buffer
+// holds any path of this system.
+AnsiString SavedPageFile(DWORD ARendObj, DWORD AIndex)
+{
+    char name[4096] = {};
+    if (!PageComp_GetSavedPagesFiles(ARendObj, AIndex, name, DWORD(std::size(name))))
+        return {};
+    name[std::size(name) - 1] = 0;
+    return AnsiString(name).trimmed();
+}
+
+// The picture of the page just drawn, over the whole of the document's last
+// page. A page whose picture the renderer could not save, or the library
+// cannot import, stays empty; it never shows the picture of another page.
+void AddLastSavedPicture(DWORD ARendObj)
+{
+    const DWORD count = PageComp_GetSavedPagesFileCount(ARendObj);
+    if (count == 0 || count <= GPdf.PicturesPlaced)
+        return;
+    GPdf.PicturesPlaced = count;
+    const AnsiString name = SavedPageFile(ARendObj, count - 1);
+    Pdf().SelectDocument(GPdf.Document);
+    Pdf().SelectPage(Pdf().PageCount());
+    const int image = Pdf().AddImageFromFile(name, 0);
+    if (image == 0)
+        return;
+    Pdf().SelectImage(image);
+    Pdf().SetMeasurementUnits(QUICKPDF_UNITS_MILLIMETRES);
+    Pdf().DrawImage(0, GPdf.MmHeight, GPdf.MmWidth, GPdf.MmHeight);
+}
+
+// The drawing on the library's surface made a document of its own, titled;
+// its identifier, 0 when the surface held nothing.
+int CanvasDocument()
+{
+    if (Pdf().LoadFromCanvasDC(int(GPdf.Resolution), 0) != 1)
+        return 0;
+    const int document = Pdf().GetDocumentID(Pdf().DocumentCount());
+    Pdf().SelectDocument(document);
+    Pdf().SetInformation(QUICKPDF_INFO_TITLE, GDocTitle.toUtf8());
+    return document;
+}
+
+// The page on the library's surface saved as a one-page PDF file of its own,
+// a new temporary file that goes into the run's file list. False when the
+// page could not be saved.
+bool SaveCanvasPageToTempFile()
+{
+    char name[MAX_PATH] = {};
+    if (GetTempFileNameA(GPdf.TempPath.constData(), "PDF", 0, name) == 0)
+        return false;
+    // Listed at once, so that the clean-up removes it whatever follows.
+    Pdf().AddToFileList(PDFFileList, name);
+    const int document = CanvasDocument();
+    if (document == 0)
+        return false;
+    const bool saved = Pdf().SaveToFile(name) == 1;
+    Pdf().RemoveDocument(document);
+    return saved;
+}
+
+// Every further page of a PDF run: the page drawn so far is kept (as a
+// picture on the document's page, or as a one-page file), and a new surface
+// is handed out.
+bool PDFPageBreak(PAGEBREAKPARAMS* AParams)
+{
+    try {
+        if (!Poll())
+            return false;
+        if (AParams->bSavePagesToFiles) {
+            AddLastSavedPicture(AParams->uRendObj);
+            SetUpPage(Pdf().NewPage());
+            AParams->hCanvas = FreshPicture();
+        } else {
+            if (!SaveCanvasPageToTempFile()) {
+                GPdf.PageLost = true;
+                return false;
+            }
+            AParams->hCanvas = Pdf().GetCanvasDC(int(GPdf.PixelWidth), int(GPdf.PixelHeight));
+        }
+        return true;
+    } catch (...) {
+        // Nothing may pass through the renderer.
+        GPdf.PageLost = true;
+        return false;
+    }
+}
+
+// What a PDF run holds beyond the run's own: the temporary files, the file
+// list, the drawing surfaces and the document; released on every way out,
+// before the render object goes.
+class TPdfRunScope {
+public:
+    TPdfRunScope(const TRunScope& ARun, bool APictures) : FRun(ARun), FPictures(APictures)
+    {
+        GPdf = TPdfRunState();
+    }
+    ~TPdfRunScope()
+    {
+        if (FPictures) {
+            const DWORD count = FRun.RendObj ? PageComp_GetSavedPagesFileCount(FRun.RendObj) : 0;
+            for (DWORD i = 0; i < count; ++i) {
+                const AnsiString name = SavedPageFile(FRun.RendObj, i);
+                if (!name.isEmpty())
+                    DeleteFileA(name.constData());
+            }
+        } else {
+            const int count = Pdf().FileListCount(PDFFileList);
+            for (int i = 1; i <= count; ++i) {
+                const AnsiString name = Pdf().FileListItem(PDFFileList, i);
+                if (!name.isEmpty())
+                    DeleteFileA(name.constData());
+            }
+            // A surface that was drawn on but not kept.
+            Pdf().GetCanvasDC(0, 0);
+        }
+        Pdf().ClearFileList(PDFFileList);
+        FreePicture();
+        if (GPdf.Document != 0)
+            Pdf().RemoveDocument(GPdf.Document);
+        GPdf = TPdfRunState();
+        GRenderParams.bSavePagesToFiles = false;
+        GRenderParams.lpPageSaveDir = nullptr;
+        GRenderParams.lpPageBreakProc = nullptr;
+        GRenderParams.hCanvas = nullptr;
+    }
+    TPdfRunScope(const TPdfRunScope&) = delete;
+    TPdfRunScope& operator=(const TPdfRunScope&) = delete;
+
+private:
+    const TRunScope& FRun;
+    bool FPictures;
+};
+
+// The extension of a file name with its dot ("" when it has none).
+QString FileExtension(const QString& AFileName)
+{
+    const qsizetype dot = AFileName.lastIndexOf(u'.');
+    return dot < 0 || dot < AFileName.lastIndexOf(PathDelim) ? QString() : AFileName.mid(dot);
+}
+
+QFileDialog* SaveDialog()
+{
+    if (!GSaveDialog) {
+        auto* dialog = new QFileDialog();
+        if (Application)
+            Application->Own(dialog);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        // The class library's dialog asks nothing before replacing a file.
+        dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+        dialog->setFilter(dialog->filter() | QDir::Hidden);
+        dialog->setSizeGripEnabled(true);
+        dialog->setDefaultSuffix(QStringLiteral("pdf"));
+        dialog->setNameFilters({QStringLiteral("Pliki PDF (*.pdf)"), QStringLiteral("Wszystkie pliki (*)")});
+        GSaveDialog = dialog;
+    }
+    return GSaveDialog;
+}
+
+// Asks for the file name; false when the user cancelled.
+bool ExecuteSaveDialog(const AnsiString& AFileName, AnsiString& AChosen)
+{
+    QFileDialog* dialog = SaveDialog();
+    QString proposed = QString::fromUtf8(AFileName);
+    if (Trim(proposed).isEmpty()) {
+        proposed = GDocTitle;
+        proposed.replace(u'/', u'_').replace(u'\\', u'_').replace(u':', u'_');
+    }
+    const QString folder = ExtractFilePath(GSaveDialogFileName);
+    if (!folder.isEmpty())
+        dialog->setDirectory(folder);
+    if (FileExtension(proposed) != QStringLiteral(".pdf"))
+        proposed += QStringLiteral(".pdf");
+    GSaveDialogFileName = proposed;
+    dialog->selectFile(proposed);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return false;
+    GSaveDialogFileName = dialog->selectedFiles().constFirst();
+    AChosen = GSaveDialogFileName.toUtf8();
+    return true;
+}
+
+// Lays the script out and writes the PDF file; true when the whole file
+// was written.
+bool PDFWorker(QIODevice& AScript, const AnsiString& AFileName, TPDFParams& AParams, bool AShowProgress)
+{
+    if (GRunning || !QuickPDFLibrary || !QuickPDFLibrary->LibraryLoaded())
+        return false;
+    TRunScope run;
+    const bool pictures = AParams.AsGraphics;
+    TPdfRunScope pdf(run, pictures);
+
+    // 1. The render object and the progress box.
+    run.RendObj = PageComp_CreateObject();
+    PreviewProgressWnd->SetStatus(true);
+    GShowProgress = AShowProgress;
+    if (AShowProgress) {
+        PreviewProgressWnd->SetForPDF();
+        PreviewProgressWnd->show();
+    }
+
+    // 2. The script read and built, its title.
+    if (!LoadScript(run, AScript))
+        return false;
+
+    // 3. The file name.
+    AnsiString output = AFileName;
+    if (AParams.AskForPath) {
+        if (!ExecuteSaveDialog(AFileName, output))
+            return false;
+        AParams.UsersPath = output;
+    }
+
+    // 4. Pictures of the pages, when asked for, in a format the library imports.
+    GPdf.TempPath = Pdf().GetTempPath();
+    GRenderParams.bSavePagesToFiles = pictures;
+    GRenderParams.bPageFileFormat = PAGECOMP_FORMAT_PNG;
+    GRenderParams.lpPageSaveDir = GPdf.TempPath.constData();
+
+    // 5. The page size.
+    const DWORD r = AParams.Resolution;
+    const bool landscape = AParams.Orientation == poLandscape;
+    const DWORD width = landscape ? AParams.PageHeight : AParams.PageWidth;
+    const DWORD height = landscape ? AParams.PageWidth : AParams.PageHeight;
+    GPdf.PixelWidth = DWORD(std::floor(double(width) * r / 25.4));
+    GPdf.PixelHeight = DWORD(std::floor(double(height) * r / 25.4));
+    GPdf.MmWidth = width;
+    GPdf.MmHeight = height;
+    GPdf.Resolution = r;
+
+    // 6. The surface of the first page.
+    if (pictures) {
+        GPdf.Document = Pdf().NewDocument();
+        Pdf().SelectDocument(Pdf().GetDocumentID(Pdf().DocumentCount()));
+        SetUpPage(1);
+        GRenderParams.hCanvas = FreshPicture();
+    } else {
+        GPdf.Document = 0;
+        GRenderParams.hCanvas = Pdf().GetCanvasDC(int(GPdf.PixelWidth), int(GPdf.PixelHeight));
+    }
+
+    // 7. Laid out for that page.
+    GRenderParams.hDevice = nullptr;
+    GRenderParams.uPhysicalWidth = GPdf.PixelWidth;
+    GRenderParams.uPhysicalHeight = GPdf.PixelHeight;
+    GRenderParams.uResolution = r;
+    GRenderParams.bCountPages = false;
+    GRenderParams.lpPageBreakProc = nullptr;
+    PageComp_Paginate(run.RendObj, &GRenderParams);
+    if (!Poll())
+        return false;
+
+    // 8. Drawn page by page.
+    GRenderParams.lpPageBreakProc = &PDFPageBreak;
+    if (pictures)
+        GRenderParams.hCanvas = FreshPicture();
+    PageComp_Render(run.RendObj, &GRenderParams);
+    if (!Poll() || GPdf.PageLost)
+        return false;
+
+    // 9. The file, written whole or not at all.
+    bool written = false;
+    if (pictures) {
+        AddLastSavedPicture(run.RendObj);
+        Pdf().SelectDocument(GPdf.Document);
+        Pdf().SetInformation(QUICKPDF_INFO_TITLE, GDocTitle.toUtf8());
+        written = Pdf().SaveToFile(output) == 1;
+    } else if (Pdf().FileListCount(PDFFileList) == 0) {
+        if (const int document = CanvasDocument()) {
+            written = Pdf().SaveToFile(output) == 1;
+            Pdf().RemoveDocument(document);
+        }
+    } else {
+        written = SaveCanvasPageToTempFile() && Pdf().MergeFileListFast(PDFFileList, output) == 1;
+    }
+    PreviewProgressWnd->hide();
+    return written;
+}
+
+} // namespace
+
+void InitPDFParams(TPDFParams& AParams)
+{
+    AParams.Orientation = poPortrait;
+    AParams.PageWidth = 210;
+    AParams.PageHeight = 297;
+    AParams.Resolution = 300;
+    AParams.AsGraphics = false;
+    AParams.AskForPath = false;
+}
+
+void InitPDFParamsFromPrinter(TPDFParams& AParams)
+{
+    const bool landscape = Printer()->pageLayout().orientation() == QPageLayout::Landscape;
+    AParams.Orientation = landscape ? poLandscape : poPortrait;
+    double w = 0;
+    double h = 0;
+    GetPrintablePageDimensionsMm(w, h);
+    // The record holds the upright page.
+    AParams.PageWidth = DWORD(std::floor(landscape ? h : w));
+    AParams.PageHeight = DWORD(std::floor(landscape ? w : h));
+    AParams.Resolution = 300;
+    AParams.AsGraphics = false;
+    AParams.AskForPath = false;
+}
+
+bool SaveDocumentToPDF(QIODevice& AScript, const AnsiString& AFileName, TPDFParams& AParams, bool AShowProgress)
+{
+    return PDFWorker(AScript, AFileName, AParams, AShowProgress);
+}
+
+bool SaveDocumentToPDF(const QByteArrayList& AScript, const AnsiString& AFileName, TPDFParams& AParams,
+                       bool AShowProgress)
+{
+    TListStream stream(AScript);
+    return PDFWorker(stream.Stream(), AFileName, AParams, AShowProgress);
+}
+
+bool SaveDocumentToPDF(const AnsiString& AScript, const AnsiString& AFileName, TPDFParams& AParams,
+                       bool AShowProgress)
+{
+    TListStream stream(QByteArrayList{AScript});
+    return PDFWorker(stream.Stream(), AFileName, AParams, AShowProgress);
+}
+
+QFileDialog* PDFSaveDialog() { return GSaveDialog; }
+
+// ------------------------------------------------------------ signing
+
+void SignPDF(TPDFSignatureParams& AParams)
+{
+    if (!QuickPDFLibrary || !QuickPDFLibrary->LibraryLoaded())
+        throw Exception(QStringLiteral("Nie można podpisać dokumentu PDF."));
+    // 8-bit names are UTF-8 on this system already.
+    const AnsiString in = AParams.InputFileName;
+    AnsiString out = AParams.OutputFileName;
+    const bool replace = QString::fromUtf8(in).compare(QString::fromUtf8(out), Qt::CaseInsensitive) == 0;
+    if (replace) {
+        char name[MAX_PATH] = {};
+        if (GetTempFileNameA(Pdf().GetTempPath().constData(), "PDF", 0, name) == 0)
+            throw Exception(QStringLiteral("Nie można napisać dokumentu PDF jego podpisaną wersją"));
+        out = name;
+    }
+    // The temporary file goes on every way out but the one that puts it in
+    // the input's place.
+    struct TTempFile {
+        AnsiString Name;
+        ~TTempFile()
+        {
+            if (!Name.isEmpty())
+                DeleteFileA(Name.constData());
+        }
+    } temp{replace ? out : AnsiString()};
+
+    if (Pdf().SignFile(in, AParams.OpenPassword, AParams.SignatureFieldName, out, AParams.PFXFileName,
+                       AParams.PFXPassword, AParams.Reason, AParams.Location, AParams.ContactInfo)
+        != 1)
+        throw Exception(QStringLiteral("Nie można podpisać dokumentu PDF."));
+    if (!replace)
+        return;
+    // The signed file takes the input's place in one step: the input is
+    // never lost to a move that fails.
+    if (!MoveFileExA(out.constData(), in.constData(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+        throw Exception(QStringLiteral("Nie można napisać dokumentu PDF jego podpisaną wersją"));
+    temp.Name.clear();
 }

@@ -9,9 +9,11 @@
 // works and can be cancelled from the progress box; without progress a run
 // blocks until it ends.
 #include "platform/SysUtils.h"
+#include "platform/WinTypes.h"
 
 #include <QByteArrayList>
 
+class QFileDialog;
 class QIODevice;
 class TPrintPreviewWnd;
 
@@ -41,3 +43,63 @@ int PreviewDocument(QByteArrayList& AScript, bool AShowProgress, TPrintPreviewWn
                     bool APrecisePreview);
 int PreviewDocument(const AnsiString& AScript, bool AShowProgress, TPrintPreviewWnd* APreviewWnd,
                     bool APrecisePreview);
+
+// ------------------------------------------------------------ PDF output
+
+// The class library's printer orientations.
+enum TPrinterOrientation : int {
+    poPortrait = 0,
+    poLandscape = 1,
+};
+
+struct TPDFParams {
+    TPrinterOrientation Orientation = poPortrait;
+    DWORD PageHeight = 0; // of the upright page, millimetres
+    DWORD PageWidth = 0;
+    DWORD Resolution = 0; // pixels per inch of the drawing surface
+    bool AsGraphics = false; // each page one picture, else drawings
+    bool AskForPath = false; // ask for the file name with the save dialog
+    AnsiString UsersPath;   // receives the name chosen in the dialog
+};
+
+struct TPDFSignatureParams {
+    AnsiString InputFileName;
+    AnsiString OpenPassword;
+    AnsiString SignatureFieldName;
+    AnsiString OutputFileName;
+    AnsiString PFXFileName;
+    AnsiString PFXPassword;
+    AnsiString Reason;
+    AnsiString Location;
+    AnsiString ContactInfo;
+};
+
+// Portrait A4 at 300 pixels per inch, as drawings, without the dialog;
+// UsersPath stays as it was.
+void InitPDFParams(TPDFParams& AParams);
+// The current printer's orientation and sheet (the upright page in whole
+// millimetres), 300 pixels per inch, as drawings, without the dialog.
+void InitPDFParamsFromPrinter(TPDFParams& AParams);
+
+// Lays the script out on pages of the parameters' size and writes them into
+// the PDF file AFileName (or the name chosen in the save dialog), the
+// document's title as its title. True when the whole file was written;
+// false, with no file of that name written, when the script was refused,
+// the run was cancelled, the dialog was cancelled or the file could not be
+// written. Every temporary file of the run is removed on every way out.
+bool SaveDocumentToPDF(QIODevice& AScript, const AnsiString& AFileName, TPDFParams& AParams, bool AShowProgress);
+bool SaveDocumentToPDF(const QByteArrayList& AScript, const AnsiString& AFileName, TPDFParams& AParams,
+                       bool AShowProgress);
+bool SaveDocumentToPDF(const AnsiString& AScript, const AnsiString& AFileName, TPDFParams& AParams,
+                       bool AShowProgress);
+
+// The save dialog of the PDF output, made on first use and kept, with its
+// folder, until the program ends (null before).
+QFileDialog* PDFSaveDialog();
+
+// Signs the PDF file InputFileName into OutputFileName with the certificate
+// of the PKCS#12 file; when the two names differ only in letter case or not
+// at all, the signed file replaces the input in one step. Raises Exception
+// when signing fails (the input then untouched) or the input cannot be
+// replaced. The passwords are used for this call only.
+void SignPDF(TPDFSignatureParams& AParams);

@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-l10n-tools libgl-dev
   libjansson-dev libpcre2-dev libssl-dev libcurl4-openssl-dev libqpdf-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
-  poppler-utils python3 openssl
+  poppler-utils libxml2-utils python3 openssl
   cups-daemon cups-client cups-filters printer-driver-cups-pdf
   libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev

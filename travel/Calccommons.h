@@ -109,4 +109,27 @@ double MealDeduction(double Base, int Percent);
 // most the whole allowance; no percentage deducts nothing.
 double DeductMeals(double Allowance, double Base, int Percent);
 
+// ------------------------------------------------------------ lump sums
+
+// A lump sum for nights (lodgeflat) or days (townfare), at home or abroad.
+struct CLumpSumData {
+    // 0 a trip at home, 1 a trip abroad.
+    int32_t Abroad = 0;
+    // The country of destination, not owned; null for a trip at home.
+    CForeignTripCountry* Country = nullptr;
+    // The number of nights or days, a whole number from the window.
+    double Count = 0;
+    // Results: the lump sum for one night or day, and Count times it.
+    double Rate = 0;
+    double Total = 0;
+};
+
+// The program's rate for one night or day at home, in PLN.
+double DomesticLumpSumRate();
+// The program's rate abroad, in the country's currency; 0 for no country.
+double ForeignLumpSumRate(const CForeignTripCountry* Country);
+// Rate by Abroad (0 at home, 1 abroad, any other value 0) and Total =
+// Count × Rate; neither is rounded.
+void CalcLumpSum(CLumpSumData& Data);
+
 } // namespace Pentarataxcalc

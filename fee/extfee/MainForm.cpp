@@ -1,13 +1,265 @@
 #include "fee/extfee/MainForm.h"
 
+#include "fee/Calccommons.h"
+#include "fee/DateFrm.h"
+#include "fee/extfee/CalcDocPreprocessor.h"
+#include "frame/AboutForm.h"
 #include "frame/AppCommons.h"
 #include "frame/GoOnlineFrm.h"
+#include "frame/Messageboxes.h"
+#include "frame/ZidAppCommonsDateUtils.h"
+#include "frame/ZidAppCommonsNumUtils.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "print/PrintResultsFrm.h"
+#include "extfee/ui_MainForm.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableWidget>
+
+#include <memory>
+
+using namespace Pentarataxcalc;
 
 TKRX300VAL26_PF* KRX300VAL26_PF = nullptr;
 
-TKRX300VAL26_PF::TKRX300VAL26_PF(QWidget* AOwner) : TBaseForm(AOwner)
+namespace {
+
+// The window's client size as laid out; its width is fixed, its height may
+// grow from the smallest the window allows.
+constexpr int LayoutWidth = 402;
+constexpr int LayoutHeight = 514;
+constexpr int MinimumHeight = 478;
+
+QFont LayoutFont(const QString& family, int points, bool bold = false)
 {
+    QFont font(family);
+    font.setPixelSize((points * 96 + 36) / 72);
+    font.setBold(bold);
+    return font;
+}
+
+void SetTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+// The class library's clNavy and clMaroon.
+const QColor Navy(0, 0, 128);
+const QColor Maroon(128, 0, 0);
+
+QTableWidgetItem* Cell(const QString& text, bool centred)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(centred ? Qt::Alignment(Qt::AlignCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
+    return item;
+}
+
+QString DateText(const CalendarDate& date) { return DateToText(date.ToDateTime()); }
+
+} // namespace
+
+TKRX300VAL26_PF::TKRX300VAL26_PF(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TKRX300VAL26_PF)
+{
+    FUi->setupUi(this);
+    GBData = FUi->GBData;
+    Label3 = FUi->Label3;
+    FirstDayFrame = FUi->FirstDayFrame;
+    Label1 = FUi->Label1;
+    LastDayFrame = FUi->LastDayFrame;
+    Label2 = FUi->Label2;
+    EAmount = FUi->EAmount;
+    Label4 = FUi->Label4;
+    DecisionDateFrame = FUi->DecisionDateFrame;
+    BCalc = FUi->BCalc;
+    BAbout = FUi->BAbout;
+    BClose = FUi->BClose;
+    GBResult = FUi->GBResult;
+    PProlongationFee = FUi->PProlongationFee;
+    ListView = FUi->ListView;
+    PrintResultsFrame = FUi->PrintResultsFrame;
+    GoOnlineFrame = FUi->GoOnlineFrame;
+
+    // The system menu and the minimise button; the width stays, the height
+    // may grow.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(LayoutWidth, MinimumHeight);
+    setMaximumSize(LayoutWidth, QWIDGETSIZE_MAX);
+    resize(LayoutWidth, LayoutHeight);
+
+    setFont(LayoutFont(QStringLiteral("Tahoma"), 8));
+    for (QWidget* widget : findChildren<QWidget*>())
+        widget->setFont(LayoutFont(QStringLiteral("Arial"), 8));
+    for (QGroupBox* group : {GBData, GBResult}) {
+        group->setFont(LayoutFont(QStringLiteral("Arial"), 8, true));
+        for (QWidget* child : group->findChildren<QWidget*>())
+            child->setFont(LayoutFont(QStringLiteral("Arial"), 8));
+    }
+    QFont link = LayoutFont(QStringLiteral("Arial"), 8);
+    link.setUnderline(true);
+    GoOnlineFrame->LLink->setFont(link);
+    PProlongationFee->setFont(LayoutFont(QStringLiteral("Arial"), 10, true));
+    SetTextColor(PProlongationFee, Maroon);
+    SetTextColor(EAmount, Navy);
+    for (TTDateFrame* frame : {FirstDayFrame, LastDayFrame, DecisionDateFrame})
+        frame->EDate->setAlignment(Qt::AlignCenter);
+
+    // The list: read-only rows with grid lines, whole rows selected and the
+    // selection kept in view when the list loses the focus.
+    ListView->setColumnCount(5);
+    ListView->setHorizontalHeaderLabels({QStringLiteral("Od"), QStringLiteral("Do"), QStringLiteral("Dni"),
+                                         QStringLiteral("Stawka %"), QStringLiteral("Kwota")});
+    for (int column = 2; column < 5; ++column)
+        ListView->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignCenter);
+    ListView->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ListView->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ListView->verticalHeader()->hide();
+    ListView->verticalHeader()->setDefaultSectionSize(ListView->fontMetrics().height() + 4);
+    ListView->horizontalHeader()->setSectionsClickable(false);
+    ListView->horizontalHeader()->setHighlightSections(false);
+    ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView->setShowGrid(true);
+    ListView->setWordWrap(false);
+    ListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPalette listPalette = ListView->palette();
+    listPalette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         listPalette.color(QPalette::Active, QPalette::Highlight));
+    listPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         listPalette.color(QPalette::Active, QPalette::HighlightedText));
+    ListView->setPalette(listPalette);
+
     setWindowTitle(MyApp()->Title());
-    GoOnlineFrame = new TGoOnlineFrame(this);
+    FirstDayFrame->SetDate(Now());
+    LastDayFrame->SetDate(Now());
+    DecisionDateFrame->SetDate(Now());
+    for (TTDateFrame* frame : {FirstDayFrame, LastDayFrame, DecisionDateFrame})
+        frame->FOnChange = [this](QObject*) { ClearResult(); };
+
+    // The columns share the list's width less a vertical scroll bar's.
+    const int width = ListView->viewport()->width() > 0 && ListView->isVisible()
+                          ? ListView->viewport()->width()
+                          : ListView->width() - 2 * ListView->frameWidth();
+    const int w = width - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView);
+    const double shares[5] = {0.21, 0.21, 0.15, 0.21, 0.21};
+    for (int column = 0; column < 5; ++column)
+        ListView->setColumnWidth(column, int(shares[column] * w));
+
     GoOnlineFrame->CalcType = cvtProlongationFee;
+
+    QList<QWidget*> tabOrder{FirstDayFrame->EDate, LastDayFrame->EDate, EAmount, DecisionDateFrame->EDate, BCalc,
+                             BAbout, BClose, ListView};
+    for (QWidget* child : PrintResultsFrame->findChildren<QWidget*>())
+        if (child->focusPolicy() & Qt::TabFocus)
+            tabOrder.append(child);
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    EAmount->installEventFilter(this);
+    ConnectHandler(this, &TBaseForm::OnShow, this, &TKRX300VAL26_PF::FormShow);
+    ConnectHandler(EAmount, &QLineEdit::textChanged, this, &TKRX300VAL26_PF::EAmountChange);
+    ConnectHandler(BCalc, &QPushButton::clicked, this, &TKRX300VAL26_PF::BCalcClick);
+    ConnectHandler(BAbout, &QPushButton::clicked, this, &TKRX300VAL26_PF::BAboutClick);
+    ConnectHandler(BClose, &QPushButton::clicked, this, &TKRX300VAL26_PF::BCloseClick);
+}
+
+TKRX300VAL26_PF::~TKRX300VAL26_PF() { delete FUi; }
+
+void TKRX300VAL26_PF::ClearResult() { PrintResultsFrame->ClearScript(); }
+
+void TKRX300VAL26_PF::FormShow()
+{
+    EAmount->setFocus();
+    EAmount->setText(QString::fromUtf8(FormatDecimal(0, 2)));
+    EAmount->resize(FirstDayFrame->EDate->width(), EAmount->height());
+}
+
+void TKRX300VAL26_PF::EAmountChange() { PrintResultsFrame->ClearScript(); }
+
+bool TKRX300VAL26_PF::EAmountKeyDown(QKeyEvent* AKey)
+{
+    if (AKey->key() != Qt::Key_Return && AKey->key() != Qt::Key_Enter)
+        return false;
+    Guarded([this] { BCalcClick(); });
+    return true;
+}
+
+void TKRX300VAL26_PF::BCalcClick()
+{
+    CalendarDate firstDay;
+    CalendarDate lastDay;
+    firstDay.FromDateTime(FirstDayFrame->Date());
+    lastDay.FromDateTime(LastDayFrame->Date());
+    if (firstDay > lastDay) {
+        ErrorMsg("Pierwszy dzień naliczania opłaty nie może być późniejszy niż ostatni.");
+        return;
+    }
+
+    const double amount = RoundToDigits(AbsValue(ParseAmount(EAmount->text())), 2);
+    EAmount->setText(QString::fromUtf8(FormatDecimal(amount, 2)));
+    if (amount == 0) {
+        ErrorMsg("Kwota podstawy obliczenia opłaty musi być większa od 0.");
+        return;
+    }
+
+    auto amounts = std::make_unique<CInterestAmountsArray>();
+    CProlongationFeeData data;
+    data.FirstDay = firstDay;
+    data.LastDay = lastDay;
+    data.DecisionDate.FromDateTime(DecisionDateFrame->Date());
+    data.BaseAmount = amount;
+    data.Fee = 0;
+    data.RatesTable = RatesArrayOfType(1);
+    data.Amounts = amounts.get();
+    CalculateProlongationFee(data);
+
+    PProlongationFee->setText(QString::fromUtf8(FormatDecimal(data.Fee, 2)));
+    ListView->setRowCount(0);
+    ListView->setRowCount(amounts->Count());
+    for (int i = 0; i < amounts->Count(); ++i) {
+        const CInterestAmount& row = *CommonIterator<CInterestAmount>(amounts.get(), i).Current();
+        ListView->setItem(i, 0, Cell(DateText(row.DateFrom), false));
+        ListView->setItem(i, 1, Cell(DateText(row.DateTo), false));
+        ListView->setItem(i, 2, Cell(QString::number(DaysInclusive(row.DateFrom, row.DateTo)), true));
+        ListView->setItem(i, 3, Cell(QString::fromUtf8(FormatDecimal(row.Rate * 100, 4)), true));
+        ListView->setItem(i, 4, Cell(QString::fromUtf8(FormatDecimal(row.Amount, 4)), true));
+    }
+
+    PrintResultsFrame->SetEnabled(false);
+    auto script = std::make_unique<TProlongationFeeScript>();
+    script->FeeData = &data;
+    script->SetTitle(QStringLiteral("Opłata prolongacyjna"));
+    script->Make(PrintResultsFrame->DocumentScript);
+    PrintResultsFrame->SetEnabled(true);
+}
+
+void TKRX300VAL26_PF::BAboutClick() { AboutWnd->ShowModal(); }
+
+void TKRX300VAL26_PF::BCloseClick() { close(); }
+
+bool TKRX300VAL26_PF::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EAmount && event->type() == QEvent::KeyPress && EAmountKeyDown(static_cast<QKeyEvent*>(event)))
+        return true;
+    return TBaseForm::eventFilter(watched, event);
+}
+
+void TKRX300VAL26_PF::resizeEvent(QResizeEvent* event)
+{
+    TBaseForm::resizeEvent(event);
+    // The result group, the list in it, the results frame and the online
+    // link follow the window's bottom edge.
+    const int grow = height() - LayoutHeight;
+    GBResult->resize(GBResult->width(), 268 + grow);
+    ListView->resize(ListView->width(), 164 + grow);
+    PrintResultsFrame->move(PrintResultsFrame->x(), 234 + grow);
+    GoOnlineFrame->move(GoOnlineFrame->x(), 490 + grow);
 }

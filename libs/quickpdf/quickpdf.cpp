@@ -35,6 +35,7 @@
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <map>
 #include <memory>
@@ -400,6 +401,19 @@ bool ReadSigner(const char* fileName, const char* password, TSigner& signer)
     return signer.Key && signer.Cert;
 }
 
+// Whether the certificate may sign now: within its period of validity and,
+// when it names the uses of its key, meant for signatures. A signature of
+// any other certificate would be rejected by every verifier.
+bool MaySign(X509* cert)
+{
+    if (X509_cmp_current_time(X509_get0_notBefore(cert)) != -1)
+        return false;
+    if (X509_cmp_current_time(X509_get0_notAfter(cert)) != 1)
+        return false;
+    const std::uint32_t usage = X509_get_key_usage(cert);
+    return usage == UINT32_MAX || (usage & (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION)) != 0;
+}
+
 // The certificate holder's common name, as UTF-8.
 std::string CommonName(X509* cert)
 {
@@ -473,7 +487,7 @@ std::int32_t Sign(const char* inputFileName, const char* openPassword, const cha
     if (!inputFileName || !*inputFileName || !outputFileName || !*outputFileName)
         return 0;
     TSigner signer;
-    if (!ReadSigner(pfxFileName, pfxPassword, signer))
+    if (!ReadSigner(pfxFileName, pfxPassword, signer) || !MaySign(signer.Cert.get()))
         return 0;
 
     std::shared_ptr<QPDF> pdf = ReadPdf(inputFileName, openPassword);

@@ -139,6 +139,8 @@ typedef std::int32_t (*TQuickPDF_MergeFileListFast)(std::int32_t iInstanceID, co
 // invisible one; "Podpis1" when the name is empty), over the whole file.
 // The output may be the input. 1 on success; 0 when the input is not a PDF
 // or cannot be opened, the PKCS#12 file cannot be read with the password,
+// its certificate is expired or not yet valid or its key usage is not for
+// signatures (digital signature or non-repudiation),
 // the name belongs to a field that is not an empty signature field, the PDF
 // is signed already (the output is written whole, which would break that
 // signature), or the output cannot be written (the output is then left as

@@ -45,11 +45,8 @@ void CreateSharedWindow(TSharedWindow window, const TProgramTraits& traits)
     case TSharedWindow::PdfPreview:
         Application->CreateForm(PdfPreviewWnd);
         break;
-    // The remaining windows are created here, into their global variables,
-    // as they join the suite.
-    case TSharedWindow::Calendar:
-        break;
     // The program's own windows.
+    case TSharedWindow::Calendar:
     case TSharedWindow::AboutEx:
     case TSharedWindow::UpdateMessageBox:
     case TSharedWindow::CustomMessage:
@@ -62,17 +59,6 @@ void CreateSharedWindow(TSharedWindow window, const TProgramTraits& traits)
 }
 
 } // namespace
-
-QList<TSharedWindow> CalculatorWindows(bool withCalendar, bool withPdfPreview)
-{
-    QList<TSharedWindow> windows{TSharedWindow::About, TSharedWindow::Licence};
-    if (withCalendar)
-        windows << TSharedWindow::Calendar;
-    windows << TSharedWindow::PreviewProgress << TSharedWindow::PrintPreview << TSharedWindow::PrintRange;
-    if (withPdfPreview)
-        windows << TSharedWindow::PdfPreview;
-    return windows;
-}
 
 QList<TSharedWindow> LaunchpadWindows()
 {

@@ -1,8 +1,12 @@
 #include "launcher/AboutForm.h"
 #include "launcher/AboutFormEx.h"
+#include "launcher/CustomMessageFormBase.h"
 #include "launcher/LicenceForm.h"
+#include "launcher/UpdateMessageBoxForm.h"
+#include "launcher/UpdateThread.h"
 #include "launcher/launchpad/MainForm.h"
 #include "platform/Application.h"
+#include "platform/WinProcess.h"
 #include "programs/common/ProgramMain.h"
 
 int main(int argc, char** argv)
@@ -18,6 +22,12 @@ int main(int argc, char** argv)
         case TSharedWindow::AboutEx:
             Application->CreateForm(Launchpad::AboutWndEx);
             break;
+        case TSharedWindow::UpdateMessageBox:
+            Application->CreateForm(UpdateMessageBoxWnd);
+            break;
+        case TSharedWindow::CustomMessage:
+            Application->CreateForm(CustomMessageWndBase);
+            break;
         case TSharedWindow::LaunchpadAbout:
             Application->CreateForm(Launchpad::AboutWnd);
             break;
@@ -28,5 +38,16 @@ int main(int argc, char** argv)
             break;
         }
     };
-    return RunProgram(argc, argv, traits);
+    traits.BeforeRun = [] {
+        // Shown once, empty, and closed at once; then the check starts.
+        UpdateMessageBoxWnd->show();
+        UpdateMessageBoxWnd->close();
+        StartUpdateThread();
+    };
+    const int exitCode = RunProgram(argc, argv, traits);
+    // A check still under way ends with the process, as the program's
+    // other threads do: nothing of the program's teardown runs under it.
+    if (UpdateThreadRunning())
+        ExitProcess(UINT(exitCode));
+    return exitCode;
 }

@@ -1,9 +1,11 @@
-// The run-time library's list saving and date-and-time text under the
-// Polish regional settings.
+// The run-time library's list saving, date-time values and date-and-time
+// text under the Polish regional settings.
 #include "frame/RtlUtils.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLocale>
+
+#include <cmath>
 
 class TestRtlUtils : public QObject {
     Q_OBJECT
@@ -67,6 +69,45 @@ private Q_SLOTS:
     {
         QFETCH(QDateTime, value);
         QTEST(DateTimeToStr(value), "text");
+    }
+
+    void dateToStr()
+    {
+        QCOMPARE(DateToStr(EncodeDate(2024, 1, 1) + 0.999), QStringLiteral("01.01.2024"));
+        QCOMPARE(DateToStr(0), QStringLiteral("30.12.1899"));
+        QCOMPARE(DateToStr(-693594), QString());
+        const TDateTime now = Now();
+        QCOMPARE(DateToStr(now), QLocale().toString(QDate::currentDate(), QStringLiteral("dd.MM.yyyy")));
+        QVERIFY(now - std::trunc(now) < 1);
+    }
+
+    void strToDate_data()
+    {
+        const int year = QDate::currentDate().year();
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date"); // invalid: EConvertError
+        QTest::newRow("short date") << "05.03.2026" << QDate(2026, 3, 5);
+        QTest::newRow("one digit, blanks around") << " 5.3.2026 " << QDate(2026, 3, 5);
+        QTest::newRow("no year") << "29.2" << (QDate::isLeapYear(year) ? QDate(year, 2, 29) : QDate());
+        QTest::newRow("two-digit year") << "1.1." + QString::number(year % 100) << QDate(year, 1, 1);
+        QTest::newRow("two-digit year, 60 years back")
+            << "1.1." + QString::number((year - 60) % 100) << QDate(year + 40, 1, 1);
+        QTest::newRow("31 April") << "31.04.2026" << QDate();
+        QTest::newRow("year 0") << "1.1.0000" << QDate();
+        QTest::newRow("letters") << "1.a.2026" << QDate();
+        QTest::newRow("other separator") << "2026-03-05" << QDate();
+        QTest::newRow("four parts") << "1.1.2026.1" << QDate();
+        QTest::newRow("empty") << "" << QDate();
+    }
+    void strToDate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        if (!date.isValid()) {
+            QVERIFY_THROWS_EXCEPTION(EConvertError, StrToDate(text));
+            return;
+        }
+        QCOMPARE(StrToDate(text), EncodeDate(quint16(date.year()), quint16(date.month()), quint16(date.day())));
     }
 };
 

@@ -163,19 +163,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("messagePart");
         const quint16 port = UnusedPort();
         QVERIFY(port != 0);
-        QTest::newRow("untrusted certificate") << FUntrusted.Url(QStringLiteral("/ok")) << true << "certificate";
+        QTest::newRow("untrusted certificate") << FUntrusted.Url(QStringLiteral("/ok")) << true
+                                                 << "Certyfikat serwera 127.0.0.1 nie jest zaufany.";
         QTest::newRow("test CA unknown to the system store") << FHttps.Url(QStringLiteral("/ok")) << false
-                                                             << "certificate";
-        QTest::newRow("host name mismatch") << FWrongName.Url(QStringLiteral("/ok")) << true << "127.0.0.1";
+                                                             << "Certyfikat serwera 127.0.0.1 nie jest zaufany.";
+        QTest::newRow("host name mismatch") << FWrongName.Url(QStringLiteral("/ok")) << true
+                                            << "Certyfikat serwera 127.0.0.1 został wystawiony dla innego adresu.";
         QTest::newRow("nothing listening")
-            << QStringLiteral("https://127.0.0.1:%1/ok").arg(port) << true << QString::number(port);
-        QTest::newRow("unknown host") << "https://registry.invalid/ok" << true << "registry.invalid";
+            << QStringLiteral("https://127.0.0.1:%1/ok").arg(port) << true
+            << "Nie można połączyć się z serwerem 127.0.0.1: serwer nie przyjmuje połączeń.";
+        QTest::newRow("unknown host") << "https://registry.invalid/ok" << true << "Nie znaleziono serwera registry.invalid.";
         QTest::newRow("body over the limit") << FHttps.Url(QStringLiteral("/big")) << true << "1100";
         QTest::newRow("unsized body over the limit") << FHttps.Url(QStringLiteral("/big-unsized")) << true << "1100";
         QTest::newRow("headers over the limit") << FHttps.Url(QStringLiteral("/big-headers")) << true << "65536";
-        QTest::newRow("body cut short") << FHttps.Url(QStringLiteral("/short")) << true << "";
-        QTest::newRow("file scheme") << "file:///etc/hostname" << true << "";
-        QTest::newRow("not a URL") << "https://" << true << "";
+        QTest::newRow("body cut short") << FHttps.Url(QStringLiteral("/short")) << true
+                                      << "Połączenie z serwerem 127.0.0.1 zostało przerwane.";
+        QTest::newRow("file scheme") << "file:///etc/hostname" << true << "Nieprawidłowy adres serwera.";
+        QTest::newRow("not a URL") << "https://" << true << "Nieprawidłowy adres serwera.";
     }
     void failures()
     {

@@ -15,6 +15,11 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509v3.h>
+
 #include <cmath>
 #include <memory>
 
@@ -146,6 +151,41 @@ QString TextPdf(TQuickPDF& pdf, const QString& dir, const QString& name)
     const QString target = dir + QLatin1Char('/') + name;
     QFile::remove(target);
     return QFile::rename(file, target) ? target : QString();
+}
+
+// A PKCS#12 file with a self-signed certificate valid from `fromDays` to
+// `toDays` days from now and the key usage given (none when null); false
+// when it could not be made.
+bool MakeCertificate(const QString& file, long fromDays, long toDays, const char* keyUsage, const char* password)
+{
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* cert = X509_new();
+    bool made = key && cert && X509_set_version(cert, 2) && ASN1_INTEGER_set(X509_get_serialNumber(cert), 7) &&
+                X509_gmtime_adj(X509_getm_notBefore(cert), fromDays * 86400) &&
+                X509_gmtime_adj(X509_getm_notAfter(cert), toDays * 86400) && X509_set_pubkey(cert, key);
+    if (made) {
+        X509_NAME* name = X509_get_subject_name(cert);
+        made = X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
+                                          reinterpret_cast<const unsigned char*>("Anna Nowak"), -1, -1, 0) &&
+               X509_set_issuer_name(cert, name);
+    }
+    if (made && keyUsage) {
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, NID_key_usage, keyUsage);
+        made = ext && X509_add_ext(cert, ext, -1);
+        X509_EXTENSION_free(ext);
+    }
+    made = made && X509_sign(cert, key, EVP_sha256()) > 0;
+    PKCS12* p12 = made ? PKCS12_create(password, "podpis", key, cert, nullptr, 0, 0, 0, 0, 0) : nullptr;
+    BIO* out = p12 ? BIO_new_file(file.toUtf8().constData(), "wb") : nullptr;
+    made = out && i2d_PKCS12_bio(out, p12) == 1;
+    BIO_free(out);
+    PKCS12_free(p12);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return made;
 }
 
 } // namespace
@@ -529,6 +569,58 @@ private Q_SLOTS:
         QFile f(source);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
+    }
+
+    // A file saved over a private temporary file stays private.
+    void savedOverPrivateFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("PDF123.tmp"));
+        QFile created(file);
+        QVERIFY(created.open(QIODevice::WriteOnly));
+        created.close();
+        QVERIFY(created.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        const QString page = TextPdf(*FPdf, dir.path(), QStringLiteral("strona.pdf"));
+        FPdf->ClearFileList(ListName);
+        FPdf->AddToFileList(ListName, page.toUtf8());
+        QCOMPARE(FPdf->MergeFileListFast(ListName, file.toUtf8()), 1);
+        FPdf->ClearFileList(ListName);
+        QCOMPARE(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("1"));
+        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // Only a certificate that is valid now and meant for signatures signs.
+    void certificateChecked_data()
+    {
+        QTest::addColumn<int>("fromDays");
+        QTest::addColumn<int>("toDays");
+        QTest::addColumn<QByteArray>("keyUsage");
+        QTest::addColumn<int>("result");
+        QTest::newRow("valid, no key usage") << -1 << 30 << QByteArray() << 1;
+        QTest::newRow("digital signature") << -1 << 30 << QByteArray("critical,digitalSignature") << 1;
+        QTest::newRow("non-repudiation") << -1 << 30 << QByteArray("nonRepudiation,keyEncipherment") << 1;
+        QTest::newRow("expired") << -30 << -1 << QByteArray("digitalSignature") << 0;
+        QTest::newRow("not yet valid") << 1 << 30 << QByteArray("digitalSignature") << 0;
+        QTest::newRow("key encipherment only") << -1 << 30 << QByteArray("keyEncipherment,dataEncipherment") << 0;
+        QTest::newRow("certificate signing only") << -1 << 30 << QByteArray("keyCertSign,cRLSign") << 0;
+    }
+    void certificateChecked()
+    {
+        QFETCH(int, fromDays);
+        QFETCH(int, toDays);
+        QFETCH(QByteArray, keyUsage);
+        QFETCH(int, result);
+        QTemporaryDir dir;
+        const QString pfx = dir.filePath(QStringLiteral("certyfikat.p12"));
+        QVERIFY(MakeCertificate(pfx, fromDays, toDays, keyUsage.isEmpty() ? nullptr : keyUsage.constData(), "hasło"));
+        const QString in = TextPdf(*FPdf, dir.path(), QStringLiteral("do-podpisu.pdf"));
+        const QString out = dir.filePath(QStringLiteral("podpisany.pdf"));
+        QCOMPARE(FPdf->SignFile(in.toUtf8(), "", "", out.toUtf8(), pfx.toUtf8(), "hasło", "Powód", "Kraków", ""),
+                 result);
+        QCOMPARE(QFile::exists(out), result == 1);
+        if (result == 1)
+            QVERIFY(PdfSig(out).contains(QStringLiteral("Signature is Valid")));
     }
 
     // Writing the file anew would break the signature it has.

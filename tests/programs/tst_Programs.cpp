@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -76,12 +77,38 @@ private Q_SLOTS:
         QVERIFY2(window, process.readAllStandardError().constData());
         QCOMPARE(WindowText(window), caption);
         QVERIFY(SetForegroundWindow(window));
+        // No program loads glossa.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("libglossa.so"));
 
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         QVERIFY(process.waitForFinished(20000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(!FindWindowA(className.constData(), nullptr));
+    }
+
+    // Every calculator carries the glossa binding and the language records,
+    // linked in though never initialised; launchpad carries neither.
+    void calculatorsCarryTheLanguageUnits_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("carries");
+        for (const char* calculator : {"acctverify", "intlverify", "weightconv", "lengthconv", "areaconv",
+                                       "volumeconv", "extfee", "foreigndiem", "homeallow", "lodgeflat", "townfare"})
+            QTest::newRow(calculator) << QString::fromLatin1(calculator) << true;
+        QTest::newRow("launchpad") << QStringLiteral("launchpad") << false;
+    }
+    void calculatorsCarryTheLanguageUnits()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, carries);
+        const auto nm = TestSupport::RunProcess(
+            QStringLiteral("nm"), {QStringLiteral("-C"), QStringLiteral("--defined-only"), TestSupport::ProgramPath(program)});
+        QVERIFY2(nm.finished && nm.exitCode == 0, nm.err.constData());
+        for (const char* symbol : {" InitGUIGlossa(", " ULX_LngStrW(", " GUILanguages()", " VerifyResource("})
+            QVERIFY2(nm.out.contains(symbol) == carries, symbol);
     }
 
     // The socket of a program that died counts as no window and is removed.

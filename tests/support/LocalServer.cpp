@@ -15,7 +15,8 @@ namespace TestSupport {
 
 namespace {
 constexpr int OpensslTimeoutMs = 30000;
-constexpr int StartTimeoutMs = 15000;
+// A bound only: python starts in well under a second on an idle machine.
+constexpr int StartTimeoutMs = 60000;
 } // namespace
 
 // ---------------------------------------------------------------- TTestCa

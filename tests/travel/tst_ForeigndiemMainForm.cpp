@@ -124,6 +124,54 @@ private Q_SLOTS:
         QCOMPARE(W->RBMax8Hours->font().family(), QStringLiteral("Tahoma"));
     }
 
+    // The captions a user reads; the feeding box wraps its caption on two lines.
+    void captions_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("caption");
+        const QList<std::pair<const char*, const char*>> rows{
+            {"GroupBox1", "Czas trwania podróży:"},
+            {"RBMax8Hours", "do 8 godzin"},
+            {"RBMaxHalfDay", "ponad 8 do 12 godzin"},
+            {"RBMaxOneDay", "ponad 12 do 24 godzin"},
+            {"RBMoreThanDay", "więcej niż 24 godziny:"},
+            {"LWholeDays", "pełne doby:"},
+            {"LTrailingHours", "ostatnia (niepełna) doba:"},
+            {"RBNoTrailing", "brak"},
+            {"RBTrailingMax8", "do 8 godzin"},
+            {"RBTrailingMax12", "ponad 8 do 12 godzin"},
+            {"RBTrailing12Plus", "ponad 12 godzin"},
+            {"GroupBox4", "Kraj docelowy i stawka diety:"},
+            {"RBStatutoryRate", "stawka wg rozporządzenia"},
+            {"RBCustomRate", "stawka własna:"},
+            {"GroupBox3", "Dodatkowe opcje:"},
+            {"CBFeeding", "Delegowany otrzymał częściowe lub całkowite bezpłatne wyżywienie w postaci:"},
+            {"CBBreakfast", "śniadania (15%)"},
+            {"CBDinner", "obiadu (30%)"},
+            {"CBSupper", "kolacji (30%)"},
+            {"GroupBox2", "Dieta:"},
+            {"BCalculate", "OBLICZ"},
+            {"BHelp", "?..."},
+            {"BClose", "Zamknij"},
+        };
+        for (const auto& [control, caption] : rows)
+            QTest::newRow(control) << QString::fromLatin1(control) << QString::fromUtf8(caption);
+    }
+    void captions()
+    {
+        QFETCH(QString, control);
+        QWidget* widget = W->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text();
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            text = label->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            text = group->title();
+        QTEST(text.replace(u'\n', u' '), "caption");
+    }
+
     // The list holds every country sorted as in Polish, each item with its
     // own record.
     void countryList()

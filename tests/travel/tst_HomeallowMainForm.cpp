@@ -6,6 +6,7 @@
 #include "travel/homeallow/MainForm.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -72,6 +73,21 @@ private Q_SLOTS:
         QCOMPARE(W->LAllowance->text(), QStringLiteral("22,50"));
         QVERIFY(PrintButtonsEnabled(W->PrintResultsFrame));
         Screenshot(W, QStringLiteral("homeallow-start.png"));
+    }
+
+    // The captions that differ from foreigndiem's, and the controls it lacks.
+    void captions()
+    {
+        QCOMPARE(W->RBMaxOneDay->text(), QStringLiteral("powyżej 12 do 24 godzin"));
+        QCOMPARE(W->RBTrailing8Plus->text(), QStringLiteral("powyżej 8 godzin"));
+        QCOMPARE(W->GroupBox4->title(), QStringLiteral("Stawka diety:"));
+        QCOMPARE(W->RBStatutoryRate->text(), QStringLiteral("wg rozporządzenia"));
+        QCOMPARE(W->RBCustomRate->text(), QStringLiteral("własna:"));
+        QCOMPARE(W->CBBreakfast->text(), QStringLiteral("śniadania (25%)"));
+        QCOMPARE(W->CBDinner->text(), QStringLiteral("obiadu (50%)"));
+        QCOMPARE(W->CBSupper->text(), QStringLiteral("kolacji (25%)"));
+        for (const char* absent : {"RBMax8Hours", "RBTrailingMax12", "CBCountry"})
+            QVERIFY2(!W->findChild<QWidget*>(QString::fromLatin1(absent)), absent);
     }
 
     // Three full days and a short last day with breakfast, printed.

@@ -26,6 +26,7 @@
 #include <QPageSize>
 #include <QTimer>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -405,12 +406,26 @@ private Q_SLOTS:
     }
 
     // The registry out of reach: the results first, then exactly one warning
-    // with the client's message.
+    // with the client's message, in Polish.
+    void registryUnreachable_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("connection refused")
+            << true << "Nie można połączyć się z serwerem 127.0.0.1: serwer nie przyjmuje połączeń.";
+        QTest::newRow("certificate not trusted") << false << "Certyfikat serwera 127.0.0.1 nie jest zaufany.";
+    }
     void registryUnreachable()
     {
+        QFETCH(bool, refused);
+        QFETCH(QString, message);
         const quint16 port = UnusedPort();
         QVERIFY(port != 0);
-        qputenv("PZ_REGISTRY_HOST", QStringLiteral("127.0.0.1:%1").arg(port).toUtf8());
+        if (refused)
+            qputenv("PZ_REGISTRY_HOST", QStringLiteral("127.0.0.1:%1").arg(port).toUtf8());
+        else
+            qunsetenv("PZ_CA_FILE");  // the test CA is unknown to the system's store
+        const auto restoreCa = qScopeGuard([this] { qputenv("PZ_CA_FILE", FCa->CertFile().toLocal8Bit()); });
         Type(QStringLiteral("75 1234 5676 0000 1234 5678 9012"));
 
         QList<TShown> atBox;
@@ -425,9 +440,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].icon, QStringLiteral("warning"));
         QCOMPARE(boxes[0].caption, QStringLiteral("Weryfikator numeru rachunku bankowego (NRB)"));
-        QVERIFY2(boxes[0].text.startsWith(WarningPrefix), qPrintable(boxes[0].text));
-        QVERIFY2(boxes[0].text.size() > WarningPrefix.size(), qPrintable(boxes[0].text));
-        QVERIFY2(boxes[0].text.contains(QString::number(port)), qPrintable(boxes[0].text));
+        QCOMPARE(boxes[0].text, WarningPrefix + message);
         QCOMPARE(boxes[0].overrideCursor, -1);
 
         QCOMPARE(atBox.size(), 1);

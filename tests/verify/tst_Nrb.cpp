@@ -354,8 +354,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("readTimeout");
         QTest::addColumn<QString>("messagePart");
         const int standard = TNrbClient::DefaultReadTimeout;
-        QTest::newRow("untrusted certificate") << 0 << standard << "certificate";
-        QTest::newRow("nothing listening") << 1 << standard << "";
+        QTest::newRow("untrusted certificate") << 0 << standard << "Certyfikat serwera 127.0.0.1 nie jest zaufany.";
+        QTest::newRow("nothing listening") << 1 << standard << "serwer nie przyjmuje połączeń";
         QTest::newRow("accepts and stays silent") << 2 << 1000 << "1000 ms";
         // Each byte in time for the read time-out; the deadline ends it.
         QTest::newRow("drips a byte every 5 s") << 3 << 6000 << "odpowiedzi w ciągu 11000 ms";
@@ -376,7 +376,6 @@ private Q_SLOTS:
             const quint16 port = UnusedPort();
             QVERIFY(port != 0);
             hostPort = QStringLiteral("127.0.0.1:%1").arg(port);
-            messagePart = QString::number(port);
         } else {
             if (server == 2)
                 local.SetMode(TLocalServer::TMode::Silent);

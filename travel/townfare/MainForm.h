@@ -1,15 +1,30 @@
 #pragma once
-#include "frame/BaseForm.h"
+// The main window of townfare: the lump sum for local travel on a business
+// trip.
+#include "travel/LumpSumForm.h"
 
-class TGoOnlineFrame;
+namespace Ui {
+class TKRX300VAL26_LT;
+}
 
-// The main window of townfare.
-class TKRX300VAL26_LT : public TBaseForm {
+class TKRX300VAL26_LT : public TLumpSumForm {
     Q_OBJECT
 public:
     explicit TKRX300VAL26_LT(QWidget* AOwner = nullptr);
+    ~TKRX300VAL26_LT() override;
 
-    TGoOnlineFrame* GoOnlineFrame;
+    // The number of days: the edit and its up-down.
+    QLineEdit* EDays;
+    QSpinBox* UDDays;
+
+    void EDaysChange();
+
+protected:
+    std::unique_ptr<TLumpSumScript> CreateScript() override;
+    UnicodeString ReportTitle() override;
+
+private:
+    Ui::TKRX300VAL26_LT* FUi;
 };
 
 extern TKRX300VAL26_LT* KRX300VAL26_LT;

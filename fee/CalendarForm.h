@@ -1,0 +1,44 @@
+#pragma once
+// The dialog in which a date frame's date is picked from a month calendar.
+#include "frame/BaseForm.h"
+#include "platform/SysUtils.h"
+
+namespace Ui {
+class TCalendarWnd;
+}
+class QCalendarWidget;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+
+class TCalendarWnd : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TCalendarWnd(QWidget* AOwner = nullptr);
+    ~TCalendarWnd() override;
+
+    QCalendarWidget* Calendar;
+    QFrame* Panel;
+    QPushButton* BOK;
+    QPushButton* BCancel;
+
+    // The calendar's day at midnight.
+    virtual TDateTime GetDate();
+    virtual void SetDate(TDateTime AValue);
+    TDateTime Date() { return GetDate(); }
+
+    // Shows the dialog at the date; with "OK" the picked day (at midnight)
+    // goes into the date and, as short date text, into the field, and the
+    // result is true. Otherwise both stay as they were.
+    bool PickDateToEditField(TDateTime& ADate, QLineEdit* AEdit);
+
+    void FormCreate();
+    void FormShow();
+    void BOKClick();
+    void BCancelClick();
+
+private:
+    Ui::TCalendarWnd* FUi;
+};
+
+extern TCalendarWnd* CalendarWnd;

@@ -1,0 +1,145 @@
+#include "fee/DateFrm.h"
+
+#include "fee/CalendarForm.h"
+#include "frame/Datacoreconst.h"
+#include "frame/RtlUtils.h"
+#include "platform/Application.h"
+#include "ui_DateFrm.h"
+
+#include <QIcon>
+
+namespace {
+// A picture in its normal and its disabled state.
+QIcon TwoStateIcon(const QString& name)
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/pictures/%1.png").arg(name), QSize(), QIcon::Normal);
+    icon.addFile(QStringLiteral(":/pictures/%1_disabled.png").arg(name), QSize(), QIcon::Disabled);
+    return icon;
+}
+
+// The class library's clBtnFace and clWhite as the field's background.
+void SetFieldColour(QLineEdit* edit, bool white)
+{
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, white ? QColor(Qt::white) : edit->palette().color(QPalette::Button));
+    edit->setPalette(palette);
+}
+} // namespace
+
+TTDateFrame::TTDateFrame(QWidget* AOwner) : QFrame(AOwner), FDate(Now()), FUi(new Ui::TTDateFrame)
+{
+    FUi->setupUi(this);
+    EDate = FUi->EDate;
+    BChange = FUi->BChange;
+    BClear = FUi->BClear;
+
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11); // 8 points at 96 pixels per inch
+    setFont(font);
+    QPalette palette = EDate->palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 128));
+    EDate->setPalette(palette);
+    BChange->setIcon(TwoStateIcon(QStringLiteral("calendar")));
+    BClear->setIcon(TwoStateIcon(QStringLiteral("clear")));
+    BChange->setIconSize(QSize(16, 16));
+    BClear->setIconSize(QSize(16, 16));
+
+    ConnectHandler(BChange, &QToolButton::clicked, this, &TTDateFrame::BChangeClick);
+    ConnectHandler(BClear, &QToolButton::clicked, this, &TTDateFrame::BClearClick);
+    ConnectHandler(EDate, &QLineEdit::textChanged, this, &TTDateFrame::EDateChange);
+    UpdateLayout();
+}
+
+TTDateFrame::~TTDateFrame() { delete FUi; }
+
+void TTDateFrame::SetEnabled(bool AValue)
+{
+    setEnabled(AValue);
+    EDate->setEnabled(AValue);
+    BChange->setEnabled(AValue);
+    BClear->setEnabled(AValue);
+}
+
+void TTDateFrame::SetDate(TDateTime AValue)
+{
+    FUpdating = true;
+    try {
+        FDate = AValue;
+        EDate->setText(AValue == EmptyDate ? QString() : DateToStr(AValue));
+    } catch (...) {
+        FUpdating = false;
+        throw;
+    }
+    FUpdating = false;
+    UpdateLayout();
+}
+
+void TTDateFrame::SetEditable(bool AValue)
+{
+    if (AValue == FEditable)
+        return;
+    FEditable = AValue;
+    UpdateLayout();
+}
+
+void TTDateFrame::UpdateLayout()
+{
+    BClear->setVisible(FClearButtonVisible);
+    if (FClearButtonVisible) {
+        BClear->move(width() - BClear->width(), BClear->y());
+        BChange->move(BClear->x() - BChange->width(), BChange->y());
+    } else {
+        BChange->move(width() - BChange->width(), BChange->y());
+    }
+    EDate->resize(BChange->x() - 1, EDate->height());
+    EDate->setReadOnly(!FEditable);
+    SetFieldColour(EDate, FEditable);
+}
+
+void TTDateFrame::SetClearButtonVisible(bool AValue)
+{
+    FClearButtonVisible = AValue;
+    UpdateLayout();
+}
+
+void TTDateFrame::BChangeClick()
+{
+    FUpdating = true;
+    try {
+        TDateTime date = FDate == EmptyDate ? Now() : FDate;
+        if (CalendarWnd->PickDateToEditField(date, EDate)) {
+            FDate = date;
+            if (FOnChange)
+                FOnChange(this);
+        }
+    } catch (...) {
+        FUpdating = false;
+        throw;
+    }
+    FUpdating = false;
+}
+
+void TTDateFrame::BClearClick() { SetDate(EmptyDate); }
+
+void TTDateFrame::FrameResize() { UpdateLayout(); }
+
+void TTDateFrame::EDateChange()
+{
+    if (!FEditable || FUpdating)
+        return;
+    try {
+        FDate = StrToDate(Trim(EDate->text()));
+    } catch (const EConvertError&) {
+        // A text that is no date keeps the date held.
+    }
+    if (FOnChange)
+        FOnChange(this);
+}
+
+void TTDateFrame::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    if (EDate)
+        FrameResize();
+}

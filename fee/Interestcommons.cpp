@@ -1,0 +1,45 @@
+#include "fee/Interestcommons.h"
+
+#include "fee/Calccommons.h"
+#include "platform/WinResources.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
+namespace Pentarataxcalc {
+
+namespace {
+struct TRatesTableSource {
+    int ResourceId;
+    const char* FilePrefix;
+};
+// The resource and the beginning of the temporary file's name, by type.
+constexpr TRatesTableSource Sources[] = {
+    {10001, "~ratestable"},      {10002, "~ccratestable"},       {10003, "~ccdelayratestable"},
+    {10004, "~comhcratestable"}, {10005, "~comnhcratestable"},
+};
+} // namespace
+
+void LoadRatesTable(uint32_t AType)
+{
+    CInterestRatesArray* table = RatesArrayOfType(AType);
+    if (!table)
+        return;
+    const TRatesTableSource& source = Sources[AType - 1];
+    const QByteArray bytes = LoadRCData(source.ResourceId);
+
+    // Created with a unique name, for this user only, and removed when it
+    // goes out of scope, whatever happens in between.
+    // Qt gives no temporary folder when the one named is not there.
+    const QString folder = QDir::tempPath();
+    QTemporaryFile file(folder + u'/' + QString::fromLatin1(source.FilePrefix) + QStringLiteral("-XXXXXX.tmp"));
+    if (folder.isEmpty() || !file.open())
+        throw EFCreateError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(file.fileTemplate(), file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw EFCreateError(QStringLiteral("Cannot write file \"%1\". %2").arg(file.fileName(), file.errorString()));
+    file.close();
+    table->LoadFromFile(QFile::encodeName(file.fileName()));
+}
+
+} // namespace Pentarataxcalc

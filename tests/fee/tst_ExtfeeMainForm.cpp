@@ -1,0 +1,633 @@
+// The main window of extfee driven through its controls, with its dates
+// picked in the real calendar dialog, over rate table 1 as the program loads
+// it; its report, printed into a PDF file and read back.
+#include "fee/CalendarForm.h"
+#include "fee/Calccommons.h"
+#include "fee/DateFrm.h"
+#include "fee/Interestcommons.h"
+#include "fee/extfee/CalcDocPreprocessor.h"
+#include "fee/extfee/MainForm.h"
+#include "frame/AboutForm.h"
+#include "frame/Charmap.h"
+#include "frame/GoOnlineFrm.h"
+#include "frame/Pixkit.h"
+#include "frame/RtlUtils.h"
+#include "frame/Shapemathlib.h"
+#include "frame/ZidAppCommonsNumUtils.h"
+#include "platform/Controls.h"
+#include "print/PageComposer.h"
+#include "print/PreviewProgressForm.h"
+#include "print/PrintPreviewForm.h"
+#include "print/PrintResultsFrm.h"
+#include "print/Printers.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace TestSupport;
+using namespace Pentarataxcalc;
+
+namespace {
+
+const QString FirstAfterLast = QStringLiteral("Pierwszy dzień naliczania opłaty nie może być późniejszy niż ostatni.");
+const QString NoAmount = QStringLiteral("Kwota podstawy obliczenia opłaty musi być większa od 0.");
+const QString Nbsp = QString(QChar(0x00A0));
+
+QString Today() { return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")); }
+
+TDateTime DateValue(const QDate& date)
+{
+    return EncodeDate(quint16(date.year()), quint16(date.month()), quint16(date.day()));
+}
+
+// The lines of a script between its body tag and the closing program lines.
+QStringList ReportBody(const QByteArrayList& script)
+{
+    QStringList body;
+    bool inBody = false;
+    for (const QByteArray& line : script) {
+        if (line.startsWith("<p class=\"subtext\">"))
+            break;
+        if (inBody)
+            body.append(QString::fromUtf8(line));
+        if (line.endsWith("<body>"))
+            inBody = true;
+    }
+    return body;
+}
+
+const QString TableHead = QStringLiteral(
+    "<table class=\"table\"><columns><col width=\"21%\" textalign=\"center\" /><col width=\"21%\" "
+    "textalign=\"center\" /><col width=\"15%\" textalign=\"center\" /><col width=\"21%\" textalign=\"center\" />"
+    "<col width=\"21%\" textalign=\"center\" /></columns><trow><tcell>Od</tcell><tcell>Do</tcell><tcell>Dni</tcell>"
+    "<tcell>Stawka %</tcell><tcell>Kwota</tcell></trow>");
+
+} // namespace
+
+class TestExtfeeMainForm : public QObject {
+    Q_OBJECT
+
+    TKRX300VAL26_PF* W = nullptr;
+    QTemporaryDir FDir;
+
+    QList<QPushButton*> PrintButtons() const
+    {
+        return {W->PrintResultsFrame->BPrinter, W->PrintResultsFrame->BPreview, W->PrintResultsFrame->BPrint};
+    }
+    // 1 all enabled, 0 all disabled, -1 mixed.
+    int PrintButtonsState() const
+    {
+        int enabled = 0;
+        for (QPushButton* button : PrintButtons())
+            enabled += button->isEnabled() ? 1 : 0;
+        return enabled == 3 ? 1 : enabled == 0 ? 0 : -1;
+    }
+
+    // Picks the day in the calendar dialog that the frame's button opens,
+    // and leaves the dialog with "OK" or, when `cancel`, with "Anuluj".
+    void Pick(TTDateFrame* frame, const QDate& date, bool cancel = false)
+    {
+        bool shown = false;
+        QDate offered;
+        const QDate before = DateOfDateTime(frame->Date());
+        OnNextModal([&](QWidget* modal) {
+            shown = modal == CalendarWnd;
+            offered = CalendarWnd->Calendar->selectedDate();
+            CalendarWnd->Calendar->setSelectedDate(date);
+            QTest::mouseClick(cancel ? CalendarWnd->BCancel : CalendarWnd->BOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(frame->BChange, Qt::LeftButton);
+        QVERIFY(shown);
+        QVERIFY(!CalendarWnd->isVisible());
+        // The dialog opens at the frame's day.
+        QCOMPARE(offered, before);
+    }
+    void PickAll(const QDate& first, const QDate& last, const QDate& decision)
+    {
+        Pick(W->FirstDayFrame, first);
+        Pick(W->LastDayFrame, last);
+        Pick(W->DecisionDateFrame, decision);
+    }
+    void TypeAmount(const QString& text)
+    {
+        W->EAmount->clear();
+        QTest::keyClicks(W->EAmount, text);
+    }
+    void Calculate() { QTest::mouseClick(W->BCalc, Qt::LeftButton); }
+    // The message of the one error box that the action shows.
+    template <typename F> QString ErrorOf(F action)
+    {
+        MessageBoxSeam::AnswerNext(IDOK);
+        action();
+        const QList<MessageBoxSeam::Shown> boxes = MessageBoxSeam::TakeShown();
+        if (boxes.size() != 1)
+            return QStringLiteral("%1 boxes").arg(boxes.size());
+        if (boxes[0].icon != QLatin1String("error") || boxes[0].caption != W->windowTitle())
+            return boxes[0].icon + u' ' + boxes[0].caption;
+        return boxes[0].text;
+    }
+    QStringList Row(int row) const
+    {
+        QStringList cells;
+        for (int column = 0; column < W->ListView->columnCount(); ++column)
+            cells << W->ListView->item(row, column)->text();
+        return cells;
+    }
+    QString ShownState() const
+    {
+        QStringList rows;
+        for (int row = 0; row < W->ListView->rowCount(); ++row)
+            rows << Row(row).join(u' ');
+        return W->PProlongationFee->text() + u'|' + rows.join(u'/') + u'|' + W->EAmount->text() + u'|' +
+               QString::number(PrintButtonsState()) + u'|' + QString::number(W->PrintResultsFrame->DocumentScript.size());
+    }
+    void Screenshot(QWidget* widget, const QString& name)
+    {
+        const QString dir = QString::fromLocal8Bit(qgetenv("PZ_SCREENSHOT_DIR"));
+        if (!dir.isEmpty())
+            QVERIFY(widget->grab().save(QDir(dir).filePath(name)));
+    }
+    QString PdfText(const QString& pdf)
+    {
+        const ProcessResult r =
+            RunProcess(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                                     QStringLiteral("-")});
+        if (!r.finished || r.exitCode != 0)
+            return QString::fromUtf8(r.err);
+        return QString::fromUtf8(r.out).simplified();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InitCharmap(SharedLibraryPath("libcharmap.so"));
+        InitPageComposer(SharedLibraryPath("libpagecomposer.so"));
+        InitPixKit(SharedLibraryPath("libpixkit.so"));
+        InitShapemathLib(SharedLibraryPath("libshapemath.so"));
+        Printer()->setOutputFormat(QPrinter::PdfFormat);
+        QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
+        // The table as the program's start-up loads it.
+        LoadRatesTable(1);
+        QCOMPARE(RatesArrayOfType(1)->Count(), 106);
+
+        Application->CreateForm(KRX300VAL26_PF);
+        Application->CreateForm(AboutWnd);
+        Application->CreateForm(CalendarWnd);
+        Application->CreateForm(PreviewProgressWnd);
+        Application->CreateForm(PrintPreviewWnd);
+        W = KRX300VAL26_PF;
+        W->show();
+        QVERIFY(QTest::qWaitForWindowActive(W));
+    }
+
+    void cleanup() { QCOMPARE(MessageBoxSeam::TakeShown().size(), 0); }
+
+    // The window as it opens; Enter in the amount shows the amount message.
+    void startState()
+    {
+        Screenshot(W, QStringLiteral("extfee-start.png"));
+        QCOMPARE(W->windowTitle(), QStringLiteral("Kalkulator opłaty prolongacyjnej"));
+        QCOMPARE(W->size(), QSize(402, 514));
+        QCOMPARE(W->minimumWidth(), 402);
+        QCOMPARE(W->maximumWidth(), 402);
+        QVERIFY(W->maximumHeight() > 514);
+        QCOMPARE(W->GoOnlineFrame->CalcType, 17);
+        for (TTDateFrame* frame : {W->FirstDayFrame, W->LastDayFrame, W->DecisionDateFrame}) {
+            QCOMPARE(frame->EDate->text(), Today());
+            QVERIFY(frame->EDate->isReadOnly());
+            QVERIFY(!frame->BClear->isVisible());
+            QCOMPARE(frame->size(), QSize(124, 24));
+            QCOMPARE(frame->BChange->geometry().right(), frame->width() - 1);
+            QCOMPARE(frame->EDate->width(), frame->BChange->x() - 1);
+            QCOMPARE(frame->EDate->palette().color(QPalette::Text), QColor(0, 0, 128));
+        }
+        QCOMPARE(W->EAmount->text(), QStringLiteral("0,00"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->EAmount));
+        QCOMPARE(W->EAmount->width(), W->FirstDayFrame->EDate->width());
+        QCOMPARE(PrintButtonsState(), 0);
+        QCOMPARE(W->PProlongationFee->text(), QString());
+        QCOMPARE(W->ListView->rowCount(), 0);
+
+        QCOMPARE(W->GBData->title(), QStringLiteral("Dane:"));
+        QCOMPARE(W->GBResult->title(), QStringLiteral("Należna opłata prolongacyjna:"));
+        QCOMPARE(W->Label3->text(), QStringLiteral("Pierwszy dzień naliczania opłaty:"));
+        QCOMPARE(W->Label1->text(), QStringLiteral("Ostatni dzień naliczania opłaty:"));
+        QCOMPARE(W->Label2->text(), QStringLiteral("Podstawa naliczenia opłaty:"));
+        QCOMPARE(W->Label4->text(), QStringLiteral("Data ustalenia opłaty:"));
+        QCOMPARE(W->BCalc->text(), QStringLiteral("OBLICZ"));
+        QCOMPARE(W->BAbout->text(), QStringLiteral("?..."));
+        QCOMPARE(W->BClose->text(), QStringLiteral("Zamknij"));
+        QCOMPARE(W->PProlongationFee->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        QVERIFY(W->PProlongationFee->font().bold());
+        QVERIFY(W->GoOnlineFrame->LLink->sizeHint().width() <= W->GoOnlineFrame->width());
+        // Every label shows its whole text.
+        for (QLabel* label : {W->Label1, W->Label2, W->Label3, W->Label4})
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+
+        QCOMPARE(ErrorOf([&] { QTest::keyClick(W->EAmount, Qt::Key_Return); }), NoAmount);
+        QCOMPARE(W->EAmount->text(), QStringLiteral("0,00"));
+        QCOMPARE(W->ListView->rowCount(), 0);
+    }
+
+    // The five columns and their shares of the list's width less a scroll bar.
+    void listColumns()
+    {
+        QTableWidget* list = W->ListView;
+        QCOMPARE(list->columnCount(), 5);
+        QStringList heads;
+        for (int column = 0; column < 5; ++column)
+            heads << list->horizontalHeaderItem(column)->text();
+        QCOMPARE(heads, (QStringList{"Od", "Do", "Dni", "Stawka %", "Kwota"}));
+        QVERIFY(!list->horizontalHeader()->sectionsClickable());
+        QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+        QVERIFY(list->showGrid());
+        const int w = list->width() - 2 * list->frameWidth() -
+                      list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        const double shares[5] = {0.21, 0.21, 0.15, 0.21, 0.21};
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(list->columnWidth(column), int(shares[column] * w));
+        QCOMPARE(list->horizontalHeaderItem(2)->textAlignment(), int(Qt::AlignCenter));
+    }
+
+    // One day of 2024, picked in the calendar, printed into a PDF file.
+    void oneDayPrinted()
+    {
+        PickAll(QDate(2024, 1, 1), QDate(2024, 1, 1), QDate(2024, 1, 1));
+        for (TTDateFrame* frame : {W->FirstDayFrame, W->LastDayFrame, W->DecisionDateFrame}) {
+            QCOMPARE(frame->EDate->text(), QStringLiteral("01.01.2024"));
+            QCOMPARE(frame->Date(), DateValue(QDate(2024, 1, 1)));
+        }
+        TypeAmount(QStringLiteral("100000"));
+        Calculate();
+        QCOMPARE(W->EAmount->text(), "100" + Nbsp + "000,00");
+        QCOMPARE(W->PProlongationFee->text(), QStringLiteral("20,00"));
+        QCOMPARE(W->ListView->rowCount(), 1);
+        QCOMPARE(Row(0), (QStringList{"01.01.2024", "01.01.2024", "1", "7,2500", "19,8630"}));
+        QCOMPARE(W->ListView->item(0, 3)->textAlignment(), int(Qt::AlignCenter));
+        QCOMPARE(PrintButtonsState(), 1);
+
+        const QString pdf = FDir.filePath(QStringLiteral("oplata.pdf"));
+        Printer()->setOutputFileName(pdf);
+        QTest::mouseClick(W->PrintResultsFrame->BPrint, Qt::LeftButton);
+        const QString text = PdfText(pdf);
+        QString previous;
+        for (const QString& part : QStringList{
+                 QStringLiteral("Opłata prolongacyjna"),
+                 QStringLiteral("Pierwszy dzień naliczania opłaty: 01.01.2024"),
+                 QStringLiteral("Ostatni dzień naliczania opłaty: 01.01.2024"),
+                 QStringLiteral("Podstawa obliczenia opłaty: 100 000,00"),
+                 QStringLiteral("Data ustalenia opłaty: 01.01.2024"),
+                 QStringLiteral("Należna opłata prolongacyjna: 20,00"),
+                 QStringLiteral("Od Do Dni Stawka % Kwota"),
+                 QStringLiteral("01.01.2024 01.01.2024 1 7,2500 19,8630"),
+                 QStringLiteral("Kalkulator opłaty prolongacyjnej wersja 3.0.0.26012"),
+                 QStringLiteral("Data i czas wygenerowania dokumentu: ")}) {
+            QVERIFY2(text.contains(part), qPrintable(part + u'\n' + text));
+            if (!previous.isEmpty())
+                QVERIFY2(text.indexOf(previous) < text.indexOf(part), qPrintable(part));
+            previous = part;
+        }
+    }
+
+    // Several rows: the whole of 2025, in the window, the report and the
+    // preview.
+    void severalRows()
+    {
+        PickAll(QDate(2025, 1, 1), QDate(2025, 12, 31), QDate(2025, 12, 31));
+        TypeAmount(QStringLiteral("10000"));
+        Calculate();
+        QCOMPARE(W->PProlongationFee->text(), QStringLiteral("660,00"));
+        QCOMPARE(W->ListView->rowCount(), 7);
+        QCOMPARE(Row(0), (QStringList{"01.01.2025", "07.05.2025", "127", "7,2500", "252,2603"}));
+        QCOMPARE(Row(6), (QStringList{"04.12.2025", "31.12.2025", "28", "5,5000", "42,1918"}));
+        W->ListView->selectRow(2);
+        Screenshot(W, QStringLiteral("extfee-rows.png"));
+
+        const QStringList body = ReportBody(W->PrintResultsFrame->DocumentScript);
+        QCOMPARE(body.mid(0, 7),
+                 (QStringList{QStringLiteral("<p class=\"h1\">Opłata prolongacyjna</p>"),
+                              QStringLiteral("<p>Pierwszy dzień naliczania opłaty: 01.01.2025</p>"),
+                              QStringLiteral("<p>Ostatni dzień naliczania opłaty: 31.12.2025</p>"),
+                              "<p>Podstawa obliczenia opłaty: 10" + Nbsp + "000,00</p>",
+                              QStringLiteral("<p>Data ustalenia opłaty: 31.12.2025</p>"),
+                              QStringLiteral("<p fontbold=\"on\">Należna opłata prolongacyjna: 660,00</p>"),
+                              TableHead}));
+        QCOMPARE(body.mid(7, 7), (QStringList{"<trow>", "<tcell>01.01.2025</tcell>", "<tcell>07.05.2025</tcell>",
+                                              "<tcell>127</tcell>", "<tcell>7,2500</tcell>",
+                                              "<tcell>252,2603</tcell>", "</trow>"}));
+        QCOMPARE(body.size(), 7 + 7 * 7 + 1);
+        QCOMPARE(body.at(7 + 7 * 7), QStringLiteral("</table>"));
+
+        const QString pdf = FDir.filePath(QStringLiteral("podglad.pdf"));
+        Printer()->setOutputFileName(pdf);
+        bool shown = false;
+        OnNextModal([&](QWidget* modal) {
+            shown = modal == PrintPreviewWnd;
+            Screenshot(PrintPreviewWnd, QStringLiteral("extfee-preview.png"));
+            PrintPreviewWnd->BClose->click();
+        });
+        QTest::mouseClick(W->PrintResultsFrame->BPreview, Qt::LeftButton);
+        QVERIFY(shown);
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    // A last day before the first is refused and changes nothing; the same
+    // day at another time of day is accepted.
+    void firstAfterLast()
+    {
+        PickAll(QDate(2024, 1, 1), QDate(2024, 1, 1), QDate(2024, 1, 1));
+        TypeAmount(QStringLiteral("100000"));
+        Calculate();
+        Pick(W->FirstDayFrame, QDate(2024, 1, 2));
+        TypeAmount(QStringLiteral("5"));
+        const QString before = ShownState();
+        QCOMPARE(ErrorOf([&] { Calculate(); }), FirstAfterLast);
+        QCOMPARE(ShownState(), before);
+
+        W->FirstDayFrame->SetDate(DateValue(QDate(2024, 1, 1)) + 0.9);
+        W->LastDayFrame->SetDate(DateValue(QDate(2024, 1, 1)) + 0.1);
+        TypeAmount(QStringLiteral("100000"));
+        Calculate();
+        QCOMPARE(W->PProlongationFee->text(), QStringLiteral("20,00"));
+        QCOMPARE(PrintButtonsState(), 1);
+    }
+
+    // A decision date before the first rate: no fee, no rows, no table.
+    void decisionBeforeFirstRate()
+    {
+        PickAll(QDate(1989, 9, 1), QDate(1989, 10, 31), QDate(1989, 9, 30));
+        TypeAmount(QStringLiteral("1000"));
+        Calculate();
+        QCOMPARE(W->PProlongationFee->text(), QStringLiteral("0,00"));
+        QCOMPARE(W->ListView->rowCount(), 0);
+        QCOMPARE(PrintButtonsState(), 1);
+        const QStringList body = ReportBody(W->PrintResultsFrame->DocumentScript);
+        QCOMPARE(body.size(), 6);
+        QCOMPARE(body.last(), QStringLiteral("<p fontbold=\"on\">Należna opłata prolongacyjna: 0,00</p>"));
+        for (const QByteArray& line : W->PrintResultsFrame->DocumentScript)
+            QVERIFY(!line.contains("<table"));
+    }
+
+    // Whatever the amount field holds: the amount message or a finite fee.
+    void amountTexts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("rewritten");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("negative") << "-1234,565" << "1" + Nbsp + "234,57" << false;
+        QTest::newRow("letters") << "abc" << "0,00" << true;
+        QTest::newRow("empty") << "" << "0,00" << true;
+        QTest::newRow("below half a grosz") << "-0,004" << "0,00" << true;
+        QTest::newRow("half a grosz") << "0,005" << "0,01" << false;
+        QTest::newRow("exponent") << "1e308" << "1" + Nbsp + "308,00" << false;
+        QTest::newRow("pasted text") << "kwota: 1 000,50 zł" << "1" + Nbsp + "000,50" << false;
+        QTest::newRow("two commas") << "1,2,3" << "0,00" << true;
+        QTest::newRow("a point") << "12.50" << "1" + Nbsp + "250,00" << false;
+        QTest::newRow("100 000 digits") << QString(100000, u'7') << "0,00" << true;
+    }
+    void amountTexts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, rewritten);
+        QFETCH(bool, refused);
+        PickAll(QDate(2024, 1, 1), QDate(2024, 12, 31), QDate(2024, 12, 31));
+        W->EAmount->setText(typed);
+        if (refused) {
+            QCOMPARE(ErrorOf([&] { Calculate(); }), NoAmount);
+            QCOMPARE(PrintButtonsState(), 0);
+        } else {
+            Calculate();
+            QCOMPARE(PrintButtonsState(), 1);
+            const double fee = RoundToDigits(ParseAmount(rewritten) * (0.0725 * 366 / 365), 0);
+            QCOMPARE(W->PProlongationFee->text(), QString::fromUtf8(FormatDecimal(fee, 2)));
+        }
+        QCOMPARE(W->EAmount->text(), rewritten);
+        for (const QString& text : {W->PProlongationFee->text(), W->EAmount->text()})
+            QVERIFY2(!text.contains(u"inf") && !text.contains(u"nan"), qPrintable(text));
+    }
+
+    // An amount too large to round to grosze: the error is shown, nothing
+    // prints, and no "inf" reaches the window.
+    void overflowingAmount()
+    {
+        PickAll(QDate(1989, 10, 1), QDate(2099, 12, 31), QDate(2099, 12, 31));
+        W->EAmount->setText(QString(308, u'9'));
+        MessageBoxSeam::AnswerNext(IDOK);
+        Calculate();
+        const QList<MessageBoxSeam::Shown> boxes = MessageBoxSeam::TakeShown();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("Floating point overflow."));
+        QCOMPARE(PrintButtonsState(), 0);
+        QVERIFY(W->PrintResultsFrame->DocumentScript.isEmpty());
+        QVERIFY(!W->PProlongationFee->text().contains(u"inf"));
+    }
+
+    // Three hundred years over the whole table.
+    void longRange()
+    {
+        PickAll(QDate(1800, 1, 1), QDate(2099, 12, 31), QDate(2099, 12, 31));
+        TypeAmount(QStringLiteral("1000"));
+        Calculate();
+        QCOMPARE(W->ListView->rowCount(), 106);
+        QCOMPARE(Row(0).mid(0, 2), (QStringList{"01.10.1989", "17.11.1989"}));
+        QCOMPARE(Row(105).mid(0, 2), (QStringList{"05.03.2026", "31.12.2099"}));
+    }
+
+    // After a calculation any change of the input disables printing but
+    // keeps the fee and the rows; Cancel in the calendar changes nothing.
+    void changesAfterCalculation()
+    {
+        PickAll(QDate(2025, 1, 1), QDate(2025, 12, 31), QDate(2025, 12, 31));
+        TypeAmount(QStringLiteral("10000"));
+        Calculate();
+        const auto calculated = [&] {
+            Calculate();
+            QCOMPARE(PrintButtonsState(), 1);
+            QCOMPARE(W->ListView->rowCount(), 7);
+        };
+
+        QTest::keyClick(W->EAmount, Qt::Key_End);
+        QTest::keyClick(W->EAmount, Qt::Key_Backspace);
+        QCOMPARE(PrintButtonsState(), 0);
+        QVERIFY(W->PrintResultsFrame->DocumentScript.isEmpty());
+        QCOMPARE(W->PProlongationFee->text(), QStringLiteral("660,00"));
+        QCOMPARE(W->ListView->rowCount(), 7);
+
+        for (TTDateFrame* frame : {W->FirstDayFrame, W->LastDayFrame, W->DecisionDateFrame}) {
+            TypeAmount(QStringLiteral("10000"));
+            calculated();
+            const QString text = frame->EDate->text();
+            const TDateTime date = frame->Date();
+            Pick(frame, QDate(2025, 6, 1), true);
+            QCOMPARE(frame->EDate->text(), text);
+            QCOMPARE(frame->Date(), date);
+            QCOMPARE(PrintButtonsState(), 1);
+            Pick(frame, DateOfDateTime(date));
+            QCOMPARE(PrintButtonsState(), 0);
+            QCOMPARE(W->PProlongationFee->text(), QStringLiteral("660,00"));
+            QCOMPARE(W->ListView->rowCount(), 7);
+        }
+    }
+
+    // The calendar dialog: caption, size, Polish names, Monday first; Esc
+    // leaves it as "Anuluj" does.
+    void calendarDialog()
+    {
+        QCOMPARE(CalendarWnd->windowTitle(), QStringLiteral("Wybierz datę..."));
+        QCOMPARE(CalendarWnd->size(), QSize(174, 211));
+        QVERIFY(CalendarWnd->windowFlags() & Qt::Tool);
+        QCOMPARE(CalendarWnd->Calendar->firstDayOfWeek(), Qt::Monday);
+        QCOMPARE(CalendarWnd->Calendar->locale().language(), QLocale::Polish);
+        QCOMPARE(CalendarWnd->BOK->text(), QStringLiteral("OK"));
+        QCOMPARE(CalendarWnd->BCancel->text(), QStringLiteral("Anuluj"));
+        QCOMPARE(CalendarWnd->Panel->height(), 51);
+
+        Pick(W->FirstDayFrame, QDate(2026, 3, 5));
+        const QString text = W->FirstDayFrame->EDate->text();
+        bool focused = false;
+        OnNextModal([&](QWidget*) {
+            focused = QApplication::focusWidget() == CalendarWnd->BOK;
+            Screenshot(CalendarWnd, QStringLiteral("extfee-calendar.png"));
+            CalendarWnd->Calendar->setSelectedDate(QDate(2020, 1, 1));
+            QTest::keyClick(CalendarWnd, Qt::Key_Escape);
+        });
+        QTest::mouseClick(W->FirstDayFrame->BChange, Qt::LeftButton);
+        QVERIFY(focused);
+        QCOMPARE(W->FirstDayFrame->EDate->text(), text);
+        QCOMPARE(W->FirstDayFrame->Date(), DateValue(QDate(2026, 3, 5)));
+
+        TDateTime date = DateValue(QDate(2024, 2, 29)) + 0.5;
+        QLineEdit edit;
+        OnNextModal([&](QWidget*) { QTest::mouseClick(CalendarWnd->BOK, Qt::LeftButton); });
+        QVERIFY(CalendarWnd->PickDateToEditField(date, &edit));
+        QCOMPARE(date, DateValue(QDate(2024, 2, 29)));
+        QCOMPARE(edit.text(), QStringLiteral("29.02.2024"));
+    }
+
+    // Enter with any modifier calculates.
+    void enterCalculates_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Alt+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::AltModifier);
+    }
+    void enterCalculates()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        PickAll(QDate(2024, 1, 1), QDate(2024, 1, 1), QDate(2024, 1, 1));
+        TypeAmount(QStringLiteral("100000"));
+        QCOMPARE(PrintButtonsState(), 0);
+        QTest::keyClick(W->EAmount, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(PrintButtonsState(), 1);
+        QCOMPARE(W->PProlongationFee->text(), QStringLiteral("20,00"));
+        QVERIFY(W->isVisible());
+    }
+
+    // The window's height may grow: the list and the results follow.
+    void taller()
+    {
+        const QRect results = W->PrintResultsFrame->geometry();
+        const int listHeight = W->ListView->height();
+        W->resize(402, 614);
+        QCOMPARE(W->width(), 402);
+        QCOMPARE(W->ListView->height(), listHeight + 100);
+        QCOMPARE(W->PrintResultsFrame->geometry(), results.translated(0, 100));
+        QVERIFY(W->GBResult->geometry().contains(W->PrintResultsFrame->geometry().translated(W->GBResult->pos())));
+        QVERIFY(W->rect().contains(W->GoOnlineFrame->geometry()));
+        W->resize(402, 514);
+        QCOMPARE(W->ListView->height(), listHeight);
+    }
+
+    // The date frame's own options, which extfee leaves off.
+    void dateFrameOptions()
+    {
+        TTDateFrame frame;
+        frame.show();
+        frame.resize(150, 24);
+        int changes = 0;
+        frame.FOnChange = [&](QObject* sender) {
+            QCOMPARE(sender, &frame);
+            ++changes;
+        };
+        QCOMPARE(frame.BChange->x(), 150 - 22);
+        frame.SetClearButtonVisible(true);
+        QCOMPARE(frame.BClear->x(), 150 - 22);
+        QCOMPARE(frame.BChange->x(), 150 - 44);
+        QCOMPARE(frame.EDate->width(), 150 - 45);
+
+        // Typing changes nothing until the frame is editable.
+        frame.EDate->setText(QStringLiteral("05.03.2026"));
+        QCOMPARE(changes, 0);
+        frame.SetEditable(true);
+        QVERIFY(!frame.EDate->isReadOnly());
+        QCOMPARE(frame.EDate->palette().color(QPalette::Base), QColor(Qt::white));
+        frame.EDate->setText(QStringLiteral(" 5.3.2026 "));
+        QCOMPARE(changes, 1);
+        QCOMPARE(frame.Date(), DateValue(QDate(2026, 3, 5)));
+        frame.EDate->setText(QStringLiteral("31.02.2026"));
+        QCOMPARE(changes, 2);
+        QCOMPARE(frame.Date(), DateValue(QDate(2026, 3, 5)));
+
+        // Clearing and setting fire no change event.
+        frame.BClear->click();
+        QCOMPARE(frame.Date(), 0.0);
+        QCOMPARE(frame.EDate->text(), QString());
+        frame.SetDate(DateValue(QDate(2024, 1, 1)) + 0.5);
+        QCOMPARE(frame.EDate->text(), QStringLiteral("01.01.2024"));
+        QCOMPARE(changes, 2);
+
+        // An empty frame opens the calendar at today.
+        frame.SetDate(0);
+        QDate offered;
+        OnNextModal([&](QWidget*) {
+            offered = CalendarWnd->Calendar->selectedDate();
+            QTest::mouseClick(CalendarWnd->BOK, Qt::LeftButton);
+        });
+        frame.BChange->click();
+        QCOMPARE(offered, QDate::currentDate());
+        QCOMPARE(changes, 3);
+        QCOMPARE(frame.EDate->text(), Today());
+
+        frame.SetEnabled(false);
+        QVERIFY(!frame.EDate->isEnabled() && !frame.BChange->isEnabled() && !frame.BClear->isEnabled());
+        frame.SetEditable(false);
+        QVERIFY(frame.EDate->isReadOnly());
+    }
+
+    void aboutBox()
+    {
+        bool shown = false;
+        OnNextModal([&](QWidget* modal) {
+            shown = modal == AboutWnd;
+            QTest::mouseClick(AboutWnd->BClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(W->BAbout, Qt::LeftButton);
+        QVERIFY(shown);
+    }
+
+    void closeButtonClosesWindow()
+    {
+        QTest::mouseClick(W->BClose, Qt::LeftButton);
+        QVERIFY(!W->isVisible());
+    }
+};
+
+PZ_TEST_MAIN(TestExtfeeMainForm)
+#include "tst_ExtfeeMainForm.moc"

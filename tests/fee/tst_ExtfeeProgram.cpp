@@ -1,0 +1,75 @@
+// extfee run as a real process from the built suite: its start-up loads rate
+// table 1 through a private temporary file that it removes again, and a
+// temporary folder that cannot take the file stops it with the error shown.
+#include "platform/WinWindows.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+} // namespace
+
+class TestExtfeeProgram : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startsAndLeavesNoFile()
+    {
+        QTemporaryDir temp;
+        const QString programs = QFileInfo(TestSupport::ProgramPath(QStringLiteral("extfee"))).absolutePath();
+        const QStringList before = Entries(programs);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(temp.path());
+        process.start(TestSupport::ProgramPath(QStringLiteral("extfee")), {});
+        QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+        HWND window = nullptr;
+        for (int i = 0; i < 400 && !window && process.state() == QProcess::Running; ++i) {
+            window = FindWindowA("TKRX300VAL26_PF", nullptr);
+            if (!window)
+                QTest::qWait(50);
+        }
+        QVERIFY2(window, process.readAllStandardError().constData());
+        QCOMPARE(Entries(temp.path()), QStringList());
+        SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(Entries(temp.path()), QStringList());
+        QCOMPARE(Entries(programs), before);
+    }
+
+    void temporaryFolderRefused()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("boxes.txt"));
+        const QString notAFolder = dir.filePath(QStringLiteral("plik"));
+        QFile file(notAFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);
+        env.insert(QStringLiteral("TMPDIR"), notAFolder);
+        const auto run = TestSupport::RunProcess(TestSupport::ProgramPath(QStringLiteral("extfee")), {}, env);
+        QVERIFY(run.finished);
+        QVERIFY(!run.crashed);
+        QCOMPARE(run.exitCode, 0);
+        QFile boxes(log);
+        QVERIFY(boxes.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(boxes.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.at(0).startsWith(QStringLiteral("Kalkulator opłaty prolongacyjnej\terror\tCannot create file \"")
+                                        + notAFolder + QStringLiteral("/~ratestable-")),
+                 qPrintable(lines.at(0)));
+    }
+};
+
+PZ_TEST_MAIN(TestExtfeeProgram)
+#include "tst_ExtfeeProgram.moc"

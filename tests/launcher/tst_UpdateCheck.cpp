@@ -1,0 +1,278 @@
+// The update check against a local HTTPS server: in-process through the
+// worker and the update window, and launchpad as a real process.
+#include "frame/ZidAppCommonsStrUtils.h"
+#include "launcher/Calcupdate.h"
+#include "launcher/UpdateMessageBoxForm.h"
+#include "launcher/UpdateThread.h"
+#include "launcher/launchpad/MainForm.h"
+#include "platform/Controls.h"
+#include "platform/WinWindows.h"
+#include "tests/support/LocalServer.h"
+#include "tests/support/TestSupport.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+const QString Query = QStringLiteral("/updatecalc.php?versign=KRX300VAL26");
+const QString LaunchpadQuery = QStringLiteral("/updatecalc.php?versign=KRX300TEM26");
+const QByteArray Link = "https://www.pentara.example/zadozoz/pobierz.php?wersja=3.1";
+
+QByteArray Md5(const QByteArray& text) { return MD5HexDigest(text).toLatin1(); }
+
+QByteArray ValidAnswer() { return "  3.1.0.27001  \r\n" + Link + "\r\n" + Md5(Link).toUpper() + "\r\n"; }
+
+bool WaitUntil(const std::function<bool()>& condition, int rounds = 600)
+{
+    for (int i = 0; i < rounds; ++i) {
+        if (condition())
+            return true;
+        QTest::qWait(50);
+    }
+    return condition();
+}
+
+} // namespace
+
+class TestUpdateCheck : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestCa> FCa;
+    TTestCa::TServerCert FCert;
+    QTemporaryDir FDir;
+    QString FShellLog;
+
+    // A server with one answer to the update question.
+    std::unique_ptr<TLocalServer> Server(int status, const QByteArray& body, const QString& query = Query,
+                                         const QMap<QString, QString>& headers = {})
+    {
+        auto server = std::make_unique<TLocalServer>();
+        server->SetTls(FCert);
+        server->SetAnswer(query, status, body, QByteArray(), headers);
+        if (!server->Start())
+            qWarning() << server->Error();
+        return server;
+    }
+
+    void PointAt(const QString& hostPort) { qputenv("PZ_VENDOR_HOST", hostPort.toUtf8()); }
+
+    // One check through the worker; true when the update window showed.
+    bool RunCheck()
+    {
+        StartUpdateThread();
+        WaitUntil([] { return !UpdateThreadRunning(); });
+        QTest::qWait(50);
+        return UpdateMessageBoxWnd->isVisible();
+    }
+
+    // A failed request: the exception's text.
+    QString FailedCheck()
+    {
+        TCalcUpdate update;
+        TCalcUpdate::TAppUpdateInfo info;
+        try {
+            update.CheckForUpdate(info);
+        } catch (const Exception& e) {
+            return e.Message().isEmpty() ? QStringLiteral("?") : e.Message();
+        }
+        return QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("no_proxy", "127.0.0.1,localhost");
+        FCa = std::make_unique<TTestCa>();
+        QVERIFY2(FCa->IsValid(), qPrintable(FCa->Error()));
+        FCert = FCa->IssueServerCert(QStringLiteral("vendor"));
+        QVERIFY2(FCa->IsValid(), qPrintable(FCa->Error()));
+        qputenv("PZ_CA_FILE", FCa->CertFile().toLocal8Bit());
+        FShellLog = FDir.filePath(QStringLiteral("shell.txt"));
+        qputenv("PZ_SHELLEXECUTE_LOG", FShellLog.toLocal8Bit());
+
+        Application->CreateForm(KRX300VAL26);
+        Application->CreateForm(UpdateMessageBoxWnd);
+        KRX300VAL26->show();
+        QVERIFY(QTest::qWaitForWindowExposed(KRX300VAL26));
+    }
+
+    void cleanup() { UpdateMessageBoxWnd->hide(); }
+
+    // The window shows for a valid answer only.
+    void windowForValidAnswerOnly_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("valid") << ValidAnswer() << true;
+        QTest::newRow("valid, a fourth line") << QByteArray(ValidAnswer() + "4\r\n") << true;
+        QTest::newRow("FAIL") << QByteArray("FAIL") << false;
+        QTest::newRow("Fail CR LF") << QByteArray("Fail\r\n") << false;
+        QTest::newRow(" fail") << QByteArray(" fail") << false;
+        QTest::newRow("two lines") << QByteArray("3.1\r\n" + Link) << false;
+        QTest::newRow("digest of the first line") << QByteArray("3.1\r\n" + Link + "\r\n" + Md5("3.1")) << false;
+        QTest::newRow("file link") << QByteArray("3.1\r\nfile:///etc/passwd\r\n" + Md5("file:///etc/passwd"))
+                                   << false;
+        QTest::newRow("javascript link")
+            << QByteArray("3.1\r\njavascript:alert(1)\r\n" + Md5("javascript:alert(1)")) << false;
+    }
+    void windowForValidAnswerOnly()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, shown);
+        auto server = Server(200, body);
+        QVERIFY2(server->Error().isEmpty(), qPrintable(server->Error()));
+        PointAt(server->HostPort());
+        TakeLogLines(FShellLog);
+        QCOMPARE(RunCheck(), shown);
+        QCOMPARE(server->Requests().size(), 1);
+        QCOMPARE(server->Requests().first().Path, Query);
+        QVERIFY(TakeLogLines(FShellLog).isEmpty());
+        if (!shown)
+            return;
+
+        QCOMPARE(UpdateMessageBoxWnd->windowTitle(), QStringLiteral("Dostępna nowsza wersja programu"));
+        QCOMPARE(UpdateMessageBoxWnd->size(), QSize(516, 144));
+        QCOMPARE(UpdateMessageBoxWnd->MessageLabel->text(),
+                 QStringLiteral("Znaleziono nowszą aniżeli zainstalowana wersję programu (3.1.0.27001). Kliknij "
+                                "link poniżej, aby uzyskać więcej informacji."));
+        QCOMPARE(UpdateMessageBoxWnd->LLink->text(), QString::fromLatin1(Link));
+        QCOMPARE(UpdateMessageBoxWnd->MessageLabel->textFormat(), Qt::PlainText);
+        QCOMPARE(UpdateMessageBoxWnd->LLink->textFormat(), Qt::PlainText);
+        QVERIFY(!UpdateMessageBoxWnd->IconImage->pixmap().isNull());
+        QCOMPARE(UpdateMessageBoxWnd->MessagePanel->geometry(), QRect(70, 13, 436, 40));
+
+        // The link goes to the shell; the window stays. OK closes it.
+        QTest::mouseClick(UpdateMessageBoxWnd->LLink, Qt::LeftButton);
+        QCOMPARE(TakeLogLines(FShellLog), QStringList{"open\t" + QString::fromLatin1(Link) + "\t"});
+        QVERIFY(UpdateMessageBoxWnd->isVisible());
+        QTest::mouseClick(UpdateMessageBoxWnd->BOK, Qt::LeftButton);
+        QVERIFY(!UpdateMessageBoxWnd->isVisible());
+    }
+
+    // The result is dropped when the main window has closed meanwhile.
+    void droppedAfterMainWindowClosed()
+    {
+        auto server = Server(200, ValidAnswer());
+        PointAt(server->HostPort());
+        KRX300VAL26->hide();
+        QVERIFY(!RunCheck());
+        KRX300VAL26->show();
+    }
+
+    void noServerShowsNothing()
+    {
+        PointAt(QStringLiteral("127.0.0.1:") + QString::number(UnusedPort()));
+        QVERIFY(!RunCheck());
+        QVERIFY(!FailedCheck().isEmpty());
+    }
+
+    // Every failed request raises; none is taken for an answer.
+    void failedRequests_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("not found") << 404 << ValidAnswer() << true;
+        QTest::newRow("server error") << 500 << ValidAnswer() << true;
+        QTest::newRow("redirect, not followed") << 302 << ValidAnswer() << true;
+        QTest::newRow("answer too large") << 200 << QByteArray(ValidAnswer() + QByteArray(20000, ' ')) << true;
+        QTest::newRow("certificate not trusted") << 200 << ValidAnswer() << false;
+    }
+    void failedRequests()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, trusted);
+        auto server = Server(status, body, Query, {{QStringLiteral("Location"), Query}});
+        PointAt(server->HostPort());
+        if (!trusted)
+            qunsetenv("PZ_CA_FILE");
+        const QString message = FailedCheck();
+        qputenv("PZ_CA_FILE", FCa->CertFile().toLocal8Bit());
+        QVERIFY(!message.isEmpty());
+        QVERIFY(message != QLatin1String("Invalid response."));
+        QCOMPARE(server->Requests().size(), trusted ? 1 : 0);
+    }
+
+    // A server that says nothing ends the request by the read time-out.
+    void silentServerEndsByTimeout()
+    {
+        TLocalServer server;
+        server.SetTls(FCert);
+        server.SetMode(TLocalServer::TMode::Silent);
+        QVERIFY2(server.Start(), qPrintable(server.Error()));
+        PointAt(server.HostPort());
+        QVERIFY(!FailedCheck().isEmpty());
+    }
+
+    // A server that keeps dripping a valid answer is cut off by the
+    // request's deadline before the answer is complete.
+    void drippingServerEndsByDeadline()
+    {
+        TLocalServer server;
+        server.SetTls(FCert);
+        server.SetAnswer(Query, 200, ValidAnswer());
+        server.SetTrickle(Query, 1000);
+        QVERIFY2(server.Start(), qPrintable(server.Error()));
+        PointAt(server.HostPort());
+        const QString message = FailedCheck();
+        QVERIFY(!message.isEmpty());
+        QVERIFY(message != QLatin1String("Invalid response."));
+    }
+
+    // launchpad as a real process asks with its own version sign, and stays
+    // usable whatever the site does; closed, it ends at once.
+    void launchpadStaysUsable_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("valid answer") << "valid";
+        QTest::newRow("no server") << "none";
+        QTest::newRow("never answers") << "silent";
+        QTest::newRow("drips a byte a second") << "drip";
+    }
+    void launchpadStaysUsable()
+    {
+        QFETCH(QString, kind);
+        TLocalServer server;
+        server.SetTls(FCert);
+        if (kind == QLatin1String("silent"))
+            server.SetMode(TLocalServer::TMode::Silent);
+        server.SetAnswer(LaunchpadQuery, 200, ValidAnswer());
+        if (kind == QLatin1String("drip"))
+            server.SetTrickle(LaunchpadQuery, 1000);
+        QString host = QStringLiteral("127.0.0.1:") + QString::number(UnusedPort());
+        if (kind != QLatin1String("none")) {
+            QVERIFY2(server.Start(), qPrintable(server.Error()));
+            host = server.HostPort();
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PZ_VENDOR_HOST"), host);
+        QProcess launchpad;
+        launchpad.setProcessEnvironment(env);
+        launchpad.start(ProgramPath(QStringLiteral("launchpad")), {});
+        QVERIFY(WaitUntil([] { return FindWindowA("TKRX300VAL26", nullptr) != nullptr; }));
+        // A silent server takes the connection but never reads the request.
+        const bool asked = kind == QLatin1String("valid") || kind == QLatin1String("drip");
+        if (asked)
+            QVERIFY(WaitUntil([&] { return !server.Requests().isEmpty(); }));
+        HWND window = FindWindowA("TKRX300VAL26", nullptr);
+        char16_t title[64];
+        QCOMPARE(QString::fromUtf16(title, GetWindowTextW(window, title, 64)), QStringLiteral("Pentara Zadozoz"));
+        if (asked)
+            QCOMPARE(server.Requests().first().Path, LaunchpadQuery);
+        SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        QVERIFY(launchpad.waitForFinished(20000));
+        QCOMPARE(launchpad.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launchpad.exitCode(), 0);
+        QVERIFY(TakeLogLines(FShellLog).isEmpty());
+    }
+};
+
+PZ_TEST_MAIN(TestUpdateCheck)
+#include "tst_UpdateCheck.moc"

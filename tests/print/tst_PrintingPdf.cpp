@@ -1,0 +1,518 @@
+// The PDF output and signing of the print pipeline through the real
+// renderer and PDF library: the files are read back with poppler's tools,
+// and the user's temporary folder, a private one here, must be empty after
+// every run.
+#include "platform/Application.h"
+#include "print/PageComposer.h"
+#include "print/PreviewProgressForm.h"
+#include "print/Printers.h"
+#include "print/Printing.h"
+#include "print/QuickPDF.h"
+#include "tests/support/TestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+
+namespace {
+
+// A document of `pages` pages (100 x 70 mm, six paragraphs each), when it
+// is laid out on pages of that size (SmallPages).
+QByteArrayList Script(int pages, const QByteArray& title)
+{
+    QByteArrayList lines{"<document><head><title>" + title + "</title></head>",
+                         "<page width=\"100mm\" height=\"70mm\" padding-left=\"10mm\" padding-right=\"10mm\" "
+                         "padding-top=\"20mm\" padding-bottom=\"20mm\" fontface=\"Arial\" fontsize=\"12\"/><body>"};
+    for (int line = 1; line <= pages * 6; ++line)
+        lines << "<p>Wiersz " + QByteArray::number(line) + " zażółć gęślą jaźń</p>";
+    lines << "</body></document>";
+    return lines;
+}
+
+// The parameters of pages of 100 x 70 mm, upright.
+void SmallPages(TPDFParams& params)
+{
+    InitPDFParams(params);
+    params.PageWidth = 100;
+    params.PageHeight = 70;
+}
+
+QString Run(const QString& tool, const QStringList& args, int* exitCode = nullptr)
+{
+    const TestSupport::ProcessResult r = TestSupport::RunProcess(tool, args);
+    if (exitCode)
+        *exitCode = r.finished ? r.exitCode : -1;
+    return QString::fromUtf8(r.out + r.err);
+}
+
+QString PdfInfo(const QString& file, const QString& key)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^%1:[ \\t]*(.*)$").arg(key), QRegularExpression::MultilineOption)
+            .match(Run(QStringLiteral("pdfinfo"), {file}));
+    return m.hasMatch() ? m.captured(1).trimmed() : QStringLiteral("<no %1>").arg(key);
+}
+
+// The page size of the first page in millimetres, rounded to tenths.
+QString PageSizeMm(const QString& file)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^([0-9.]+) x ([0-9.]+) pts")).match(PdfInfo(file, QStringLiteral("Page size")));
+    if (!m.hasMatch())
+        return QStringLiteral("<no size>");
+    const auto mm = [](const QString& pt) { return QString::number(std::round(pt.toDouble() / 72 * 254) / 10); };
+    return mm(m.captured(1)) + QStringLiteral(" x ") + mm(m.captured(2));
+}
+
+// The "Wiersz" lines of each page.
+QList<QStringList> PdfPages(const QString& file)
+{
+    QList<QStringList> pages;
+    QStringList texts = Run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).split(u'\f');
+    if (!texts.isEmpty() && texts.constLast().trimmed().isEmpty())
+        texts.removeLast();
+    for (const QString& text : texts) {
+        QStringList lines;
+        for (const QString& line : text.split(u'\n'))
+            if (line.trimmed().startsWith(QStringLiteral("Wiersz")))
+                lines << line.trimmed();
+        pages << lines;
+    }
+    return pages;
+}
+
+// The texts of the first signature of a PDF file ("/Reason", "/Location").
+QString SignatureText(const QString& file, const char* key)
+{
+    try {
+        const QByteArray name = QFile::encodeName(file);
+        QPDF pdf;
+        pdf.processFile(name.constData());
+        for (QPDFFormFieldObjectHelper field : QPDFAcroFormDocumentHelper(pdf).getFormFields())
+            if (field.getFieldType() == "/Sig")
+                return QString::fromStdString(field.getValue().getKey(key).getUTF8Value());
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("<no signature>");
+}
+
+QByteArray Contents(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class TestPrintingPdf : public QObject {
+    Q_OBJECT
+    QTemporaryDir FDir;
+    QTemporaryDir FTemp; // the user's temporary folder of the runs
+    QString FPfx;
+
+    // Files left in the temporary folder.
+    QStringList Leftovers() const
+    {
+        return QDir(FTemp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    }
+
+    // A self-signed certificate meant for signatures, and its key, in a
+    // PKCS#12 file with the password "tajne hasło".
+    QString MakePfx()
+    {
+        const QString key = FDir.filePath(QStringLiteral("key.pem")), cert = FDir.filePath(QStringLiteral("cert.pem"));
+        const QString pfx = FDir.filePath(QStringLiteral("podpis.p12"));
+        int code = -1;
+        Run(QStringLiteral("openssl"),
+            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+             QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
+             QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
+             QStringLiteral("/CN=Jan Kowalski/O=Biuro Rachunkowe"), QStringLiteral("-addext"),
+             QStringLiteral("keyUsage=digitalSignature,nonRepudiation")},
+            &code);
+        if (code != 0)
+            return {};
+        Run(QStringLiteral("openssl"),
+            {QStringLiteral("pkcs12"), QStringLiteral("-export"), QStringLiteral("-inkey"), key, QStringLiteral("-in"),
+             cert, QStringLiteral("-out"), pfx, QStringLiteral("-passout"), QStringLiteral("pass:tajne hasło")},
+            &code);
+        return code == 0 ? pfx : QString();
+    }
+
+    // A one-page PDF made by the output, to be signed.
+    QString MakePdf(const QString& name)
+    {
+        const QString file = FDir.filePath(name);
+        TPDFParams params;
+        InitPDFParams(params);
+        return SaveDocumentToPDF(Script(1, "Faktura"), file.toUtf8(), params, false) ? file : QString();
+    }
+
+    TPDFSignatureParams Signature(const QString& in, const QString& out, const AnsiString& password = "tajne hasło")
+    {
+        TPDFSignatureParams s;
+        s.InputFileName = in.toUtf8();
+        s.OutputFileName = out.toUtf8();
+        s.PFXFileName = FPfx.toUtf8();
+        s.PFXPassword = password;
+        s.Reason = "Zatwierdzenie rachunku";
+        s.Location = "Łódź";
+        s.ContactInfo = "biuro@example.pl";
+        return s;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(FDir.isValid() && FTemp.isValid());
+        qputenv("TMPDIR", QFile::encodeName(FTemp.path()));
+        InitPageComposer(TestSupport::SharedLibraryPath("libpagecomposer.so"));
+        QuickPDFLibrary = new TQuickPDF(TestSupport::SharedLibraryPath("libquickpdf.so"));
+        QVERIFY(QuickPDFLibrary->LibraryLoaded());
+        QCOMPARE(QuickPDFLibrary->GetTempPath(), QFile::encodeName(FTemp.path()) + '/');
+        Application->CreateForm(PreviewProgressWnd);
+        Printer()->setOutputFormat(QPrinter::PdfFormat);
+        FPfx = MakePfx();
+        QVERIFY(!FPfx.isEmpty());
+    }
+    void cleanupTestCase()
+    {
+        delete QuickPDFLibrary;
+        QuickPDFLibrary = nullptr;
+    }
+    void init()
+    {
+        QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
+        QVERIFY(Printer()->setPageOrientation(QPageLayout::Portrait));
+    }
+    void cleanup() { QCOMPARE(Leftovers(), QStringList()); }
+
+    void initParams()
+    {
+        TPDFParams params;
+        params.Orientation = poLandscape;
+        params.AsGraphics = params.AskForPath = true;
+        params.UsersPath = "/zostaje.pdf";
+        InitPDFParams(params);
+        QCOMPARE(params.Orientation, poPortrait);
+        QCOMPARE((QList<DWORD>{params.PageWidth, params.PageHeight, params.Resolution}), (QList<DWORD>{210, 297, 300}));
+        QVERIFY(!params.AsGraphics && !params.AskForPath);
+        QCOMPARE(params.UsersPath, AnsiString("/zostaje.pdf"));
+
+        // A landscape printer: the record holds the upright page.
+        QVERIFY(Printer()->setPageOrientation(QPageLayout::Landscape));
+        params.AsGraphics = true;
+        InitPDFParamsFromPrinter(params);
+        QCOMPARE(params.Orientation, poLandscape);
+        QCOMPARE((QList<DWORD>{params.PageWidth, params.PageHeight, params.Resolution}), (QList<DWORD>{210, 297, 300}));
+        QVERIFY(!params.AsGraphics && !params.AskForPath);
+        QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A5)));
+        QVERIFY(Printer()->setPageOrientation(QPageLayout::Portrait));
+        InitPDFParamsFromPrinter(params);
+        QCOMPARE(params.Orientation, poPortrait);
+        QCOMPARE((QList<DWORD>{params.PageWidth, params.PageHeight}), (QList<DWORD>{148, 210}));
+    }
+
+    // Drawings: the pages of the document with their text, the title as the
+    // document's title; every form of the script.
+    void drawings_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("pages");
+        for (const char* form : {"list", "stream", "string"})
+            QTest::addRow("%s, 3 pages", form) << QString::fromLatin1(form) << 3;
+        QTest::newRow("list, 1 page") << QStringLiteral("list") << 1;
+    }
+    void drawings()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, pages);
+        const QByteArrayList script = Script(pages, "Raport &lt;łódzki&gt; &amp; &quot;wynik&quot;");
+        const QString file = FDir.filePath(QStringLiteral("rysunki-%1-%2.pdf").arg(form).arg(pages));
+        TPDFParams params;
+        SmallPages(params);
+        bool saved = false;
+        if (form == u"list") {
+            saved = SaveDocumentToPDF(script, file.toUtf8(), params, false);
+        } else if (form == u"stream") {
+            QByteArray text = script.join("\r\n");
+            QBuffer buffer(&text);
+            QVERIFY(buffer.open(QIODevice::ReadOnly));
+            buffer.seek(text.size());
+            saved = SaveDocumentToPDF(buffer, file.toUtf8(), params, false);
+        } else {
+            saved = SaveDocumentToPDF(script.join("\r\n"), file.toUtf8(), params, false);
+        }
+        QVERIFY(saved);
+        QCOMPARE(PdfInfo(file, QStringLiteral("Pages")), QString::number(pages));
+        QCOMPARE(PdfInfo(file, QStringLiteral("Title")), QStringLiteral("Raport <łódzki> & \"wynik\""));
+        // 100 x 70 mm at 300 pixels per inch is drawn on 1181 x 826 pixels.
+        QCOMPARE(PdfInfo(file, QStringLiteral("Page size")), QStringLiteral("283.44 x 198.24 pts"));
+        const QList<QStringList> texts = PdfPages(file);
+        QCOMPARE(texts.size(), pages);
+        for (int page = 0; page < pages; ++page) {
+            QCOMPARE(texts[page].size(), 6);
+            QCOMPARE(texts[page].constFirst(), QStringLiteral("Wiersz %1 zażółć gęślą jaźń").arg(page * 6 + 1));
+        }
+        QCOMPARE(Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}).count(u'\n'), 2);
+    }
+
+    // Pictures: one image of the page's pixel size on each page.
+    void pictures()
+    {
+        const QString file = FDir.filePath(QStringLiteral("obrazy.pdf"));
+        TPDFParams params;
+        SmallPages(params);
+        params.AsGraphics = true;
+        params.Resolution = 100;
+        // The upright page's sides are exchanged.
+        params.Orientation = poLandscape;
+        params.PageWidth = 70;
+        params.PageHeight = 100;
+        QVERIFY(SaveDocumentToPDF(Script(2, "Obrazy stron"), file.toUtf8(), params, false));
+        QCOMPARE(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
+        QCOMPARE(PdfInfo(file, QStringLiteral("Title")), QStringLiteral("Obrazy stron"));
+        QCOMPARE(PageSizeMm(file), QStringLiteral("100 x 70"));
+        // page, number, type, width, height: 100 x 70 mm at 100 pixels per inch.
+        QStringList images;
+        for (const QString& line : Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}).split(u'\n').mid(2))
+            if (!line.trimmed().isEmpty())
+                images << line.simplified().section(u' ', 0, 4);
+        QCOMPARE(images, (QStringList{QStringLiteral("1 0 image 393 275"), QStringLiteral("2 1 image 393 275")}));
+        // The pages are pictures, with no text to read; each shows its own page.
+        QVERIFY(Run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).trimmed().isEmpty());
+        const QString prefix = FDir.filePath(QStringLiteral("obraz"));
+        Run(QStringLiteral("pdfimages"), {QStringLiteral("-png"), file, prefix});
+        const QImage first(prefix + QStringLiteral("-000.png")), second(prefix + QStringLiteral("-001.png"));
+        const auto dark = [](const QImage& image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += qGray(image.pixel(x, y)) < 128;
+            return count;
+        };
+        QVERIFY(dark(first) > 500 && dark(second) > 500);
+        QVERIFY(first.convertToFormat(QImage::Format_RGB32) != second.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // A4 at 300 pixels per inch is drawn on 2480 x 3507 pixels; a landscape
+    // printer's parameters give landscape A4 pages.
+    void a4Pages()
+    {
+        TPDFParams params;
+        InitPDFParams(params);
+        const QString upright = FDir.filePath(QStringLiteral("pionowo.pdf"));
+        QVERIFY(SaveDocumentToPDF(Script(2, "Pionowo"), upright.toUtf8(), params, false));
+        QCOMPARE(PdfInfo(upright, QStringLiteral("Page size")), QStringLiteral("595.2 x 841.68 pts (A4)"));
+
+        QVERIFY(Printer()->setPageOrientation(QPageLayout::Landscape));
+        InitPDFParamsFromPrinter(params);
+        const QString file = FDir.filePath(QStringLiteral("poziomo.pdf"));
+        QVERIFY(SaveDocumentToPDF(Script(2, "Poziomo"), file.toUtf8(), params, false));
+        QCOMPARE(PageSizeMm(file), QStringLiteral("296.9 x 210"));
+        QCOMPARE(PdfInfo(file, QStringLiteral("Page size")), QStringLiteral("841.68 x 595.2 pts (A4)"));
+        QStringList lines;
+        for (const QStringList& page : PdfPages(file))
+            lines += page;
+        QCOMPARE(lines.size(), 12);
+        QCOMPARE(lines.constLast(), QStringLiteral("Wiersz 12 zażółć gęślą jaźń"));
+    }
+
+    // Runs that write nothing give false and leave no file of that name.
+    void failures_data()
+    {
+        QTest::addColumn<QByteArrayList>("script");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("folder missing") << Script(3, "Brak") << QStringLiteral("brak/raport.pdf") << false;
+        QTest::newRow("folder missing, one page") << Script(1, "Brak") << QStringLiteral("brak/raport.pdf") << false;
+        QTest::newRow("folder missing, pictures") << Script(2, "Brak") << QStringLiteral("brak/raport.pdf") << true;
+        QTest::newRow("name is a folder") << Script(2, "Folder") << QStringLiteral("folder") << false;
+        QTest::newRow("no name") << Script(2, "Bez nazwy") << QString() << false;
+        QTest::newRow("not a script") << QByteArrayList{"<document><p>"} << QStringLiteral("zly.pdf") << false;
+        QTest::newRow("not a document") << QByteArrayList{"<html/>"} << QStringLiteral("zly.pdf") << true;
+    }
+    void failures()
+    {
+        QFETCH(QByteArrayList, script);
+        QFETCH(QString, name);
+        QFETCH(bool, pictures);
+        QDir(FDir.path()).mkpath(QStringLiteral("folder"));
+        const QString file = name.isEmpty() ? QString() : FDir.filePath(name);
+        TPDFParams params;
+        SmallPages(params);
+        params.AsGraphics = pictures;
+        params.Resolution = 72;
+        QVERIFY(!SaveDocumentToPDF(script, file.toUtf8(), params, false));
+        if (!file.isEmpty() && name != u"folder")
+            QVERIFY(!QFile::exists(file));
+        QCOMPARE(QDir(FDir.filePath(QStringLiteral("folder"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+    }
+
+    // A file of that name stays as it was when the new one cannot be written.
+    void failedRunKeepsExistingFile()
+    {
+        const QString file = FDir.filePath(QStringLiteral("istniejacy.pdf"));
+        QFile existing(file);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("poprzednia zawartość");
+        existing.close();
+        TPDFParams params;
+        InitPDFParams(params);
+        QVERIFY(!SaveDocumentToPDF(QByteArrayList{"<document>"}, file.toUtf8(), params, false));
+        QCOMPARE(Contents(file), QByteArray("poprzednia zawartość"));
+    }
+
+    // The names the save dialog proposes, and what it answers.
+    void saveDialog_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("from the title") << QString() << QByteArray("Raport 1/2: wynik")
+                                        << QStringLiteral("Raport 1_2_ wynik.pdf");
+        QTest::newRow("backslash in the title") << QStringLiteral("   ") << QByteArray("A\\B") << QStringLiteral("A_B.pdf");
+        QTest::newRow("capital extension") << QStringLiteral("raport.PDF") << QByteArray("Tytuł")
+                                           << QStringLiteral("raport.PDF.pdf");
+        QTest::newRow("given, untrimmed") << QStringLiteral(" zestawienie.pdf") << QByteArray("Tytuł")
+                                          << QStringLiteral(" zestawienie.pdf");
+        QTest::newRow("no extension") << QStringLiteral("wynik") << QByteArray("Tytuł")
+                                      << QStringLiteral("wynik.pdf");
+    }
+    void saveDialog()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, title);
+        QFETCH(QString, proposed);
+        const QString chosen = FDir.filePath(QStringLiteral("wybrany.pdf"));
+        QFile::remove(chosen);
+        QString shown;
+        QStringList filters;
+        TestSupport::OnNextModal([&](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            QVERIFY(dialog);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            shown = edit->text();
+            filters = dialog->nameFilters();
+            edit->setText(chosen);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        TPDFParams params;
+        InitPDFParams(params);
+        params.AskForPath = true;
+        QVERIFY(SaveDocumentToPDF(Script(1, title), fileName.toUtf8(), params, false));
+        QCOMPARE(shown, proposed);
+        QCOMPARE(filters, (QStringList{QStringLiteral("Pliki PDF (*.pdf)"), QStringLiteral("Wszystkie pliki (*)")}));
+        QCOMPARE(params.UsersPath, chosen.toUtf8());
+        QCOMPARE(PdfInfo(chosen, QStringLiteral("Title")), QString::fromUtf8(title));
+    }
+
+    void saveDialogCancelled()
+    {
+        const QString elsewhere = FDir.filePath(QStringLiteral("inny"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        PDFSaveDialog()->setDirectory(elsewhere);
+        QString folder;
+        TestSupport::OnNextModal([&](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            QVERIFY(dialog);
+            folder = QDir(dialog->directory()).canonicalPath();
+            dialog->reject();
+        });
+        TPDFParams params;
+        InitPDFParams(params);
+        params.AskForPath = true;
+        params.UsersPath = "poprzedni.pdf";
+        const QString file = FDir.filePath(QStringLiteral("anulowany.pdf"));
+        QVERIFY(!SaveDocumentToPDF(Script(2, "Anulowany"), file.toUtf8(), params, false));
+        // The folder of the last chosen file, not the one set since.
+        QCOMPARE(folder, QDir(FDir.path()).canonicalPath());
+        QCOMPARE(params.UsersPath, AnsiString("poprzedni.pdf"));
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!QFile::exists(FDir.filePath(QStringLiteral("Anulowany.pdf"))));
+    }
+
+    void sign()
+    {
+        const QString in = MakePdf(QStringLiteral("faktura.pdf"));
+        QVERIFY(!in.isEmpty());
+        const QByteArray before = Contents(in);
+        const QString out = FDir.filePath(QStringLiteral("faktura-podpisana.pdf"));
+        TPDFSignatureParams s = Signature(in, out);
+        SignPDF(s);
+        const QString report = Run(QStringLiteral("pdfsig"), {out});
+        QVERIFY2(report.contains(QStringLiteral("Signature is Valid")), qPrintable(report));
+        QCOMPARE(SignatureText(out, "/Reason"), QStringLiteral("Zatwierdzenie rachunku"));
+        QCOMPARE(SignatureText(out, "/Location"), QStringLiteral("Łódź"));
+        QVERIFY2(report.contains(QStringLiteral("Jan Kowalski")), qPrintable(report));
+        QCOMPARE(Contents(in), before);
+    }
+
+    // The same name, in any letter case: the signed file under the input's name.
+    void signInPlace_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::newRow("same name") << QStringLiteral("umowa.pdf");
+        QTest::newRow("other letter case") << QStringLiteral("UMOWA.PDF");
+    }
+    void signInPlace()
+    {
+        QFETCH(QString, output);
+        const QString in = MakePdf(QStringLiteral("umowa.pdf"));
+        QVERIFY(!in.isEmpty());
+        TPDFSignatureParams s = Signature(in, FDir.filePath(output));
+        SignPDF(s);
+        const QString report = Run(QStringLiteral("pdfsig"), {in});
+        QVERIFY2(report.contains(QStringLiteral("Signature is Valid")), qPrintable(report));
+        QCOMPARE(SignatureText(in, "/Location"), QStringLiteral("Łódź"));
+        if (output != u"umowa.pdf")
+            QVERIFY(!QFile::exists(FDir.filePath(output)));
+        QCOMPARE(PdfPages(in).size(), 1);
+    }
+
+    // Signing that fails raises and leaves the input as it was.
+    void signFailures_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QByteArray>("password");
+        QTest::newRow("wrong password") << QStringLiteral("podpisany.pdf") << QByteArray("złe hasło");
+        QTest::newRow("wrong password, in place") << QStringLiteral("Zrodlo.pdf") << QByteArray("złe hasło");
+        QTest::newRow("output folder missing") << QStringLiteral("brak/podpisany.pdf") << QByteArray("tajne hasło");
+    }
+    void signFailures()
+    {
+        QFETCH(QString, output);
+        QFETCH(QByteArray, password);
+        const QString in = MakePdf(QStringLiteral("zrodlo.pdf"));
+        QVERIFY(!in.isEmpty());
+        const QByteArray before = Contents(in);
+        TPDFSignatureParams s = Signature(in, FDir.filePath(output), password);
+        QString message = QStringLiteral("<nothing raised>");
+        try {
+            SignPDF(s);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        QCOMPARE(message, QStringLiteral("Nie można podpisać dokumentu PDF."));
+        QCOMPARE(Contents(in), before);
+        if (output != u"Zrodlo.pdf")
+            QVERIFY(!QFile::exists(FDir.filePath(output)));
+    }
+};
+
+PZ_TEST_MAIN(TestPrintingPdf)
+#include "tst_PrintingPdf.moc"

@@ -1,0 +1,159 @@
+#include "travel/LumpSumForm.h"
+
+#include "frame/AboutForm.h"
+#include "frame/AppCommons.h"
+#include "frame/GoOnlineFrm.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "print/PrintResultsFrm.h"
+#include "travel/AllowanceCommons.h"
+#include "travel/LumpSumScript.h"
+
+#include <QCollator>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <algorithm>
+
+using namespace Pentarataxcalc;
+
+namespace {
+
+UnicodeString CountryCurrency(const CForeignTripCountry* country)
+{
+    return country ? QString::fromUtf8(country->Currency) : QString();
+}
+
+} // namespace
+
+TLumpSumForm::TLumpSumForm(QWidget* AOwner) : TBaseForm(AOwner) {}
+
+TLumpSumForm::~TLumpSumForm() = default;
+
+void TLumpSumForm::SetUp(QSpinBox* AUpDown, TCalcType ACalcType)
+{
+    FCountUpDown = AUpDown;
+    FCountEdit = AUpDown->findChild<QLineEdit*>();
+
+    SetFixedDialogFrame(this, width(), height());
+    for (QWidget* widget : std::initializer_list<QWidget*>{BCalculate, BHelp, BClose})
+        widget->setFont(LayoutFont(QStringLiteral("Arial"), 8));
+    SetGroupCaptionFont(GroupBox1);
+    SetGroupCaptionFont(GroupBox2);
+    LRateValue->setFont(LayoutFont(QStringLiteral("Tahoma"), 8, true));
+    SetOnlineLinkFont(GoOnlineFrame);
+    SetResultPanelLook(LAllowance);
+
+    setWindowTitle(MyApp()->Title());
+    GoOnlineFrame->CalcType = ACalcType;
+
+    // The countries in the list's own order, by the user's collation; each
+    // item carries its record.
+    CForeignTripCountriesArray* countries = GetForeignTripCountries();
+    QList<CForeignTripCountry*> records;
+    if (countries->Count() > 0) {
+        CommonIterator<CForeignTripCountry> it = countries->First();
+        do {
+            if (CForeignTripCountry* record = it.Current())
+                records.append(record);
+        } while (it.Next());
+    }
+    QCollator collator{QLocale()};
+    std::stable_sort(records.begin(), records.end(), [&collator](CForeignTripCountry* a, CForeignTripCountry* b) {
+        return collator.compare(QString::fromUtf8(a->Name), QString::fromUtf8(b->Name)) < 0;
+    });
+    for (CForeignTripCountry* record : records)
+        CBCountry->addItem(QString::fromUtf8(record->Name), QVariant::fromValue(static_cast<void*>(record)));
+    CBCountry->setCurrentIndex(-1);
+    // The list drops down below the box, 20 lines high, whatever the style's
+    // own habit of popping the list up over the box.
+    CBCountry->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+
+    // The keyboard's order: the two kinds of trip, the country, the count,
+    // "OBLICZ", the results frame's buttons, "?..." and "Zamknij".
+    QList<QWidget*> tabOrder{RBDomestic, RBAbroad, CBCountry, FCountUpDown, BCalculate};
+    for (QWidget* child : PrintResultsFrame->findChildren<QWidget*>())
+        if (child->focusPolicy() & Qt::TabFocus)
+            tabOrder.append(child);
+    tabOrder << BHelp << BClose;
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    ConnectHandler(this, &TBaseForm::OnShow, this, &TLumpSumForm::FormShow);
+    ConnectHandler(RBDomestic, &QRadioButton::clicked, this, &TLumpSumForm::RBDomesticClick);
+    ConnectHandler(RBAbroad, &QRadioButton::clicked, this, &TLumpSumForm::RBDomesticClick);
+    ConnectHandler(CBCountry, &QComboBox::activated, this, &TLumpSumForm::CBCountrySelect);
+    ConnectHandler(BCalculate, &QPushButton::clicked, this, &TLumpSumForm::BCalculateClick);
+    ConnectHandler(BHelp, &QPushButton::clicked, this, &TLumpSumForm::BHelpClick);
+    ConnectHandler(BClose, &QPushButton::clicked, this, &TLumpSumForm::BCloseClick);
+}
+
+CForeignTripCountry* TLumpSumForm::GetSelectedCountry()
+{
+    if (CBCountry->currentIndex() < 0)
+        return nullptr;
+    return static_cast<CForeignTripCountry*>(CBCountry->currentData().value<void*>());
+}
+
+void TLumpSumForm::UpdateInterface()
+{
+    const bool abroad = RBAbroad->isChecked();
+    CBCountry->setEnabled(abroad);
+    CForeignTripCountry* country = GetSelectedCountry();
+    if (!abroad)
+        LRateValue->setText(CurrencyText(DomesticLumpSumRate()) + QStringLiteral(" PLN"));
+    else if (country)
+        LRateValue->setText(CurrencyText(ForeignLumpSumRate(country)) + u' ' + CountryCurrency(country));
+    else
+        LRateValue->setText(QString());
+    BCalculate->setEnabled(RBDomestic->isChecked() || country);
+}
+
+void TLumpSumForm::FormShow() { UpdateInterface(); }
+
+void TLumpSumForm::RBDomesticClick()
+{
+    UpdateInterface();
+    PrintResultsFrame->ClearScript();
+}
+
+void TLumpSumForm::CBCountrySelect()
+{
+    PrintResultsFrame->ClearScript();
+    UpdateInterface();
+}
+
+void TLumpSumForm::CountChange() { PrintResultsFrame->ClearScript(); }
+
+void TLumpSumForm::BCalculateClick()
+{
+    // The edit shows the number that is used, whatever was typed into it.
+    FCountUpDown->setValue(FCountUpDown->value());
+
+    CLumpSumData data{};
+    data.Count = FCountUpDown->value();
+    data.Abroad = RBAbroad->isChecked() ? 1 : 0;
+    data.Country = data.Abroad ? GetSelectedCountry() : nullptr;
+    CalcLumpSum(data);
+
+    LAllowance->setText(CurrencyText(data.Total) + u' ' +
+                        (data.Abroad ? CountryCurrency(data.Country) : QStringLiteral("PLN")));
+
+    PrintResultsFrame->SetEnabled(false);
+    {
+        std::unique_ptr<TLumpSumScript> script = CreateScript();
+        script->FLumpSumData = &data;
+        script->SetTitle(ReportTitle());
+        script->Make(PrintResultsFrame->DocumentScript);
+    }
+    PrintResultsFrame->SetEnabled(true);
+}
+
+void TLumpSumForm::BHelpClick() { AboutWnd->ShowModal(); }
+
+void TLumpSumForm::BCloseClick() { close(); }
