@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
@@ -145,5 +146,11 @@ void PrinterSetupDone(QPrinter& printer)
     if (!IsPdfPrinter(printer) || printer.outputFileName().isEmpty())
         return;
     LastPrintFile = QFileInfo(printer.outputFileName()).absoluteFilePath();
-    printer.setOutputFileName(QString());
+    ForgetPrintFile(printer);
+}
+
+void ForgetPrintFile(QPrinter& printer)
+{
+    if (IsPdfPrinter(printer))
+        printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
 }

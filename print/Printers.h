@@ -52,3 +52,8 @@ QString AskForPrintFile(const QString& AProposed, QWidget* AParent);
 // dialog named (its folder is where the next save dialog opens), so that
 // every job of the PDF printer asks for its file unless a program set one.
 void PrinterSetupDone(QPrinter& printer);
+
+// The PDF printer forgets its file and stays the current printer (QPrinter's
+// own setOutputFileName with an empty name would switch to the system's
+// default printer when one is installed).
+void ForgetPrintFile(QPrinter& printer);

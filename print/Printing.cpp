@@ -161,7 +161,7 @@ public:
             EndDoc();
         // The PDF printer asks for its file again at the next job.
         if (AskedForFile)
-            Printer()->setOutputFileName(QString());
+            ForgetPrintFile(*Printer());
         PageComp_FreeObject(RendObj);
         // The record keeps no pointer to what the run freed.
         GRenderParams.lpXMLBuffer = nullptr;

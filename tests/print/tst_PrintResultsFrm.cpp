@@ -87,15 +87,7 @@ class TestPrintResultsFrm : public QObject {
     std::unique_ptr<QWidget> FWindow;
     TPrintResultsFrame* FFrame = nullptr;
 
-    // The file that the last job went into: the printer's file, or what the
-    // print service's queue wrote ("" when no job or more than one came).
-    QString Printed()
-    {
-        if (!TestSupport::PrintService())
-            return FPdf;
-        const QStringList files = TestSupport::PrintService()->TakeOutput();
-        return files.size() == 1 ? files.constFirst() : QString();
-    }
+    QString Printed() const { return TestSupport::PrintedFile(FPdf); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -5,6 +5,7 @@
 // with the texts seen in its screenshots.
 #include "platform/Application.h"
 #include "print/Printers.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -14,11 +15,14 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <memory>
@@ -182,6 +186,44 @@ private Q_SLOTS:
         browse->click();
         QVERIFY(checked);
         dialog->hide();
+    }
+
+    // The printer chosen in the set-up and confirmed with OK is the current
+    // printer afterwards: the PDF printer, with no file kept from the dialog,
+    // also beside a system printer; and back to the system printer.
+    void printerChosen()
+    {
+        QTemporaryDir dir;
+        QStringList choices{QStringLiteral("Drukuj do pliku (PDF)")};
+        if (TestSupport::PrintService()) {
+            Printer()->setPrinterName(TestSupport::TPrivateCups::QueueName());
+            choices << TestSupport::TPrivateCups::QueueName();
+        }
+        const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(FWindow.get()));
+        for (const QString& choice : choices) {
+            bool chosen = false;
+            TestSupport::OnNextModal([&](QWidget*) {
+                auto close = qScopeGuard([&] { dialog->reject(); });
+                auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+                QVERIFY(printers);
+                const int index = printers->findText(choice);
+                QVERIFY(index >= 0);
+                printers->setCurrentIndex(index);
+                if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")); file && file->isEnabled())
+                    file->setText(dir.filePath(QStringLiteral("wydruk.pdf")));
+                close.dismiss();
+                chosen = true;
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            });
+            dialog->exec();
+            PrinterSetupDone(*Printer());
+            QVERIFY(chosen);
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+            QCOMPARE(IsPdfPrinter(*Printer()), choice != TestSupport::TPrivateCups::QueueName());
+            if (!IsPdfPrinter(*Printer()))
+                QCOMPARE(Printer()->printerName(), choice);
+            QVERIFY(Printer()->outputFileName().isEmpty());
+        }
     }
 };
 

@@ -106,7 +106,9 @@ bool TPrivateCups::Start()
         // What cups-pdf reads from its fixed folder, seen only inside the
         // scheduler's namespace.
         WriteFile(root + QStringLiteral("/etc/cups-pdf.conf"),
-                  QStringLiteral("Out %1/out\nAnonDirName %1/out\nLog %1/log\nUserUMask 0022\n").arg(root));
+                  QStringLiteral("Out %1/out\nAnonDirName %1/out\nSpool %1/spool-pdf\nGSTmp %1/tmp\nLog %1/log\n"
+                                 "UserUMask 0022\n")
+                      .arg(root));
     if (!written) {
         FError = QStringLiteral("cannot write the print service's configuration");
         return false;

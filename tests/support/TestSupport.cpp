@@ -36,11 +36,14 @@ void CheckModal()
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == GHandledModal)
         return;
-    GHandledModal = modal;
-    // The same dialog shown again later is a new modal run.
+    // The same dialog shown again later is a new modal run; when a dialog
+    // that a handled one opened ends, the one below is modal again, and
+    // handled already.
     if (auto* dialog = qobject_cast<QDialog*>(modal))
-        QObject::connect(dialog, &QDialog::finished, dialog, [] { GHandledModal = nullptr; },
+        QObject::connect(dialog, &QDialog::finished, dialog,
+                         [below = QPointer<QWidget>(GHandledModal)] { GHandledModal = below; },
                          Qt::SingleShotConnection);
+    GHandledModal = modal;
     if (GNextModal) {
         // Run outside the watchdog's own slot, so that a dialog the handler
         // opens in turn is watched as well.
@@ -73,6 +76,14 @@ void InstallGuards()
 void OnNextModal(std::function<void(QWidget*)> handler) { GNextModal = std::move(handler); }
 
 TPrivateCups* PrintService() { return GPrintService; }
+
+QString PrintedFile(const QString& pdfPrinterFile)
+{
+    if (!GPrintService)
+        return pdfPrinterFile;
+    const QStringList files = GPrintService->TakeOutput();
+    return files.size() == 1 ? files.constFirst() : QString();
+}
 
 int RunTests(int argc, char** argv, QObject* testObject)
 {

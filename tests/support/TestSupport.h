@@ -25,6 +25,11 @@ int RunTests(int argc, char** argv, QObject* testObject);
 // The private print service of this run; none in a run without a printer.
 TPrivateCups* PrintService();
 
+// The PDF file that the last print job went into: with the private print
+// service, the file its queue wrote (empty unless exactly one job came since
+// the last call); without it, `pdfPrinterFile`, the PDF printer's file.
+QString PrintedFile(const QString& pdfPrinterFile);
+
 // Fails the running test on a message box or modal dialog that nobody
 // expected, and dismisses it so that the test cannot hang.
 void InstallGuards();
