@@ -117,6 +117,15 @@ QPrintDialog* NewPrinterSetupDialog(QWidget* parent)
 
 bool IsPdfPrinter(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
 
+void SetUpPdfSaveDialog(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Pliki PDF (*.pdf)"), QStringLiteral("Wszystkie pliki (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+}
+
 QString AskForPrintFile(const QString& AProposed, QWidget* AParent)
 {
     // The title as a file name: no folder separators in it.
@@ -128,11 +137,7 @@ QString AskForPrintFile(const QString& AProposed, QWidget* AParent)
         name += QStringLiteral(".pdf");
     const QString folder = LastPrintFile.isEmpty() ? QDir::homePath() : QFileInfo(LastPrintFile).absolutePath();
     QFileDialog dialog(AParent, QStringLiteral("Drukuj do pliku"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("Pliki PDF (*.pdf)"), QStringLiteral("Wszystkie pliki (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    SetUpPdfSaveDialog(dialog);
     dialog.setDirectory(folder);
     dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

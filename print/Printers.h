@@ -4,6 +4,7 @@
 // device capabilities read from it.
 #include "platform/SysUtils.h"
 
+class QFileDialog;
 class QPrintDialog;
 class QPrinter;
 class QWidget;
@@ -42,6 +43,11 @@ QPrintDialog* NewPrinterSetupDialog(QWidget* parent);
 // Whether the printer is Qt's PDF printer ("Drukuj do pliku (PDF)"), the
 // current printer when no printer is installed: its jobs go into a file.
 bool IsPdfPrinter(const QPrinter& printer);
+
+// Makes the dialog a save dialog for PDF files: the suite's own dialog
+// (not the desktop's), PDF files or all files, ".pdf" added to a name
+// without an extension. Both of the suite's PDF save dialogs are made so.
+void SetUpPdfSaveDialog(QFileDialog& dialog);
 
 // Asks for the file that a job of the PDF printer is written into, with a
 // save dialog proposing the document title AProposed as the name, in the

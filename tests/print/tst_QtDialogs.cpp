@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -158,10 +159,16 @@ private Q_SLOTS:
     }
 
     // The output file's chooser: Polish, and its columns wide enough for
-    // their headings.
+    // their headings and for what a folder shows in them (a PDF file's
+    // kind, a date in the Polish form).
     void fileChooser()
     {
-        Printer()->setOutputFormat(QPrinter::PdfFormat);
+        QTemporaryDir dir;
+        QFile listed(dir.filePath(QStringLiteral("zestawienie.pdf")));
+        QVERIFY(listed.open(QIODevice::WriteOnly));
+        listed.write("%PDF-1.4\n");
+        listed.close();
+        Printer()->setOutputFileName(dir.filePath(QStringLiteral("wydruk.pdf")));
         const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(FWindow.get()));
         dialog->show();
         QAbstractButton* browse = ButtonNamed(dialog.get(), "fileBrowser");
@@ -169,19 +176,24 @@ private Q_SLOTS:
         QVERIFY(browse->isEnabled());
         bool checked = false;
         TestSupport::OnNextModal([&](QWidget* modal) {
+            auto close = qScopeGuard([modal] { static_cast<QDialog*>(modal)->reject(); });
             VerifyPolish(modal);
-            if (auto* tree = modal->findChild<QTreeView*>()) {
-                const QHeaderView* header = tree->header();
-                for (int i = 0; i < header->count(); ++i) {
-                    if (header->isSectionHidden(i))
-                        continue;
-                    const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
-                    QVERIFY2(header->sectionSize(i) >= header->fontMetrics().horizontalAdvance(title),
-                             qPrintable(title));
-                }
+            auto* tree = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(tree);
+            QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 1);
+            const QHeaderView* header = tree->header();
+            const auto* view = static_cast<const QAbstractItemView*>(tree);
+            for (int i = 0; i < header->count(); ++i) {
+                if (header->isSectionHidden(i))
+                    continue;
+                const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+                QTRY_VERIFY2(header->sectionSize(i) >= header->sectionSizeHint(i), qPrintable(title));
+                QTRY_VERIFY2(header->sectionSize(i) >= view->sizeHintForColumn(i), qPrintable(title));
             }
+            // All within the list's width, without scrolling.
+            QVERIFY2(header->length() <= tree->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 > %2").arg(header->length()).arg(tree->viewport()->width())));
             checked = true;
-            static_cast<QDialog*>(modal)->reject();
         });
         browse->click();
         QVERIFY(checked);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -88,6 +89,10 @@ QString PrintedFile(const QString& pdfPrinterFile)
 int RunTests(int argc, char** argv, QObject* testObject)
 {
     PrepareRuntimeDir();
+    // Qt keeps its file dialog's state (folders, column widths) in the
+    // configuration folder: each run starts from none and leaves none.
+    const QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     // Before anything asks for printers.
     std::unique_ptr<TPrivateCups> service;
     if (qgetenv("PZ_TEST_PRINTER") == "cups") {
