@@ -3,7 +3,8 @@
 // - the document renderer (libpagecomposer) against QTextDocument, each
 //   laying out and drawing the same content: acctverify's report on one page
 //   at 96 ppi onto an image (as the preview does) and at 600 ppi into a PDF
-//   writer (as printing does), and a table of 50 pages;
+//   writer (as printing does), and a table of 50 pages; and the heap that
+//   each holds once it has laid out a table of 1000 pages;
 // - the start-up of acctverify, from starting its process to its main window
 //   being findable through the window registry and then closed through it,
 //   against an empty registered dialog (pz_bench_peer), with the peak
@@ -29,6 +30,7 @@
 #include <QXmlStreamReader>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -241,6 +243,65 @@ bool NextPdfPage(PAGEBREAKPARAMS* params)
     return true;
 }
 
+// A render object with `script` parsed, built and laid out for A4 at `ppi`;
+// 0 when the renderer refused the script.
+DWORD ComposedObject(const QByteArray& script, DWORD ppi)
+{
+    const DWORD index = PageComp_CreateObject();
+    PAGECOMPOSER p{};
+    p.lpXMLBuffer = script.constData();
+    p.nXMLBufferSize = DWORD(script.size());
+    p.uResolution = ppi;
+    p.uPhysicalWidth = DWORD(210 / 25.4 * ppi);
+    p.uPhysicalHeight = DWORD(297 / 25.4 * ppi);
+    p.bCountPages = true;
+    if (PageComp_LoadXML(index, &p) && PageComp_BuildTree(index, &p) && PageComp_Paginate(index, &p))
+        return index;
+    PageComp_FreeObject(index);
+    return 0;
+}
+
+// The pages of a table of `rows` rows in the renderer at 96 ppi.
+int ComposedTablePages(int rows)
+{
+    const DWORD index = ComposedObject(TableScript(rows), 96);
+    if (!index)
+        qFatal("the renderer refused the table");
+    const int pages = int(PageComp_GetPageCount(index));
+    PageComp_FreeObject(index);
+    return pages;
+}
+
+// The most rows, in steps of 10, that the renderer sets on `pages` pages at
+// 96 ppi, searched from `guess` rows with about `perPage` rows a page: rows
+// that fit (`lo`) and rows that do not (`hi`) are found first, then halved.
+int RowsForPages(int pages, int guess, double perPage)
+{
+    auto tens = [](double r) { return std::max(10, int(std::ceil(r / 10)) * 10); };
+    int lo = 0, hi = 0;
+    int r = tens(guess);
+    while (!lo || !hi) {
+        const int got = ComposedTablePages(r);
+        const int step = tens((std::abs(pages - got) + 1) * perPage);
+        if (got <= pages) {
+            lo = r;
+            if (!hi)
+                r += step;
+        } else {
+            hi = r;
+            if (r == 10)
+                return 10; // not even ten rows fit
+            if (!lo)
+                r = std::max(10, r - step);
+        }
+    }
+    while (hi - lo > 10) {
+        const int mid = (lo + hi) / 20 * 10;
+        (ComposedTablePages(mid) <= pages ? lo : hi) = mid;
+    }
+    return lo;
+}
+
 // One render object: parse, build, lay out at `ppi` and draw `pages` pages
 // onto a white image of A4 at that resolution, one page after another.
 void ComposeOntoImage(const QByteArray& script, DWORD ppi, DWORD pages)
@@ -306,18 +367,25 @@ void ComposeIntoPdf(const QByteArray& script, int ppi, DWORD pages)
 // page number drawn on every page.
 std::map<const THtmlDocument*, int> GDocumentPages;
 
+// Sets the HTML and lays it out in pages of the paint device; the number of
+// pages.
+int LayOutDocument(QTextDocument& doc, const THtmlDocument& html, QPaintDevice& device)
+{
+    doc.documentLayout()->setPaintDevice(&device);
+    doc.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    doc.setHtml(html.Html);
+    doc.setDocumentMargin(html.PaddingMm / 25.4 * device.logicalDpiY());
+    doc.setPageSize(QSizeF(device.width(), device.height()));
+    return doc.pageCount();
+}
+
 void DocumentPages(const THtmlDocument& html, QPaintDevice& device, QPainter& painter, bool frame,
                    const std::function<void()>& newPage)
 {
     QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(&device);
-    doc.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
-    doc.setHtml(html.Html);
+    const int pages = LayOutDocument(doc, html, device);
     const double ppi = device.logicalDpiY();
     const QSizeF page(device.width(), device.height());
-    doc.setDocumentMargin(html.PaddingMm / 25.4 * ppi);
-    doc.setPageSize(page);
-    const int pages = doc.pageCount();
     GDocumentPages[&html] = pages;
     QFont frameFont(QStringLiteral("Arial"), 12);
     for (int i = 0; i < pages; ++i) {
@@ -339,12 +407,19 @@ void DocumentPages(const THtmlDocument& html, QPaintDevice& device, QPainter& pa
     }
 }
 
-void DocumentOntoImage(const THtmlDocument& html, int ppi, bool frame)
+// A white sheet of A4 at `ppi`.
+QImage A4Image(int ppi)
 {
     QImage image(int(210 / 25.4 * ppi), int(297 / 25.4 * ppi), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(ppi / 0.0254));
     image.setDotsPerMeterY(qRound(ppi / 0.0254));
     image.fill(Qt::white);
+    return image;
+}
+
+void DocumentOntoImage(const THtmlDocument& html, int ppi, bool frame)
+{
+    QImage image = A4Image(ppi);
     QPainter painter(&image);
     DocumentPages(html, image, painter, frame, [&] { image.fill(Qt::white); });
     painter.end();
@@ -397,6 +472,62 @@ void BM_Table50_QTextDocument(benchmark::State& state)
 {
     for (auto _ : state)
         DocumentOntoImage(GTableHtml, 96, true);
+}
+
+// The heap held after laying out the table of 1000 pages: the bytes in use
+// in glibc's heap (every arena's chunks in use and the blocks mapped on
+// their own) while the laid-out document is alive, less those in use before
+// it was made. Free memory is trimmed first; it does not count either way.
+constexpr int MemoryPages = 1000;
+constexpr int MemoryRuns = 3;
+int GMemoryRows = 0;
+QByteArray GTable1000;
+THtmlDocument GTable1000Html;
+struct TMemory {
+    std::vector<double> SuiteMiB, DocumentMiB;
+    int SuitePages = 0, DocumentPages = 0;
+} GMemory;
+
+double HeapInUse()
+{
+    malloc_trim(0);
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
+void BM_Table1000Memory(benchmark::State& state, int rows50)
+{
+    if (!GMemoryRows) {
+        GMemoryRows = RowsForPages(MemoryPages, rows50 * MemoryPages / TablePages, double(rows50) / TablePages);
+        GTable1000 = TableScript(GMemoryRows);
+        GTable1000Html = HtmlOf(GTable1000);
+    }
+    QImage sheet = A4Image(96); // the peer's paint device, made before either is measured
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        double before = HeapInUse();
+        const DWORD index = ComposedObject(GTable1000, 96);
+        if (!index)
+            qFatal("the renderer refused the table");
+        const double suite = HeapInUse() - before;
+        GMemory.SuitePages = int(PageComp_GetPageCount(index));
+        PageComp_FreeObject(index);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+
+        before = HeapInUse();
+        auto* doc = new QTextDocument;
+        GMemory.DocumentPages = LayOutDocument(*doc, GTable1000Html, sheet);
+        const double document = HeapInUse() - before;
+        delete doc;
+
+        GMemory.SuiteMiB.push_back(suite / (1 << 20));
+        GMemory.DocumentMiB.push_back(document / (1 << 20));
+        state.counters["MiB"] = GMemory.SuiteMiB.back();
+        state.counters["peer_MiB"] = GMemory.DocumentMiB.back();
+        state.counters["pages"] = GMemory.SuitePages;
+        state.counters["peer_pages"] = GMemory.DocumentPages;
+    }
 }
 
 // ------------------------------------------------------------------ start-up
@@ -527,22 +658,7 @@ int main(int argc, char** argv)
     GReport = ReportScript();
     GReportHtml = HtmlOf(GReport);
     // Rows enough for exactly 50 pages in both renderers.
-    int rows = 0;
-    for (int r = 1150; r < 2000 && !rows; r += 10) {
-        const QByteArray script = TableScript(r);
-        const DWORD index = PageComp_CreateObject();
-        PAGECOMPOSER p{};
-        p.lpXMLBuffer = script.constData();
-        p.nXMLBufferSize = DWORD(script.size());
-        p.uResolution = 96;
-        p.uPhysicalWidth = DWORD(210 / 25.4 * 96);
-        p.uPhysicalHeight = DWORD(297 / 25.4 * 96);
-        p.bCountPages = true;
-        if (PageComp_LoadXML(index, &p) && PageComp_BuildTree(index, &p) && PageComp_Paginate(index, &p) &&
-            PageComp_GetPageCount(index) > TablePages)
-            rows = r - 10;
-        PageComp_FreeObject(index);
-    }
+    const int rows = RowsForPages(TablePages, 1150, 23);
     GTable = TableScript(rows);
     GTableHtml = HtmlOf(GTable);
 
@@ -553,6 +669,14 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Table50/pagecomposer", BM_Table50_Suite)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Table50/QTextDocument", BM_Table50_QTextDocument)->Unit(benchmark::kMillisecond);
+    // One layout of each in turn per run; the time is the renderer's.
+    benchmark::RegisterBenchmark("Table1000Memory/pagecomposer_and_QTextDocument",
+                                 [rows](benchmark::State& s) { BM_Table1000Memory(s, rows); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(MemoryRuns)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
 
     const std::string acctverify = QString(SuiteDir() + QStringLiteral("/Programs/acctverify")).toStdString();
     const std::string peer = PZ_BENCH_DIR "/pz_bench_peer";
@@ -580,6 +704,15 @@ int main(int argc, char** argv)
     }
     std::printf("  (the table: %d rows, %d pages in pagecomposer, %d in QTextDocument)\n", rows, TablePages,
                 GDocumentPages[&GTableHtml]);
+    if (!GMemory.SuiteMiB.empty()) {
+        const double suite = Median(GMemory.SuiteMiB), document = Median(GMemory.DocumentMiB);
+        std::printf("  Table1000 memory pagecomposer %.1f MiB QTextDocument %.1f MiB ratio %.2f\n", suite, document,
+                    suite / document);
+        std::printf("    (medians of %zu runs; %d rows; a page %.3f MiB over %d pages in pagecomposer, %.3f MiB over "
+                    "%d in QTextDocument)\n",
+                    GMemory.SuiteMiB.size(), GMemoryRows, suite / GMemory.SuitePages, GMemory.SuitePages,
+                    document / GMemory.DocumentPages, GMemory.DocumentPages);
+    }
     const auto& a = GStartups[acctverify];
     const auto& b = GStartups[peer];
     if (!a.empty() && !b.empty()) {
