@@ -589,8 +589,10 @@ constexpr int StartupRounds = 15;
 // ------------------------------------------------------------------ summary
 
 // Keeps each benchmark's time per iteration (the median where repeated).
+// Plain text, without colours, whatever the output is.
 class TRecordingReporter : public benchmark::ConsoleReporter {
 public:
+    TRecordingReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> Times;
     void ReportRuns(const std::vector<Run>& reports) override
     {

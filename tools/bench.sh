@@ -10,4 +10,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/build.sh
 export QT_QPA_PLATFORM=offscreen LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8
-exec build/bench-bin/pz_bench --benchmark_color=false "$@"
+exec build/bench-bin/pz_bench "$@"
