@@ -66,8 +66,9 @@ void LoadCurl()
                               Resolve(library, curl.EasyCleanup, "curl_easy_cleanup") &&
                               Resolve(library, curl.EasyStrerror, "curl_easy_strerror");
         if (!complete) {
-            failure = QStringLiteral("Nie można wczytać biblioteki %1, bez której program nie łączy się z serwerami.")
-                          .arg(QLatin1String(CurlLibrary));
+            failure =
+                QStringLiteral("Nie można wczytać biblioteki %1, bez której program nie łączy się z serwerami.")
+                    .arg(QLatin1String(CurlLibrary));
             if (library)
                 ::dlclose(library);
             return;

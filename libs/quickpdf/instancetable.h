@@ -67,6 +67,7 @@ public:
     }
 
 private:
-    std::map<std::int32_t, std::unique_ptr<TInstance>>* FInstances = new std::map<std::int32_t, std::unique_ptr<TInstance>>;
+    using TMap = std::map<std::int32_t, std::unique_ptr<TInstance>>;
+    TMap* FInstances = new TMap;
     std::int32_t FNextID = 1;
 };

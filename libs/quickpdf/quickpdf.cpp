@@ -51,6 +51,9 @@ std::once_flag GEngineOnce;
 void* GEngineHandle = nullptr;
 const TQuickPdfEngine* GEngine = nullptr;
 
+#ifdef QUICKPDF_ENGINE_BUILT_IN
+void LoadEngine() { GEngine = QuickPdfEngine_Entries(); }
+#else
 // The engine's file: beside this library, wherever it was loaded from.
 std::string EngineFile()
 {
@@ -70,9 +73,6 @@ void ReportEngineFailure(const std::string& file, const char* reason)
 
 void LoadEngine()
 {
-#ifdef QUICKPDF_ENGINE_BUILT_IN
-    GEngine = QuickPdfEngine_Entries();
-#else
     const std::string file = EngineFile();
     void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
@@ -90,8 +90,8 @@ void LoadEngine()
     }
     GEngineHandle = handle;
     GEngine = engine;
-#endif
 }
+#endif
 
 // The engine, loaded on first use; null when it cannot be loaded.
 const TQuickPdfEngine* Engine()

@@ -241,6 +241,20 @@ QPDFObjectHandle CopyValue(QPDF& into, QPDFObjectHandle value)
 
 // ---------------------------------------------------------------- images
 
+// An image object of 8 bits a component over the samples.
+QPDFObjectHandle ImageStream(QPDF& pdf, const std::string& samples, int width, int height, const char* colourSpace)
+{
+    QPDFObjectHandle object = QPDFObjectHandle::newStream(&pdf, samples);
+    QPDFObjectHandle dict = object.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    dict.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
+    dict.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
+    dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(colourSpace));
+    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    return object;
+}
+
 // The image as an image object of the document (with a soft mask for its
 // transparency), or a null handle when it cannot be read.
 QPDFObjectHandle ImageObject(QPDF& pdf, const char* fileName)
@@ -258,14 +272,7 @@ QPDFObjectHandle ImageObject(QPDF& pdf, const char* fileName)
     for (int y = 0; y < h; ++y)
         pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), std::size_t(w) * 3);
 
-    QPDFObjectHandle object = QPDFObjectHandle::newStream(&pdf, pixels);
-    QPDFObjectHandle dict = object.getDict();
-    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-    dict.replaceKey("/Width", QPDFObjectHandle::newInteger(w));
-    dict.replaceKey("/Height", QPDFObjectHandle::newInteger(h));
-    dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    QPDFObjectHandle object = ImageStream(pdf, pixels, w, h, "/DeviceRGB");
 
     if (image.hasAlphaChannel()) {
         const QImage alpha = image.convertToFormat(QImage::Format_ARGB32);
@@ -276,15 +283,7 @@ QPDFObjectHandle ImageObject(QPDF& pdf, const char* fileName)
             for (int x = 0; x < w; ++x)
                 mask.push_back(char(qAlpha(line[x])));
         }
-        QPDFObjectHandle smask = QPDFObjectHandle::newStream(&pdf, mask);
-        QPDFObjectHandle maskDict = smask.getDict();
-        maskDict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        maskDict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-        maskDict.replaceKey("/Width", QPDFObjectHandle::newInteger(w));
-        maskDict.replaceKey("/Height", QPDFObjectHandle::newInteger(h));
-        maskDict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
-        maskDict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-        dict.replaceKey("/SMask", smask);
+        object.getDict().replaceKey("/SMask", ImageStream(pdf, mask, w, h, "/DeviceGray"));
     }
     return object;
 }
@@ -867,9 +866,9 @@ std::int32_t MergeFiles(std::int32_t iInstanceID, const char* const* lpFileNames
 // ---------------------------------------------------------------- signing
 
 std::int32_t SignFile(std::int32_t iInstanceID, const char* lpInputFileName, const char* lpOpenPassword,
-                               const char* lpSignatureFieldName, const char* lpOutputFileName,
-                               const char* lpPFXFileName, const char* lpPFXPassword, const char* lpReason,
-                               const char* lpLocation, const char* lpContactInfo)
+                      const char* lpSignatureFieldName, const char* lpOutputFileName,
+                      const char* lpPFXFileName, const char* lpPFXPassword, const char* lpReason,
+                      const char* lpLocation, const char* lpContactInfo)
 {
     return Guarded(iInstanceID, 0, [=](TInstance&) {
         return Sign(lpInputFileName, lpOpenPassword, lpSignatureFieldName, lpOutputFileName, lpPFXFileName,

@@ -317,7 +317,8 @@ private Q_SLOTS:
         QTest::newRow("the engine") << EngineFile();
         QTest::newRow("missing") << QString();
         QTest::newRow("not a library") << QStringLiteral("text");
-        QTest::newRow("a library without the table") << SharedLibraryChecks::SharedDir() + QStringLiteral("libshapemath.so");
+        QTest::newRow("a library without the table")
+            << SharedLibraryChecks::SharedDir() + QStringLiteral("libshapemath.so");
     }
     void engineLoadedOnFirstNeed()
     {
