@@ -5,11 +5,14 @@
 //   at 96 ppi onto an image (as the preview does) and at 600 ppi into a PDF
 //   writer (as printing does), and a table of 50 pages; and the heap that
 //   each holds once it has laid out a table of 1000 pages;
-// - the start-up of acctverify, from starting its process to its main window
-//   being findable through the window registry and then closed through it,
-//   against an empty registered dialog (pz_bench_peer), with the peak
-//   resident memory of both.
+// - the start-up of each program of the suite, from starting its process to
+//   the first paint of its main window, against a dialog with the controls
+//   and text of a calculator's window that registers the same way
+//   (pz_bench_peer), started in turn with it, with the peak resident memory
+//   of both; the moments the window can be found through the window
+//   registry and the process has ended after its close are counters.
 // The summary prints every pair's ratio, the suite's time over its peer's.
+#include "frame/Calcs.h"
 #include "frame/Charmap.h"
 #include "platform/Application.h"
 #include "platform/WinWindows.h"
@@ -21,6 +24,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QPageSize>
@@ -31,6 +35,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,6 +45,7 @@
 #include <chrono>
 #include <functional>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -532,7 +538,12 @@ void BM_Table1000Memory(benchmark::State& state, int rows50)
 
 // ------------------------------------------------------------------ start-up
 
+// What one start of a program took, from starting its process: to the first
+// paint of its window (reported by pz_first_paint, preloaded), to the window
+// being findable through the registry, and to the process's end after the
+// close command; its CPU time and peak resident memory.
 struct TStartup {
+    double ToPaintMs = 0;
     double ToWindowMs = 0;
     double ToClosedMs = 0;
     double CpuMs = 0;
@@ -551,36 +562,86 @@ long PeakRss(pid_t pid)
     return 0;
 }
 
-// Starts `program`, waits until its window of `className` can be found,
-// closes it through the registry and waits for the process to end.
-TStartup RunOnce(const std::string& program, const char* className)
+// This process's environment with the first-paint library preloaded and the
+// descriptor it reports to.
+std::vector<std::string> ChildEnvironment(int paintFd)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "PZ_FIRST_PAINT_FD=", 18) != 0)
+            env.emplace_back(*e);
+    env.emplace_back("LD_PRELOAD=" PZ_BENCH_DIR "/libpz_first_paint.so");
+    env.emplace_back("PZ_FIRST_PAINT_FD=" + std::to_string(paintFd));
+    return env;
+}
+
+// Starts `program`, waits for the first paint of its window and until the
+// window of `className` can be found, closes it through the registry and
+// waits for the process to end.
+TStartup RunOnce(const std::string& program, const std::string& className)
 {
     using Clock = std::chrono::steady_clock;
     TStartup result;
+    int paintPipe[2];
+    if (pipe2(paintPipe, O_CLOEXEC) != 0)
+        qFatal("cannot make a pipe");
+    // The child's end, on a number of its own in the child.
+    const int childFd = std::max(paintPipe[0], paintPipe[1]) + 1;
+    std::vector<std::string> env = ChildEnvironment(childFd);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    const Clock::time_point start = Clock::now();
     // The program's own messages would only interleave with the figures.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, paintPipe[1], childFd);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const Clock::time_point start = Clock::now();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    close(paintPipe[1]);
     if (spawned != 0)
         qFatal("cannot start %s", program.c_str());
+    auto sinceStart = [&](Clock::time_point t) { return std::chrono::duration<double, std::milli>(t - start).count(); };
+
+    bool painted = false;
     HWND window = nullptr;
-    while (!(window = FindWindowA(className, nullptr))) {
+    QByteArray paintLine;
+    while (!painted || !window) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid)
-            qFatal("%s ended before its window was found", program.c_str());
+            qFatal("%s ended before its window was %s", program.c_str(), painted ? "found" : "painted");
         if (Clock::now() - start > std::chrono::seconds(30))
             qFatal("%s showed no window within 30 s", program.c_str());
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        if (!painted) {
+            pollfd pending{paintPipe[0], POLLIN, 0};
+            const timespec wait{0, 500000};
+            if (ppoll(&pending, 1, &wait, nullptr) > 0) {
+                char buffer[64];
+                const ssize_t got = read(paintPipe[0], buffer, sizeof buffer);
+                if (got <= 0)
+                    qFatal("%s closed the first-paint report unwritten", program.c_str());
+                paintLine.append(buffer, got);
+                if (paintLine.endsWith('\n')) {
+                    const Clock::time_point paint{std::chrono::nanoseconds(paintLine.trimmed().toLongLong())};
+                    result.ToPaintMs = sinceStart(paint);
+                    painted = true;
+                }
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        if (!window && (window = FindWindowA(className.c_str(), nullptr)))
+            result.ToWindowMs = sinceStart(Clock::now());
     }
-    result.ToWindowMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    close(paintPipe[0]);
     // The child's ru_maxrss would start from this process's high-water mark
     // (the spawned child shares its memory until exec), so the peak is read
-    // from the child itself, once shown and once it has handled the close.
+    // from the child itself, once painted and found and once it has handled
+    // the close.
     result.PeakRssKiB = PeakRss(pid);
     SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     result.PeakRssKiB = std::max(result.PeakRssKiB, PeakRss(pid));
@@ -588,40 +649,81 @@ TStartup RunOnce(const std::string& program, const char* className)
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         qFatal("%s did not end cleanly", program.c_str());
-    result.ToClosedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    result.ToClosedMs = sinceStart(Clock::now());
     result.CpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     return result;
 }
 
-std::map<std::string, std::vector<TStartup>> GStartups;
+// A program of the suite and the class name of its main window.
+struct TProgram {
+    std::string Name;
+    std::string Path;
+    std::string ClassName;
+};
 
-// One run of each program, the suite's first, so that a change in the
+// Every calculator found in the suite's Programs folder, in the registry's
+// order, and the launcher.
+std::vector<TProgram> SuitePrograms()
+{
+    std::vector<TProgram> programs;
+    const QString folder = SuiteDir() + QStringLiteral("/Programs/");
+    auto add = [&](const QString& name, const QString& className) {
+        for (const TProgram& p : programs)
+            if (p.Name == name.toStdString())
+                return;
+        if (QFileInfo(folder + name).isExecutable())
+            programs.push_back({name.toStdString(), QString(folder + name).toStdString(), className.toStdString()});
+    };
+    for (int type = cvtLSalary; type <= cvtMassUnits; ++type)
+        add(QFileInfo(CalcExeName(TCalcType(type))).fileName(), CalcWindowClassName(TCalcType(type)));
+    add(QStringLiteral("launchpad"), QStringLiteral("TKRX300VAL26"));
+    return programs;
+}
+
+const std::string PeerName = "peer";
+const std::string PeerPath = PZ_BENCH_DIR "/pz_bench_peer";
+const std::string PeerClassName = "TPZBENCH_PEER";
+
+// Each program's runs and the peer's runs that alternated with them.
+struct TStartupPair {
+    std::vector<TStartup> Program, Peer;
+};
+std::map<std::string, TStartupPair> GStartups;
+
+// One run of the program, then one of the peer, so that a change in the
 // machine's load between runs weighs on both alike. The time reported is the
-// suite's; the peer's, and the memory of both, are counters.
-void Startup(benchmark::State& state, const std::string& program, const std::string& peer)
+// program's to its first paint; the peer's, the other moments and the memory
+// of both are counters.
+void Startup(benchmark::State& state, const TProgram& program)
 {
     for (auto _ : state) {
-        const TStartup run = RunOnce(program, "TKRX300VAL26_NR");
-        const TStartup peerRun = RunOnce(peer, "TPZBENCH_PEER");
-        GStartups[program].push_back(run);
-        GStartups[peer].push_back(peerRun);
-        state.SetIterationTime(run.ToWindowMs / 1000);
-        state.counters["peer_ms"] = peerRun.ToWindowMs;
+        const TStartup run = RunOnce(program.Path, program.ClassName);
+        const TStartup peerRun = RunOnce(PeerPath, PeerClassName);
+        GStartups[program.Name].Program.push_back(run);
+        GStartups[program.Name].Peer.push_back(peerRun);
+        state.SetIterationTime(run.ToPaintMs / 1000);
+        state.counters["peer_paint_ms"] = peerRun.ToPaintMs;
+        state.counters["found_ms"] = run.ToWindowMs;
+        state.counters["peer_found_ms"] = peerRun.ToWindowMs;
         state.counters["closed_ms"] = run.ToClosedMs;
         state.counters["peer_closed_ms"] = peerRun.ToClosedMs;
+        state.counters["cpu_ms"] = run.CpuMs;
+        state.counters["peer_cpu_ms"] = peerRun.CpuMs;
         state.counters["rss_MiB"] = run.PeakRssKiB / 1024.0;
         state.counters["peer_rss_MiB"] = peerRun.PeakRssKiB / 1024.0;
     }
 }
 
-constexpr int StartupRuns = 25;
+constexpr int StartupRounds = 15;
 
 // ------------------------------------------------------------------ summary
 
 // Keeps each benchmark's time per iteration (the median where repeated).
+// Plain text, without colours, whatever the output is.
 class TRecordingReporter : public benchmark::ConsoleReporter {
 public:
+    TRecordingReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> Times;
     void ReportRuns(const std::vector<Run>& reports) override
     {
@@ -678,15 +780,15 @@ int main(int argc, char** argv)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
 
-    const std::string acctverify = QString(SuiteDir() + QStringLiteral("/Programs/acctverify")).toStdString();
-    const std::string peer = PZ_BENCH_DIR "/pz_bench_peer";
-    benchmark::RegisterBenchmark("Startup/acctverify_and_peer",
-                                 [acctverify, peer](benchmark::State& s) { Startup(s, acctverify, peer); })
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(StartupRuns)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
+    const std::vector<TProgram> programs = SuitePrograms();
+    for (const TProgram& program : programs)
+        benchmark::RegisterBenchmark(("Startup/" + program.Name).c_str(),
+                                     [program](benchmark::State& s) { Startup(s, program); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(StartupRounds)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     TRecordingReporter reporter;
@@ -713,24 +815,35 @@ int main(int argc, char** argv)
                     GMemory.SuiteMiB.size(), GMemoryRows, suite / GMemory.SuitePages, GMemory.SuitePages,
                     document / GMemory.DocumentPages, GMemory.DocumentPages);
     }
-    const auto& a = GStartups[acctverify];
-    const auto& b = GStartups[peer];
-    if (!a.empty() && !b.empty()) {
+    if (!GStartups.empty()) {
         auto medianOf = [](const std::vector<TStartup>& runs, auto field) {
             std::vector<double> v;
             for (const TStartup& r : runs)
                 v.push_back(double(r.*field));
             return Median(v);
         };
-        const double aw = medianOf(a, &TStartup::ToWindowMs), bw = medianOf(b, &TStartup::ToWindowMs);
-        const double ac = medianOf(a, &TStartup::ToClosedMs), bc = medianOf(b, &TStartup::ToClosedMs);
-        const double au = medianOf(a, &TStartup::CpuMs), bu = medianOf(b, &TStartup::CpuMs);
-        const double ar = medianOf(a, &TStartup::PeakRssKiB) / 1024, br = medianOf(b, &TStartup::PeakRssKiB) / 1024;
-        std::printf("  Start-up, medians of %zu and %zu runs:\n", a.size(), b.size());
-        std::printf("    to window found  acctverify %7.1f ms  peer %7.1f ms  ratio %.2f\n", aw, bw, aw / bw);
-        std::printf("    to closed        acctverify %7.1f ms  peer %7.1f ms  ratio %.2f\n", ac, bc, ac / bc);
-        std::printf("    CPU time         acctverify %7.1f ms  peer %7.1f ms  ratio %.2f\n", au, bu, au / bu);
-        std::printf("    peak resident    acctverify %7.1f MiB peer %7.1f MiB ratio %.2f\n", ar, br, ar / br);
+        std::printf("  Start-up to first paint and peak resident memory, medians of each program's runs and of\n"
+                    "  the peer's runs that alternated with them:\n");
+        double worstPaint = 0, worstRss = 0;
+        std::string worstPaintName, worstRssName;
+        for (const TProgram& program : programs) {
+            const auto found = GStartups.find(program.Name);
+            if (found == GStartups.end())
+                continue;
+            const TStartupPair& pair = found->second;
+            const double pp = medianOf(pair.Program, &TStartup::ToPaintMs);
+            const double bp = medianOf(pair.Peer, &TStartup::ToPaintMs);
+            const double pr = medianOf(pair.Program, &TStartup::PeakRssKiB) / 1024;
+            const double br = medianOf(pair.Peer, &TStartup::PeakRssKiB) / 1024;
+            std::printf("    %-12s paint %6.1f ms peer %6.1f ms ratio %.2f   memory %5.1f MiB peer %5.1f MiB ratio %.2f\n",
+                        program.Name.c_str(), pp, bp, pp / bp, pr, br, pr / br);
+            if (pp / bp > worstPaint)
+                worstPaint = pp / bp, worstPaintName = program.Name;
+            if (pr / br > worstRss)
+                worstRss = pr / br, worstRssName = program.Name;
+        }
+        std::printf("    worst        paint ratio %.2f (%s)   memory ratio %.2f (%s)\n", worstPaint,
+                    worstPaintName.c_str(), worstRss, worstRssName.c_str());
     }
     QDir(runtime).removeRecursively();
     return 0;
