@@ -78,17 +78,20 @@ struct PageItem {
     bool smooth = false;     // Picture: quality scaling
     std::uint16_t field = 0; // Field: what it shows
     std::uint32_t ref = 0;   // Lines: its text block; Field: its style; Rule: its pen width; Picture: its image
+    struct LinesPlace {
+        double x, y;              // where the block's layout is moved to
+        std::int32_t first, last; // its lines [first, last)
+    };
+    struct RuleLine {
+        double x1, y1, x2, y2;
+    };
+    struct Rect {
+        double x, y, w, h;
+    };
     union {
-        struct {
-            double x, y;            // where the block's layout is moved to
-            std::int32_t first, last; // its lines [first, last)
-        } lines;
-        struct {
-            double x1, y1, x2, y2;
-        } rule;
-        struct {
-            double x, y, w, h;
-        } box; // Field: its box; Fill, Picture: the area
+        LinesPlace lines;
+        RuleLine rule;
+        Rect box; // Field: its box; Fill, Picture: the area
     };
     PageItem() : box{0, 0, 0, 0} {}
     QRectF Box() const { return QRectF(box.x, box.y, box.w, box.h); }
