@@ -7,6 +7,7 @@
 #include <charconv>
 #include <limits>
 #include <string>
+#include <string_view>
 
 UnicodeString Trim(const UnicodeString& text)
 {
@@ -53,6 +54,49 @@ UnicodeString AnsiUpperCase(const UnicodeString& text)
 UnicodeString AnsiLowerCase(const UnicodeString& text)
 {
     return MapEachCharacter(text, [](char32_t c) { return QChar::toLower(c); });
+}
+
+namespace {
+// The weight of a character at the first level: blanks and punctuation,
+// then digits, then the Polish alphabet (a letter of another language with
+// an accent counts as its base letter), then anything else by its code.
+uint PrimaryWeight(char16_t c)
+{
+    static constexpr std::u16string_view Alphabet = u"a\u0105bc\u0107de\u0119fghijkl\u0142mn\u0144o\u00F3pqrs\u015Btuvwxyz\u017A\u017C";
+    const char16_t lower = QChar::toLower(c);
+    if (const size_t at = Alphabet.find(lower); at != std::u16string_view::npos)
+        return 0x200 + uint(at);
+    if (lower >= u'0' && lower <= u'9')
+        return 0x100 + uint(lower - u'0');
+    const QString decomposed = QChar(lower).decomposition();
+    if (!decomposed.isEmpty() && decomposed[0] != QChar(lower))
+        if (const size_t at = Alphabet.find(decomposed[0].unicode()); at != std::u16string_view::npos)
+            return 0x200 + uint(at);
+    if (QChar::isSpace(lower) || QChar::isPunct(lower) || QChar::isSymbol(lower))
+        return lower == u' ' ? 0x10 : 0x11 + std::min<uint>(lower, 0xEE);
+    return 0x10000 + uint(lower);
+}
+
+template <class Key>
+int CompareBy(const UnicodeString& a, const UnicodeString& b, Key key)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const uint x = key(a[i].unicode()), y = key(b[i].unicode());
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+} // namespace
+
+int PolishCompareText(const UnicodeString& a, const UnicodeString& b)
+{
+    if (const int letters = CompareBy(a, b, PrimaryWeight))
+        return letters;
+    if (const int accents = CompareBy(a, b, [](char16_t c) { return uint(QChar::toLower(c)); }))
+        return accents;
+    return CompareBy(a, b, [](char16_t c) { return uint(QChar::isUpper(c)); });
 }
 
 namespace {

@@ -28,6 +28,13 @@ UnicodeString Trim(const UnicodeString& text);
 UnicodeString AnsiUpperCase(const UnicodeString& text);
 UnicodeString AnsiLowerCase(const UnicodeString& text);
 
+// Compares two texts as a Polish reader sorts them (below 0, 0, above 0):
+// letter by letter in the Polish alphabet (a ą b c ć d e ę ... z ź ż),
+// blanks and punctuation before digits and digits before letters, accents
+// of other languages and then case (lower first) only where the letters
+// alone are equal.
+int PolishCompareText(const UnicodeString& a, const UnicodeString& b);
+
 // A decimal integer: optional blanks, an optional sign, at least one digit,
 // nothing after them. Raises EConvertError "'<text>' is not a valid integer
 // value" otherwise, and when the value does not fit in 64 bits.

@@ -3,13 +3,13 @@
 #include "frame/AboutForm.h"
 #include "frame/AppCommons.h"
 #include "frame/GoOnlineFrm.h"
+#include "frame/RtlUtils.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "print/PrintResultsFrm.h"
 #include "travel/AllowanceCommons.h"
 #include "travel/LumpSumScript.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -52,8 +52,8 @@ void TLumpSumForm::SetUp(QSpinBox* AUpDown, TCalcType ACalcType)
     setWindowTitle(MyApp()->Title());
     GoOnlineFrame->CalcType = ACalcType;
 
-    // The countries in the list's own order, by the user's collation; each
-    // item carries its record.
+    // The countries in alphabetical order, as a Polish reader sorts them;
+    // each item carries its record.
     CForeignTripCountriesArray* countries = GetForeignTripCountries();
     QList<CForeignTripCountry*> records;
     if (countries->Count() > 0) {
@@ -63,9 +63,8 @@ void TLumpSumForm::SetUp(QSpinBox* AUpDown, TCalcType ACalcType)
                 records.append(record);
         } while (it.Next());
     }
-    QCollator collator{QLocale()};
-    std::stable_sort(records.begin(), records.end(), [&collator](CForeignTripCountry* a, CForeignTripCountry* b) {
-        return collator.compare(QString::fromUtf8(a->Name), QString::fromUtf8(b->Name)) < 0;
+    std::stable_sort(records.begin(), records.end(), [](CForeignTripCountry* a, CForeignTripCountry* b) {
+        return PolishCompareText(QString::fromUtf8(a->Name), QString::fromUtf8(b->Name)) < 0;
     });
     for (CForeignTripCountry* record : records)
         CBCountry->addItem(QString::fromUtf8(record->Name), QVariant::fromValue(static_cast<void*>(record)));

@@ -3,7 +3,10 @@
 #include "frame/RtlUtils.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCollator>
 #include <QLocale>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -28,6 +31,30 @@ private Q_SLOTS:
         QCOMPARE(AnsiLowerCase(QString::fromUtf8("ZAŻÓŁĆ 𐐀 KG")),
                  QString::fromUtf8("zażółć 𐐨 kg"));
         QCOMPARE(AnsiUpperCase(QString()), QString());
+    }
+
+    // Polish alphabetical order, as the system's collation for Polish
+    // gives it: letters with diacritics after their base letters, a blank
+    // before any letter, case only where the letters are equal.
+    void polishOrder()
+    {
+        QStringList names = QString::fromUtf8(
+                                "Łotwa|Luksemburg|Litwa|Madagaskar|Ładoga|lodowiec|Lód|Zambia|Żelazo|Źródło|"
+                                "Zimbabwe|Ćma|Czad|Cypr|Arabia Saudyjska|Arabia|Ąbc|Azja|Ekwador|Ęba|Egipt|"
+                                "Nowa Zelandia|Nowak|Ńa|Niger|Oman|Óbuda|Papua-Nowa Gwinea|Papua Nowa|Śląsk|"
+                                "Szwecja|Sri Lanka|Éire|Eire|eire|Zoo2|Zoo 2|Zoo10|Kongo|KONGO|Korea Południowa|"
+                                "Koreańczyk|Stany Zjednoczone Ameryki|Stany")
+                                .split(u'|');
+        QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
+        QStringList expected = names;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+        QStringList ours = names;
+        std::stable_sort(ours.begin(), ours.end(),
+                         [](const QString& a, const QString& b) { return PolishCompareText(a, b) < 0; });
+        QCOMPARE(ours, expected);
+        QCOMPARE(PolishCompareText(QStringLiteral("Kongo"), QStringLiteral("Kongo")), 0);
+        QVERIFY(PolishCompareText(QString(), QStringLiteral("A")) < 0);
     }
 
     void stringListGetText()

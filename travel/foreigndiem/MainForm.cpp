@@ -3,6 +3,7 @@
 #include "frame/AboutForm.h"
 #include "frame/AppCommons.h"
 #include "frame/GoOnlineFrm.h"
+#include "frame/RtlUtils.h"
 #include "frame/Messageboxes.h"
 #include "frame/ZidAppCommonsNumUtils.h"
 #include "platform/Application.h"
@@ -13,7 +14,6 @@
 #include "travel/Calccommons.h"
 #include "travel/foreigndiem/CalcDocPreprocessor.h"
 
-#include <QCollator>
 
 #include <algorithm>
 #include <cmath>
@@ -77,9 +77,8 @@ TKRX300VAL26_AA::TKRX300VAL26_AA(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
     std::vector<CForeignTripCountry*> records;
     for (int i = 0; i < countries->Count(); ++i)
         records.push_back(*CommonIterator<CForeignTripCountry>(countries, i));
-    QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
-    std::stable_sort(records.begin(), records.end(), [&collator](const auto* a, const auto* b) {
-        return collator.compare(QString::fromUtf8(a->Name), QString::fromUtf8(b->Name)) < 0;
+    std::stable_sort(records.begin(), records.end(), [](const auto* a, const auto* b) {
+        return PolishCompareText(QString::fromUtf8(a->Name), QString::fromUtf8(b->Name)) < 0;
     });
     for (CForeignTripCountry* country : records)
         if (country)
