@@ -3,12 +3,16 @@
 // - the document renderer (libpagecomposer) against QTextDocument, each
 //   laying out and drawing the same content: acctverify's report on one page
 //   at 96 ppi onto an image (as the preview does) and at 600 ppi into a PDF
-//   writer (as printing does), and a table of 50 pages;
-// - the start-up of acctverify, from starting its process to its main window
-//   being findable through the window registry and then closed through it,
-//   against an empty registered dialog (pz_bench_peer), with the peak
-//   resident memory of both.
+//   writer (as printing does), and a table of 50 pages; and the heap that
+//   each holds once it has laid out a table of 1000 pages;
+// - the start-up of each program of the suite, from starting its process to
+//   the first paint of its main window, against a dialog with the controls
+//   and text of a calculator's window that registers the same way
+//   (pz_bench_peer), started in turn with it, with the peak resident memory
+//   of both; the moments the window can be found through the window
+//   registry and the process has ended after its close are counters.
 // The summary prints every pair's ratio, the suite's time over its peer's.
+#include "frame/Calcs.h"
 #include "frame/Charmap.h"
 #include "platform/Application.h"
 #include "platform/WinWindows.h"
@@ -20,6 +24,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QPageSize>
@@ -29,6 +34,8 @@
 #include <QXmlStreamReader>
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,6 +45,7 @@
 #include <chrono>
 #include <functional>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -241,6 +249,65 @@ bool NextPdfPage(PAGEBREAKPARAMS* params)
     return true;
 }
 
+// A render object with `script` parsed, built and laid out for A4 at `ppi`;
+// 0 when the renderer refused the script.
+DWORD ComposedObject(const QByteArray& script, DWORD ppi)
+{
+    const DWORD index = PageComp_CreateObject();
+    PAGECOMPOSER p{};
+    p.lpXMLBuffer = script.constData();
+    p.nXMLBufferSize = DWORD(script.size());
+    p.uResolution = ppi;
+    p.uPhysicalWidth = DWORD(210 / 25.4 * ppi);
+    p.uPhysicalHeight = DWORD(297 / 25.4 * ppi);
+    p.bCountPages = true;
+    if (PageComp_LoadXML(index, &p) && PageComp_BuildTree(index, &p) && PageComp_Paginate(index, &p))
+        return index;
+    PageComp_FreeObject(index);
+    return 0;
+}
+
+// The pages of a table of `rows` rows in the renderer at 96 ppi.
+int ComposedTablePages(int rows)
+{
+    const DWORD index = ComposedObject(TableScript(rows), 96);
+    if (!index)
+        qFatal("the renderer refused the table");
+    const int pages = int(PageComp_GetPageCount(index));
+    PageComp_FreeObject(index);
+    return pages;
+}
+
+// The most rows, in steps of 10, that the renderer sets on `pages` pages at
+// 96 ppi, searched from `guess` rows with about `perPage` rows a page: rows
+// that fit (`lo`) and rows that do not (`hi`) are found first, then halved.
+int RowsForPages(int pages, int guess, double perPage)
+{
+    auto tens = [](double r) { return std::max(10, int(std::ceil(r / 10)) * 10); };
+    int lo = 0, hi = 0;
+    int r = tens(guess);
+    while (!lo || !hi) {
+        const int got = ComposedTablePages(r);
+        const int step = tens((std::abs(pages - got) + 1) * perPage);
+        if (got <= pages) {
+            lo = r;
+            if (!hi)
+                r += step;
+        } else {
+            hi = r;
+            if (r == 10)
+                return 10; // not even ten rows fit
+            if (!lo)
+                r = std::max(10, r - step);
+        }
+    }
+    while (hi - lo > 10) {
+        const int mid = (lo + hi) / 20 * 10;
+        (ComposedTablePages(mid) <= pages ? lo : hi) = mid;
+    }
+    return lo;
+}
+
 // One render object: parse, build, lay out at `ppi` and draw `pages` pages
 // onto a white image of A4 at that resolution, one page after another.
 void ComposeOntoImage(const QByteArray& script, DWORD ppi, DWORD pages)
@@ -306,18 +373,25 @@ void ComposeIntoPdf(const QByteArray& script, int ppi, DWORD pages)
 // page number drawn on every page.
 std::map<const THtmlDocument*, int> GDocumentPages;
 
+// Sets the HTML and lays it out in pages of the paint device; the number of
+// pages.
+int LayOutDocument(QTextDocument& doc, const THtmlDocument& html, QPaintDevice& device)
+{
+    doc.documentLayout()->setPaintDevice(&device);
+    doc.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    doc.setHtml(html.Html);
+    doc.setDocumentMargin(html.PaddingMm / 25.4 * device.logicalDpiY());
+    doc.setPageSize(QSizeF(device.width(), device.height()));
+    return doc.pageCount();
+}
+
 void DocumentPages(const THtmlDocument& html, QPaintDevice& device, QPainter& painter, bool frame,
                    const std::function<void()>& newPage)
 {
     QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(&device);
-    doc.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
-    doc.setHtml(html.Html);
+    const int pages = LayOutDocument(doc, html, device);
     const double ppi = device.logicalDpiY();
     const QSizeF page(device.width(), device.height());
-    doc.setDocumentMargin(html.PaddingMm / 25.4 * ppi);
-    doc.setPageSize(page);
-    const int pages = doc.pageCount();
     GDocumentPages[&html] = pages;
     QFont frameFont(QStringLiteral("Arial"), 12);
     for (int i = 0; i < pages; ++i) {
@@ -339,12 +413,19 @@ void DocumentPages(const THtmlDocument& html, QPaintDevice& device, QPainter& pa
     }
 }
 
-void DocumentOntoImage(const THtmlDocument& html, int ppi, bool frame)
+// A white sheet of A4 at `ppi`.
+QImage A4Image(int ppi)
 {
     QImage image(int(210 / 25.4 * ppi), int(297 / 25.4 * ppi), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(ppi / 0.0254));
     image.setDotsPerMeterY(qRound(ppi / 0.0254));
     image.fill(Qt::white);
+    return image;
+}
+
+void DocumentOntoImage(const THtmlDocument& html, int ppi, bool frame)
+{
+    QImage image = A4Image(ppi);
     QPainter painter(&image);
     DocumentPages(html, image, painter, frame, [&] { image.fill(Qt::white); });
     painter.end();
@@ -399,9 +480,70 @@ void BM_Table50_QTextDocument(benchmark::State& state)
         DocumentOntoImage(GTableHtml, 96, true);
 }
 
+// The heap held after laying out the table of 1000 pages: the bytes in use
+// in glibc's heap (every arena's chunks in use and the blocks mapped on
+// their own) while the laid-out document is alive, less those in use before
+// it was made. Free memory is trimmed first; it does not count either way.
+constexpr int MemoryPages = 1000;
+constexpr int MemoryRuns = 3;
+int GMemoryRows = 0;
+QByteArray GTable1000;
+THtmlDocument GTable1000Html;
+struct TMemory {
+    std::vector<double> SuiteMiB, DocumentMiB;
+    int SuitePages = 0, DocumentPages = 0;
+} GMemory;
+
+double HeapInUse()
+{
+    malloc_trim(0);
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
+void BM_Table1000Memory(benchmark::State& state, int rows50)
+{
+    if (!GMemoryRows) {
+        GMemoryRows = RowsForPages(MemoryPages, rows50 * MemoryPages / TablePages, double(rows50) / TablePages);
+        GTable1000 = TableScript(GMemoryRows);
+        GTable1000Html = HtmlOf(GTable1000);
+    }
+    QImage sheet = A4Image(96); // the peer's paint device, made before either is measured
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        double before = HeapInUse();
+        const DWORD index = ComposedObject(GTable1000, 96);
+        if (!index)
+            qFatal("the renderer refused the table");
+        const double suite = HeapInUse() - before;
+        GMemory.SuitePages = int(PageComp_GetPageCount(index));
+        PageComp_FreeObject(index);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+
+        before = HeapInUse();
+        auto* doc = new QTextDocument;
+        GMemory.DocumentPages = LayOutDocument(*doc, GTable1000Html, sheet);
+        const double document = HeapInUse() - before;
+        delete doc;
+
+        GMemory.SuiteMiB.push_back(suite / (1 << 20));
+        GMemory.DocumentMiB.push_back(document / (1 << 20));
+        state.counters["MiB"] = GMemory.SuiteMiB.back();
+        state.counters["peer_MiB"] = GMemory.DocumentMiB.back();
+        state.counters["pages"] = GMemory.SuitePages;
+        state.counters["peer_pages"] = GMemory.DocumentPages;
+    }
+}
+
 // ------------------------------------------------------------------ start-up
 
+// What one start of a program took, from starting its process: to the first
+// paint of its window (reported by pz_first_paint, preloaded), to the window
+// being findable through the registry, and to the process's end after the
+// close command; its CPU time and peak resident memory.
 struct TStartup {
+    double ToPaintMs = 0;
     double ToWindowMs = 0;
     double ToClosedMs = 0;
     double CpuMs = 0;
@@ -420,36 +562,86 @@ long PeakRss(pid_t pid)
     return 0;
 }
 
-// Starts `program`, waits until its window of `className` can be found,
-// closes it through the registry and waits for the process to end.
-TStartup RunOnce(const std::string& program, const char* className)
+// This process's environment with the first-paint library preloaded and the
+// descriptor it reports to.
+std::vector<std::string> ChildEnvironment(int paintFd)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "PZ_FIRST_PAINT_FD=", 18) != 0)
+            env.emplace_back(*e);
+    env.emplace_back("LD_PRELOAD=" PZ_BENCH_DIR "/libpz_first_paint.so");
+    env.emplace_back("PZ_FIRST_PAINT_FD=" + std::to_string(paintFd));
+    return env;
+}
+
+// Starts `program`, waits for the first paint of its window and until the
+// window of `className` can be found, closes it through the registry and
+// waits for the process to end.
+TStartup RunOnce(const std::string& program, const std::string& className)
 {
     using Clock = std::chrono::steady_clock;
     TStartup result;
+    int paintPipe[2];
+    if (pipe2(paintPipe, O_CLOEXEC) != 0)
+        qFatal("cannot make a pipe");
+    // The child's end, on a number of its own in the child.
+    const int childFd = std::max(paintPipe[0], paintPipe[1]) + 1;
+    std::vector<std::string> env = ChildEnvironment(childFd);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    const Clock::time_point start = Clock::now();
     // The program's own messages would only interleave with the figures.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, paintPipe[1], childFd);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const Clock::time_point start = Clock::now();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    close(paintPipe[1]);
     if (spawned != 0)
         qFatal("cannot start %s", program.c_str());
+    auto sinceStart = [&](Clock::time_point t) { return std::chrono::duration<double, std::milli>(t - start).count(); };
+
+    bool painted = false;
     HWND window = nullptr;
-    while (!(window = FindWindowA(className, nullptr))) {
+    QByteArray paintLine;
+    while (!painted || !window) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid)
-            qFatal("%s ended before its window was found", program.c_str());
+            qFatal("%s ended before its window was %s", program.c_str(), painted ? "found" : "painted");
         if (Clock::now() - start > std::chrono::seconds(30))
             qFatal("%s showed no window within 30 s", program.c_str());
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        if (!painted) {
+            pollfd pending{paintPipe[0], POLLIN, 0};
+            const timespec wait{0, 500000};
+            if (ppoll(&pending, 1, &wait, nullptr) > 0) {
+                char buffer[64];
+                const ssize_t got = read(paintPipe[0], buffer, sizeof buffer);
+                if (got <= 0)
+                    qFatal("%s closed the first-paint report unwritten", program.c_str());
+                paintLine.append(buffer, got);
+                if (paintLine.endsWith('\n')) {
+                    const Clock::time_point paint{std::chrono::nanoseconds(paintLine.trimmed().toLongLong())};
+                    result.ToPaintMs = sinceStart(paint);
+                    painted = true;
+                }
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        if (!window && (window = FindWindowA(className.c_str(), nullptr)))
+            result.ToWindowMs = sinceStart(Clock::now());
     }
-    result.ToWindowMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    close(paintPipe[0]);
     // The child's ru_maxrss would start from this process's high-water mark
     // (the spawned child shares its memory until exec), so the peak is read
-    // from the child itself, once shown and once it has handled the close.
+    // from the child itself, once painted and found and once it has handled
+    // the close.
     result.PeakRssKiB = PeakRss(pid);
     SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     result.PeakRssKiB = std::max(result.PeakRssKiB, PeakRss(pid));
@@ -457,40 +649,81 @@ TStartup RunOnce(const std::string& program, const char* className)
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         qFatal("%s did not end cleanly", program.c_str());
-    result.ToClosedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    result.ToClosedMs = sinceStart(Clock::now());
     result.CpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     return result;
 }
 
-std::map<std::string, std::vector<TStartup>> GStartups;
+// A program of the suite and the class name of its main window.
+struct TProgram {
+    std::string Name;
+    std::string Path;
+    std::string ClassName;
+};
 
-// One run of each program, the suite's first, so that a change in the
+// Every calculator found in the suite's Programs folder, in the registry's
+// order, and the launcher.
+std::vector<TProgram> SuitePrograms()
+{
+    std::vector<TProgram> programs;
+    const QString folder = SuiteDir() + QStringLiteral("/Programs/");
+    auto add = [&](const QString& name, const QString& className) {
+        for (const TProgram& p : programs)
+            if (p.Name == name.toStdString())
+                return;
+        if (QFileInfo(folder + name).isExecutable())
+            programs.push_back({name.toStdString(), QString(folder + name).toStdString(), className.toStdString()});
+    };
+    for (int type = cvtLSalary; type <= cvtMassUnits; ++type)
+        add(QFileInfo(CalcExeName(TCalcType(type))).fileName(), CalcWindowClassName(TCalcType(type)));
+    add(QStringLiteral("launchpad"), QStringLiteral("TKRX300VAL26"));
+    return programs;
+}
+
+const std::string PeerName = "peer";
+const std::string PeerPath = PZ_BENCH_DIR "/pz_bench_peer";
+const std::string PeerClassName = "TPZBENCH_PEER";
+
+// Each program's runs and the peer's runs that alternated with them.
+struct TStartupPair {
+    std::vector<TStartup> Program, Peer;
+};
+std::map<std::string, TStartupPair> GStartups;
+
+// One run of the program, then one of the peer, so that a change in the
 // machine's load between runs weighs on both alike. The time reported is the
-// suite's; the peer's, and the memory of both, are counters.
-void Startup(benchmark::State& state, const std::string& program, const std::string& peer)
+// program's to its first paint; the peer's, the other moments and the memory
+// of both are counters.
+void Startup(benchmark::State& state, const TProgram& program)
 {
     for (auto _ : state) {
-        const TStartup run = RunOnce(program, "TKRX300VAL26_NR");
-        const TStartup peerRun = RunOnce(peer, "TPZBENCH_PEER");
-        GStartups[program].push_back(run);
-        GStartups[peer].push_back(peerRun);
-        state.SetIterationTime(run.ToWindowMs / 1000);
-        state.counters["peer_ms"] = peerRun.ToWindowMs;
+        const TStartup run = RunOnce(program.Path, program.ClassName);
+        const TStartup peerRun = RunOnce(PeerPath, PeerClassName);
+        GStartups[program.Name].Program.push_back(run);
+        GStartups[program.Name].Peer.push_back(peerRun);
+        state.SetIterationTime(run.ToPaintMs / 1000);
+        state.counters["peer_paint_ms"] = peerRun.ToPaintMs;
+        state.counters["found_ms"] = run.ToWindowMs;
+        state.counters["peer_found_ms"] = peerRun.ToWindowMs;
         state.counters["closed_ms"] = run.ToClosedMs;
         state.counters["peer_closed_ms"] = peerRun.ToClosedMs;
+        state.counters["cpu_ms"] = run.CpuMs;
+        state.counters["peer_cpu_ms"] = peerRun.CpuMs;
         state.counters["rss_MiB"] = run.PeakRssKiB / 1024.0;
         state.counters["peer_rss_MiB"] = peerRun.PeakRssKiB / 1024.0;
     }
 }
 
-constexpr int StartupRuns = 25;
+constexpr int StartupRounds = 15;
 
 // ------------------------------------------------------------------ summary
 
 // Keeps each benchmark's time per iteration (the median where repeated).
+// Plain text, without colours, whatever the output is.
 class TRecordingReporter : public benchmark::ConsoleReporter {
 public:
+    TRecordingReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> Times;
     void ReportRuns(const std::vector<Run>& reports) override
     {
@@ -527,22 +760,7 @@ int main(int argc, char** argv)
     GReport = ReportScript();
     GReportHtml = HtmlOf(GReport);
     // Rows enough for exactly 50 pages in both renderers.
-    int rows = 0;
-    for (int r = 1150; r < 2000 && !rows; r += 10) {
-        const QByteArray script = TableScript(r);
-        const DWORD index = PageComp_CreateObject();
-        PAGECOMPOSER p{};
-        p.lpXMLBuffer = script.constData();
-        p.nXMLBufferSize = DWORD(script.size());
-        p.uResolution = 96;
-        p.uPhysicalWidth = DWORD(210 / 25.4 * 96);
-        p.uPhysicalHeight = DWORD(297 / 25.4 * 96);
-        p.bCountPages = true;
-        if (PageComp_LoadXML(index, &p) && PageComp_BuildTree(index, &p) && PageComp_Paginate(index, &p) &&
-            PageComp_GetPageCount(index) > TablePages)
-            rows = r - 10;
-        PageComp_FreeObject(index);
-    }
+    const int rows = RowsForPages(TablePages, 1150, 23);
     GTable = TableScript(rows);
     GTableHtml = HtmlOf(GTable);
 
@@ -553,16 +771,24 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Table50/pagecomposer", BM_Table50_Suite)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Table50/QTextDocument", BM_Table50_QTextDocument)->Unit(benchmark::kMillisecond);
-
-    const std::string acctverify = QString(SuiteDir() + QStringLiteral("/Programs/acctverify")).toStdString();
-    const std::string peer = PZ_BENCH_DIR "/pz_bench_peer";
-    benchmark::RegisterBenchmark("Startup/acctverify_and_peer",
-                                 [acctverify, peer](benchmark::State& s) { Startup(s, acctverify, peer); })
+    // One layout of each in turn per run; the time is the renderer's.
+    benchmark::RegisterBenchmark("Table1000Memory/pagecomposer_and_QTextDocument",
+                                 [rows](benchmark::State& s) { BM_Table1000Memory(s, rows); })
         ->UseManualTime()
         ->Iterations(1)
-        ->Repetitions(StartupRuns)
+        ->Repetitions(MemoryRuns)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
+
+    const std::vector<TProgram> programs = SuitePrograms();
+    for (const TProgram& program : programs)
+        benchmark::RegisterBenchmark(("Startup/" + program.Name).c_str(),
+                                     [program](benchmark::State& s) { Startup(s, program); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(StartupRounds)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     TRecordingReporter reporter;
@@ -580,24 +806,44 @@ int main(int argc, char** argv)
     }
     std::printf("  (the table: %d rows, %d pages in pagecomposer, %d in QTextDocument)\n", rows, TablePages,
                 GDocumentPages[&GTableHtml]);
-    const auto& a = GStartups[acctverify];
-    const auto& b = GStartups[peer];
-    if (!a.empty() && !b.empty()) {
+    if (!GMemory.SuiteMiB.empty()) {
+        const double suite = Median(GMemory.SuiteMiB), document = Median(GMemory.DocumentMiB);
+        std::printf("  Table1000 memory pagecomposer %.1f MiB QTextDocument %.1f MiB ratio %.2f\n", suite, document,
+                    suite / document);
+        std::printf("    (medians of %zu runs; %d rows; a page %.3f MiB over %d pages in pagecomposer, %.3f MiB over "
+                    "%d in QTextDocument)\n",
+                    GMemory.SuiteMiB.size(), GMemoryRows, suite / GMemory.SuitePages, GMemory.SuitePages,
+                    document / GMemory.DocumentPages, GMemory.DocumentPages);
+    }
+    if (!GStartups.empty()) {
         auto medianOf = [](const std::vector<TStartup>& runs, auto field) {
             std::vector<double> v;
             for (const TStartup& r : runs)
                 v.push_back(double(r.*field));
             return Median(v);
         };
-        const double aw = medianOf(a, &TStartup::ToWindowMs), bw = medianOf(b, &TStartup::ToWindowMs);
-        const double ac = medianOf(a, &TStartup::ToClosedMs), bc = medianOf(b, &TStartup::ToClosedMs);
-        const double au = medianOf(a, &TStartup::CpuMs), bu = medianOf(b, &TStartup::CpuMs);
-        const double ar = medianOf(a, &TStartup::PeakRssKiB) / 1024, br = medianOf(b, &TStartup::PeakRssKiB) / 1024;
-        std::printf("  Start-up, medians of %zu and %zu runs:\n", a.size(), b.size());
-        std::printf("    to window found  acctverify %7.1f ms  peer %7.1f ms  ratio %.2f\n", aw, bw, aw / bw);
-        std::printf("    to closed        acctverify %7.1f ms  peer %7.1f ms  ratio %.2f\n", ac, bc, ac / bc);
-        std::printf("    CPU time         acctverify %7.1f ms  peer %7.1f ms  ratio %.2f\n", au, bu, au / bu);
-        std::printf("    peak resident    acctverify %7.1f MiB peer %7.1f MiB ratio %.2f\n", ar, br, ar / br);
+        std::printf("  Start-up to first paint and peak resident memory, medians of each program's runs and of\n"
+                    "  the peer's runs that alternated with them:\n");
+        double worstPaint = 0, worstRss = 0;
+        std::string worstPaintName, worstRssName;
+        for (const TProgram& program : programs) {
+            const auto found = GStartups.find(program.Name);
+            if (found == GStartups.end())
+                continue;
+            const TStartupPair& pair = found->second;
+            const double pp = medianOf(pair.Program, &TStartup::ToPaintMs);
+            const double bp = medianOf(pair.Peer, &TStartup::ToPaintMs);
+            const double pr = medianOf(pair.Program, &TStartup::PeakRssKiB) / 1024;
+            const double br = medianOf(pair.Peer, &TStartup::PeakRssKiB) / 1024;
+            std::printf("    %-12s paint %6.1f ms peer %6.1f ms ratio %.2f   memory %5.1f MiB peer %5.1f MiB ratio %.2f\n",
+                        program.Name.c_str(), pp, bp, pp / bp, pr, br, pr / br);
+            if (pp / bp > worstPaint)
+                worstPaint = pp / bp, worstPaintName = program.Name;
+            if (pr / br > worstRss)
+                worstRss = pr / br, worstRssName = program.Name;
+        }
+        std::printf("    worst        paint ratio %.2f (%s)   memory ratio %.2f (%s)\n", worstPaint,
+                    worstPaintName.c_str(), worstRss, worstRssName.c_str());
     }
     QDir(runtime).removeRecursively();
     return 0;

@@ -56,12 +56,12 @@ function(pz_shared_library name)
 endfunction()
 
 # A QtTest executable run by ctest:
-#   pz_test(<name> [LOGIC] SOURCES ... LIBS ... [PRODUCT_NAME <text>] [DEPENDS targets...])
+#   pz_test(<name> [LOGIC] [PRINTERS] SOURCES ... LIBS ... [PRODUCT_NAME <text>] [DEPENDS targets...])
 # A test without a product name carries no version block. LOGIC marks a test
 # without windows (label "logic"): tools/sanitize.sh runs those in CI.
 # Tests run offscreen, in the Polish locale, with a private runtime folder.
 function(pz_test name)
-  cmake_parse_arguments(ARG "LOGIC" "PRODUCT_NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "LOGIC;PRINTERS" "PRODUCT_NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pz_settings pz_testsupport Qt6::Test ${ARG_LIBS})
   pz_program_info(${name} "${ARG_PRODUCT_NAME}" "")
@@ -76,6 +76,15 @@ function(pz_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime/${name};PZ_SUITE_DIR=${PZ_SUITE_DIR};PZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # A test of printing runs a second time with a private print service whose
+  # PDF queue is the default printer.
+  if(ARG_PRINTERS)
+    add_test(NAME ${name}_cups COMMAND ${name})
+    set_tests_properties(${name}_cups PROPERTIES
+      TIMEOUT 300
+      SKIP_RETURN_CODE 77
+      ENVIRONMENT "PZ_TEST_PRINTER=cups;QT_QPA_PLATFORM=offscreen;LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime/${name}_cups;PZ_SUITE_DIR=${PZ_SUITE_DIR};PZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
 endfunction()
 
 # A shared library of the suite built once more without one of its entries,

@@ -4,13 +4,54 @@
 #include "platform/WinWindows.h"
 
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFont>
+#include <QHeaderView>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QTreeView>
+
+#include <algorithm>
 
 void (*InitProc)() = nullptr;
 TApplication* Application = nullptr;
+
+namespace {
+
+// Qt's file dialog sizes its size, kind and date columns for English texts
+// ("10/29/81 02:02PM"), so Polish dates ("16.12.2026 14:09") and kinds
+// ("Dokument PDF") come out cut short. Whenever the dialog has read a
+// folder, those columns follow their headings and contents and the name
+// takes the rest of the list's width (with room for a dozen letters at
+// least).
+void FitFileDialogColumns(QFileDialog* dialog)
+{
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!view || !model)
+        return;
+    const auto fit = [view] {
+        QHeaderView* header = view->header();
+        int others = 0;
+        for (int column = 1; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            view->resizeColumnToContents(column);
+            others += header->sectionSize(column);
+        }
+        const int least = view->fontMetrics().horizontalAdvance(QStringLiteral("wwwwwwwwwwww"));
+        header->resizeSection(0, std::max(view->viewport()->width() - others, least));
+    };
+    fit();
+    if (!dialog->property("pzColumnsFitted").toBool()) {
+        dialog->setProperty("pzColumnsFitted", true);
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, view, fit);
+    }
+}
+
+} // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -119,6 +160,11 @@ void TApplication::HandleException(const std::function<void()>& handler)
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
+        // Every file dialog, the suite's own and those Qt's dialogs open.
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(receiver))
+                FitFileDialogColumns(dialog);
+        }
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         ShowException(e);

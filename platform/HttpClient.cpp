@@ -3,8 +3,11 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+// The codes of certificate verification that libcurl passes on from OpenSSL
+// (constants only: nothing of OpenSSL is linked).
 #include <openssl/x509_vfy.h>
 
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,23 +15,108 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void InitCurlOnce()
+// libcurl is loaded on the first request rather than with the program: most
+// starts make none, and libcurl brings a score of libraries with it (TLS,
+// Kerberos, LDAP, SSH, ...). The client is compiled against libcurl's headers
+// and calls the functions it resolves once, by name.
+constexpr char CurlLibrary[] = "libcurl.so.4";
+
+struct TCurl {
+    decltype(&::curl_global_init) GlobalInit = nullptr;
+    decltype(&::curl_easy_init) EasyInit = nullptr;
+    decltype(&::curl_easy_setopt) EasySetopt = nullptr;
+    decltype(&::curl_easy_getinfo) EasyGetinfo = nullptr;
+    decltype(&::curl_easy_perform) EasyPerform = nullptr;
+    decltype(&::curl_easy_cleanup) EasyCleanup = nullptr;
+    decltype(&::curl_easy_strerror) EasyStrerror = nullptr;
+};
+
+// Set once libcurl is loaded and initialised; every function below but
+// LoadCurl runs after that.
+const TCurl* GCurl = nullptr;
+
+template <class F>
+bool Resolve(void* library, F& function, const char* name)
+{
+    function = reinterpret_cast<F>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// Loads libcurl on first use (requests run on worker threads); raises
+// Exception, on this and every later request, when it cannot.
+void LoadCurl()
 {
     static std::once_flag once;
-    static CURLcode result = CURLE_OK;
-    std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (result != CURLE_OK)
-        throw Exception(QString::fromUtf8(curl_easy_strerror(result)));
+    static TCurl curl;
+    static QString failure;
+    std::call_once(once, [] {
+        void* library = ::dlopen(CurlLibrary, RTLD_NOW | RTLD_LOCAL);
+        const bool complete = library && Resolve(library, curl.GlobalInit, "curl_global_init") &&
+                              Resolve(library, curl.EasyInit, "curl_easy_init") &&
+                              Resolve(library, curl.EasySetopt, "curl_easy_setopt") &&
+                              Resolve(library, curl.EasyGetinfo, "curl_easy_getinfo") &&
+                              Resolve(library, curl.EasyPerform, "curl_easy_perform") &&
+                              Resolve(library, curl.EasyCleanup, "curl_easy_cleanup") &&
+                              Resolve(library, curl.EasyStrerror, "curl_easy_strerror");
+        if (!complete) {
+            failure =
+                QStringLiteral("Nie można wczytać biblioteki %1, bez której program nie łączy się z serwerami.")
+                    .arg(QLatin1String(CurlLibrary));
+            if (library)
+                ::dlclose(library);
+            return;
+        }
+        // The library stays loaded until the process ends.
+        const CURLcode result = curl.GlobalInit(CURL_GLOBAL_DEFAULT);
+        if (result != CURLE_OK) {
+            failure = QString::fromUtf8(curl.EasyStrerror(result));
+            return;
+        }
+        GCurl = &curl;
+    });
+    if (!GCurl)
+        throw Exception(failure);
+}
+
+// An option with a value of the type libcurl reads for it: the option's
+// number tells its type, and a value of another width passed through
+// curl_easy_setopt's "..." would be read wrongly.
+template <CURLoption Option, class T>
+CURLcode SetOption(CURL* handle, T value)
+{
+    constexpr int kind = Option / 10000 * 10000;
+    if constexpr (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>)
+        static_assert(kind == CURLOPTTYPE_FUNCTIONPOINT, "the option takes no function");
+    else if constexpr (std::is_pointer_v<T>)
+        static_assert(kind == CURLOPTTYPE_OBJECTPOINT, "the option takes no pointer");
+    else
+        static_assert((kind == CURLOPTTYPE_LONG && std::is_same_v<T, long>) ||
+                          (kind == CURLOPTTYPE_OFF_T && std::is_same_v<T, curl_off_t>),
+                      "the option takes a long or a curl_off_t");
+    return GCurl->EasySetopt(handle, Option, value);
+}
+
+// An item of information into a variable of the type libcurl writes for it.
+template <CURLINFO Info, class T>
+CURLcode GetInfo(CURL* handle, T* value)
+{
+    constexpr int kind = Info & CURLINFO_TYPEMASK;
+    static_assert((kind == CURLINFO_STRING && std::is_same_v<T, char*>) ||
+                      (kind == CURLINFO_LONG && std::is_same_v<T, long>) ||
+                      (kind == CURLINFO_OFF_T && std::is_same_v<T, curl_off_t>),
+                  "the information is of another type");
+    return GCurl->EasyGetinfo(handle, Info, value);
 }
 
 struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { GCurl->EasyCleanup(handle); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
@@ -140,7 +228,7 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
         return 0;
     if (!t->HandshakeDone) {
         curl_off_t handshakeTime = 0;
-        if (curl_easy_getinfo(t->Handle, CURLINFO_APPCONNECT_TIME_T, &handshakeTime) == CURLE_OK &&
+        if (GetInfo<CURLINFO_APPCONNECT_TIME_T>(t->Handle, &handshakeTime) == CURLE_OK &&
             handshakeTime > 0) {
             t->HandshakeDone = true;
             t->Touch();
@@ -160,11 +248,10 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
 void Check(CURLcode result)
 {
     if (result != CURLE_OK)
-        throw Exception(QString::fromUtf8(curl_easy_strerror(result)));
+        throw Exception(QString::fromUtf8(GCurl->EasyStrerror(result)));
 }
 
-// A macro keeps libcurl's compile-time checks of the option's value type.
-#define PZ_SETOPT(handle, option, value) Check(curl_easy_setopt(handle, option, value))
+#define PZ_SETOPT(handle, option, value) Check(SetOption<option>(handle, value))
 
 } // namespace
 
@@ -186,7 +273,7 @@ QString TransportErrorText(CURL* h, CURLcode result, const char* curlMessage)
 {
     char* urlText = nullptr;
     QString host;
-    if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &urlText) == CURLE_OK && urlText)
+    if (GetInfo<CURLINFO_EFFECTIVE_URL>(h, &urlText) == CURLE_OK && urlText)
         host = QUrl(QString::fromUtf8(urlText)).host();
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -197,7 +284,7 @@ QString TransportErrorText(CURL* h, CURLcode result, const char* curlMessage)
         return QStringLiteral("Przekroczono czas oczekiwania na serwer %1.").arg(host);
     case CURLE_PEER_FAILED_VERIFICATION: {
         long verify = 0;
-        curl_easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify);
+        GetInfo<CURLINFO_SSL_VERIFYRESULT>(h, &verify);
         // The name is checked by OpenSSL or, for a certificate it accepted,
         // by libcurl itself, whose message then speaks of the name matching.
         if (verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH ||
@@ -236,13 +323,13 @@ QByteArray THttpClient::Get(const QString& url)
 {
     FResponseCode = 0;
     FResponseText.clear();
-    InitCurlOnce();
+    LoadCurl();
 
     // The transfer's state and the error buffer outlive the handle: closing
     // the handle closes its sockets through OnCloseSocket.
     char errorBuffer[CURL_ERROR_SIZE] = {};
     TTransfer transfer;
-    EasyHandle handle(curl_easy_init());
+    EasyHandle handle(GCurl->EasyInit());
     if (!handle)
         throw Exception(QStringLiteral("Nie można utworzyć połączenia HTTP."));
     CURL* h = handle.get();
@@ -291,7 +378,7 @@ QByteArray THttpClient::Get(const QString& url)
     PZ_SETOPT(h, CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
     PZ_SETOPT(h, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode result = curl_easy_perform(h);
+    const CURLcode result = GCurl->EasyPerform(h);
     if (result != CURLE_OK) {
         if (transfer.TimedOut)
             throw Exception(QStringLiteral("Serwer nie odpowiedział w ciągu %1 ms.").arg(FReadTimeout));
@@ -301,7 +388,7 @@ QByteArray THttpClient::Get(const QString& url)
             curl_off_t connectTime = 0;
             const bool connected =
                 transfer.Connected || AnySocketConnected(transfer) ||
-                (curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0);
+                (GetInfo<CURLINFO_CONNECT_TIME_T>(h, &connectTime) == CURLE_OK && connectTime > 0);
             if (!connected && FConnectTimeout > 0 && (deadline <= 0 || FConnectTimeout < deadline))
                 throw Exception(
                     QStringLiteral("Nie udało się połączyć z serwerem w ciągu %1 ms.").arg(FConnectTimeout));
@@ -316,11 +403,11 @@ QByteArray THttpClient::Get(const QString& url)
         if (!polish.isEmpty())
             throw Exception(polish);
         const QString message = QString::fromUtf8(errorBuffer).trimmed();
-        throw Exception(message.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : message);
+        throw Exception(message.isEmpty() ? QString::fromUtf8(GCurl->EasyStrerror(result)) : message);
     }
 
     long code = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    GetInfo<CURLINFO_RESPONSE_CODE>(h, &code);
     FResponseCode = int(code);
     FResponseText = QString::fromLatin1(transfer.StatusText);  // RFC 9110: a reason phrase is ISO-8859-1
     return std::move(transfer.Body);

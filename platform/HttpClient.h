@@ -1,5 +1,7 @@
 #pragma once
-// The suite's HTTP client over libcurl: one blocking GET at a time.
+// The suite's HTTP client over libcurl: one blocking GET at a time. libcurl
+// (libcurl.so.4) is loaded on the first request; a request fails with
+// Exception when it cannot be loaded.
 //
 // Every HTTP status is an answer: Get returns its body and leaves the status
 // code and the status text of the status line in ResponseCode and

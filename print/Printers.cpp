@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
@@ -116,6 +117,15 @@ QPrintDialog* NewPrinterSetupDialog(QWidget* parent)
 
 bool IsPdfPrinter(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
 
+void SetUpPdfSaveDialog(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Pliki PDF (*.pdf)"), QStringLiteral("Wszystkie pliki (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+}
+
 QString AskForPrintFile(const QString& AProposed, QWidget* AParent)
 {
     // The title as a file name: no folder separators in it.
@@ -127,11 +137,7 @@ QString AskForPrintFile(const QString& AProposed, QWidget* AParent)
         name += QStringLiteral(".pdf");
     const QString folder = LastPrintFile.isEmpty() ? QDir::homePath() : QFileInfo(LastPrintFile).absolutePath();
     QFileDialog dialog(AParent, QStringLiteral("Drukuj do pliku"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("Pliki PDF (*.pdf)"), QStringLiteral("Wszystkie pliki (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    SetUpPdfSaveDialog(dialog);
     dialog.setDirectory(folder);
     dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -145,5 +151,11 @@ void PrinterSetupDone(QPrinter& printer)
     if (!IsPdfPrinter(printer) || printer.outputFileName().isEmpty())
         return;
     LastPrintFile = QFileInfo(printer.outputFileName()).absoluteFilePath();
-    printer.setOutputFileName(QString());
+    ForgetPrintFile(printer);
+}
+
+void ForgetPrintFile(QPrinter& printer)
+{
+    if (IsPdfPrinter(printer))
+        printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
 }

@@ -4,6 +4,7 @@
 // device capabilities read from it.
 #include "platform/SysUtils.h"
 
+class QFileDialog;
 class QPrintDialog;
 class QPrinter;
 class QWidget;
@@ -43,6 +44,11 @@ QPrintDialog* NewPrinterSetupDialog(QWidget* parent);
 // current printer when no printer is installed: its jobs go into a file.
 bool IsPdfPrinter(const QPrinter& printer);
 
+// Makes the dialog a save dialog for PDF files: the suite's own dialog
+// (not the desktop's), PDF files or all files, ".pdf" added to a name
+// without an extension. Both of the suite's PDF save dialogs are made so.
+void SetUpPdfSaveDialog(QFileDialog& dialog);
+
 // Asks for the file that a job of the PDF printer is written into, with a
 // save dialog proposing the document title AProposed as the name, in the
 // folder of the last choice; empty when the user cancelled.
@@ -52,3 +58,8 @@ QString AskForPrintFile(const QString& AProposed, QWidget* AParent);
 // dialog named (its folder is where the next save dialog opens), so that
 // every job of the PDF printer asks for its file unless a program set one.
 void PrinterSetupDone(QPrinter& printer);
+
+// The PDF printer forgets its file and stays the current printer (QPrinter's
+// own setOutputFileName with an empty name would switch to the system's
+// default printer when one is installed).
+void ForgetPrintFile(QPrinter& printer);

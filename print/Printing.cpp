@@ -161,7 +161,7 @@ public:
             EndDoc();
         // The PDF printer asks for its file again at the next job.
         if (AskedForFile)
-            Printer()->setOutputFileName(QString());
+            ForgetPrintFile(*Printer());
         PageComp_FreeObject(RendObj);
         // The record keeps no pointer to what the run freed.
         GRenderParams.lpXMLBuffer = nullptr;
@@ -598,14 +598,11 @@ QFileDialog* SaveDialog()
         auto* dialog = new QFileDialog();
         if (Application)
             Application->Own(dialog);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
+        SetUpPdfSaveDialog(*dialog);
         // The class library's dialog asks nothing before replacing a file.
-        dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
         dialog->setFilter(dialog->filter() | QDir::Hidden);
         dialog->setSizeGripEnabled(true);
-        dialog->setDefaultSuffix(QStringLiteral("pdf"));
-        dialog->setNameFilters({QStringLiteral("Pliki PDF (*.pdf)"), QStringLiteral("Wszystkie pliki (*)")});
         GSaveDialog = dialog;
     }
     return GSaveDialog;

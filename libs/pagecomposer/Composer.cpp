@@ -80,6 +80,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace pagecomposer {
@@ -142,7 +143,7 @@ int ParseFieldType(const QByteArray& v)
 }
 
 // White space runs become one blank; the ends are trimmed.
-QString Collapse(const QString& text)
+QString Collapse(QStringView text)
 {
     QString out;
     out.reserve(text.size());
@@ -162,9 +163,9 @@ QString Collapse(const QString& text)
 
 double Clamp(double v, double lo, double hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : lo; }
 
-bool IsPositioned(const Node& node)
+bool IsPositioned(const DocumentTree& tree, const Node& node)
 {
-    return DocumentTree::Attribute(node, "position").trimmed().toLower() == "absolute";
+    return tree.Attribute(node, "position").trimmed().toLower() == "absolute";
 }
 
 } // namespace
@@ -291,18 +292,30 @@ void Composer::Clear()
     FPage = FBody = 0;
     FPageStyle = TextStyle();
     FInterline = 1.0;
+    ClearLayout();
+}
+
+void Composer::ClearLayout()
+{
     FPaginated = false;
     FPages.clear();
     FFrameItems.clear();
+    FStyles.clear();
+    FStyleIndex.clear();
+    FBlocks.clear();
+    FPenWidths.clear();
+    FImages.clear();
+    FKept.clear();
+    FKeptBytes = 0;
 }
 
 namespace {
 
-Formatting OwnFormatting(const Node& node)
+Formatting OwnFormatting(const DocumentTree& tree, const Node& node)
 {
     Formatting f;
     static const char* const sides[4] = {"left", "top", "right", "bottom"};
-    for (const auto& [key, value] : node.attributes) {
+    for (const auto& [key, value] : tree.Attributes(node)) {
         if (key == "fontface")
             f.face = QString::fromUtf8(value).trimmed();
         else if (key == "fontsize")
@@ -355,23 +368,23 @@ bool Composer::Build(const DocumentTree& tree)
 
     // Classes in the order written; a later class of the same name wins.
     if (const Node* h = tree.At(head)) {
-        for (std::uint32_t s : h->children) {
+        for (std::uint32_t s : tree.Children(*h)) {
             const Node* style = tree.At(s);
             if (style->type != PAGECOMP_NODE_STYLE)
                 continue;
-            for (std::uint32_t c : style->children) {
+            for (std::uint32_t c : tree.Children(*style)) {
                 const Node* cls = tree.At(c);
                 if (cls->type != PAGECOMP_NODE_CLASS)
                     continue;
-                const QByteArray name = DocumentTree::Attribute(*cls, "name").trimmed();
+                const QByteArray name = tree.Attribute(*cls, "name").trimmed();
                 if (!name.isEmpty())
-                    FClasses[name] = OwnFormatting(*cls);
+                    FClasses[name] = OwnFormatting(tree, *cls);
             }
         }
     }
     if (const Node* page = tree.At(FPage)) {
-        FPageStyle = TextStyle().Derive(OwnFormatting(*page));
-        if (const auto l = ParseLength(DocumentTree::Attribute(*page, "interln"));
+        FPageStyle = TextStyle().Derive(OwnFormatting(tree, *page));
+        if (const auto l = ParseLength(tree.Attribute(*page, "interln"));
             l && (l->unit == Length::Percent || l->unit == Length::None))
             FInterline = Clamp(l->value / 100.0, 1.0, 10.0);
     }
@@ -381,20 +394,50 @@ bool Composer::Build(const DocumentTree& tree)
 Formatting Composer::FormattingOf(const Node& node) const
 {
     Formatting f;
-    const QByteArray names = DocumentTree::Attribute(node, "class");
-    for (const QByteArray& name : names.simplified().split(' ')) {
-        const auto it = FClasses.find(name);
-        if (it != FClasses.end())
-            f.Overlay(it->second);
+    const QByteArray names = FTree->Attribute(node, "class");
+    if (!names.isEmpty()) {
+        for (const QByteArray& name : names.simplified().split(' ')) {
+            const auto it = FClasses.find(name);
+            if (it != FClasses.end())
+                f.Overlay(it->second);
+        }
     }
-    f.Overlay(OwnFormatting(node));
+    f.Overlay(OwnFormatting(*FTree, node));
     return f;
 }
 
-double Composer::LineBox(const TextStyle& style) const
+std::uint32_t Composer::StyleOf(const TextStyle& text)
 {
-    const QFontMetricsF fm(style.Font());
-    return fm.lineSpacing() * FInterline;
+    const auto key = std::make_tuple(text.face, text.sizePt, text.color, text.bold, text.italic, text.underline,
+                                     int(text.align));
+    const auto it = FStyleIndex.find(key);
+    if (it != FStyleIndex.end())
+        return it->second;
+    Style style;
+    style.text = text;
+    style.font = text.Font();
+    const QFontMetricsF fm(style.font);
+    style.lineSpacing = fm.lineSpacing();
+    style.leading = fm.leading();
+    FStyles.push_back(std::move(style));
+    const auto index = std::uint32_t(FStyles.size() - 1);
+    FStyleIndex.emplace(key, index);
+    return index;
+}
+
+std::uint32_t Composer::PenWidthOf(double width)
+{
+    const auto it = std::find(FPenWidths.begin(), FPenWidths.end(), width);
+    if (it != FPenWidths.end())
+        return std::uint32_t(it - FPenWidths.begin());
+    FPenWidths.push_back(width);
+    return std::uint32_t(FPenWidths.size() - 1);
+}
+
+std::uint32_t Composer::ImageOf(QImage image)
+{
+    FImages.push_back(std::move(image));
+    return std::uint32_t(FImages.size() - 1);
 }
 
 double Composer::ToLu(const Length& l, double percentOf, double lineBox) const
@@ -409,59 +452,75 @@ double Composer::ToLu(const Length& l, double percentOf, double lineBox) const
     return 0;
 }
 
-std::shared_ptr<QTextLayout> Composer::SetText(const QString& text, const TextStyle& style, double width,
-                                               std::vector<double>& tops, std::vector<double>& boxes) const
+void Composer::SetLines(QTextLayout& layout, const Style& style, double width, int maxLines, std::vector<double>* tops,
+                        std::vector<double>* boxes) const
 {
-    const QFont font = style.Font();
-    auto layout = std::make_shared<QTextLayout>(text, font);
-    QTextOption option(style.align);
+    QTextOption option(style.text.align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(Qt::LeftToRight);
     option.setUseDesignMetrics(true);
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    const QFontMetricsF fm(font);
-    const double leading = std::max(0.0, fm.leading());
-    const double minBox = fm.lineSpacing() * FInterline;
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    const double leading = std::max(0.0, style.leading);
+    const double minBox = style.lineSpacing * FInterline;
     double y = 0;
-    tops.clear();
-    boxes.clear();
-    layout->beginLayout();
-    for (;;) {
-        QTextLine line = layout->createLine();
+    layout.beginLayout();
+    for (int n = 0; n < maxLines; ++n) {
+        QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(std::max(1.0, width));
         const double box = std::max(minBox, (line.height() + leading) * FInterline);
         line.setPosition(QPointF(0, y + (box - line.height()) / 2));
-        tops.push_back(y);
-        boxes.push_back(box);
+        if (tops) {
+            tops->push_back(y);
+            boxes->push_back(box);
+        }
         y += box;
     }
-    layout->endLayout();
+    layout.endLayout();
+}
+
+std::uint32_t Composer::SetText(std::uint32_t node, std::uint32_t style, double width, std::vector<double>& tops,
+                                std::vector<double>& boxes)
+{
+    tops.clear();
+    boxes.clear();
+    auto layout = std::make_unique<QTextLayout>(BlockText(node), FStyles[style].font);
+    SetLines(*layout, FStyles[style], width, INT_MAX, &tops, &boxes);
+    // What a layout holds, about: the engine and its records, and the
+    // glyphs, advances, offsets, attributes and clusters of each character.
+    const std::size_t bytes = 512 + 48 * std::size_t(layout->text().size());
+    if (FKept.size() == FBlocks.size() && FKeptBytes + bytes <= KeptBytes) {
+        FKept.push_back(std::move(layout));
+        FKeptBytes += bytes;
+    }
     if (tops.empty()) {
         tops.push_back(0);
-        boxes.push_back(minBox);
+        boxes.push_back(LineBox(style));
     }
-    return layout;
+    FBlocks.push_back(TextBlock{node, style, width});
+    return std::uint32_t(FBlocks.size() - 1);
 }
 
 QString Composer::FieldText(int fieldType, int page) const
 {
     const QLocale locale;
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*$"))).remove(u't');
-    timeFormat = timeFormat.trimmed();
-    if (timeFormat.isEmpty())
-        timeFormat = QStringLiteral("HH:mm:ss");
-    const QString date = locale.toString(FStamp.date(), QLocale::ShortFormat);
-    const QString time = locale.toString(FStamp.time(), timeFormat);
+    auto date = [&] { return locale.toString(FStamp.date(), QLocale::ShortFormat); };
+    auto time = [&] {
+        QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+        timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*$"))).remove(u't');
+        timeFormat = timeFormat.trimmed();
+        if (timeFormat.isEmpty())
+            timeFormat = QStringLiteral("HH:mm:ss");
+        return locale.toString(FStamp.time(), timeFormat);
+    };
     switch (fieldType) {
     case FieldPageNum: return QString::number(page + 1);
     case FieldPageCount: return QString::number(FPages.size());
-    case FieldDate: return date;
-    case FieldTime: return time;
-    case FieldDateTime: return date + u' ' + time;
+    case FieldDate: return date();
+    case FieldTime: return time();
+    case FieldDateTime: return date() + u' ' + time();
     default: return QString();
     }
 }
@@ -470,13 +529,17 @@ QString Composer::FieldText(int fieldType, int page) const
 // run on a line of its own.
 QString Composer::InlineText(std::uint32_t id) const
 {
+    const Node* node = FTree->At(id);
+    const auto children = FTree->Children(*node);
+    // Most cells and paragraphs are one run of character data.
+    if (children.size() == 1 && FTree->At(children[0])->type == PAGECOMP_NODE_CHARDATA)
+        return Collapse(FTree->Text(*FTree->At(children[0])));
     std::vector<QString> lines(1);
     std::function<void(std::uint32_t, int)> collect = [&](std::uint32_t n, int depth) {
-        const Node* node = FTree->At(n);
-        for (std::uint32_t c : node->children) {
+        for (std::uint32_t c : FTree->Children(*FTree->At(n))) {
             const Node* child = FTree->At(c);
             if (child->type == PAGECOMP_NODE_CHARDATA) {
-                lines.back() += child->text;
+                lines.back() += FTree->Text(*child);
             } else if (child->type == PAGECOMP_NODE_TEXT) {
                 lines.emplace_back();
                 collect(c, depth + 1);
@@ -501,6 +564,14 @@ QString Composer::InlineText(std::uint32_t id) const
     return out;
 }
 
+// The text that a block of that node sets: character data standing alone in
+// the body is a paragraph of its own.
+QString Composer::BlockText(std::uint32_t id) const
+{
+    const Node* node = FTree->At(id);
+    return node->type == PAGECOMP_NODE_CHARDATA ? Collapse(FTree->Text(*node)) : InlineText(id);
+}
+
 // ------------------------------------------------------------------ flow
 
 struct Composer::Flow {
@@ -523,6 +594,7 @@ struct Composer::Flow {
             stopped = true;
             return false;
         }
+        self.FPages.back().shrink_to_fit(); // the page is complete
         self.FPages.emplace_back();
         y = 0;
         pageHasContent = false;
@@ -539,8 +611,7 @@ struct Composer::Flow {
 
     // Places the lines of a laid-out text down the column, breaking pages
     // between lines (see the rules at the top).
-    void PlaceLines(const std::shared_ptr<QTextLayout>& layout, const std::vector<double>& tops,
-                    const std::vector<double>& boxes, double x, QRgb color)
+    void PlaceLines(std::uint32_t block, const std::vector<double>& tops, const std::vector<double>& boxes, double x)
     {
         const int n = int(tops.size());
         int i = 0;
@@ -562,12 +633,9 @@ struct Composer::Flow {
             if (k > 0) {
                 PageItem item;
                 item.kind = PageItem::Lines;
-                item.layout = layout;
-                item.first = i;
-                item.last = i + k;
-                item.offset = QPointF(x, Top() + y - tops[std::size_t(i)]);
-                item.color = color;
-                Items().push_back(std::move(item));
+                item.ref = block;
+                item.lines = {x, Top() + y - tops[std::size_t(i)], i, i + k};
+                Items().push_back(item);
                 for (int j = i; j < i + k; ++j)
                     y += boxes[std::size_t(j)];
                 pageHasContent = true;
@@ -581,22 +649,20 @@ struct Composer::Flow {
 
 bool Composer::Paginate(const DeviceGeometry& device, const std::function<bool()>& pageBreak)
 {
-    FPaginated = false;
-    FPages.clear();
-    FFrameItems.clear();
+    ClearLayout();
     if (!FTree)
         return false;
     FStamp = QDateTime::currentDateTime();
 
     // Paper.
     const Node* page = FTree->At(FPage);
-    const bool autoDimensions = page && ParseSwitch(DocumentTree::Attribute(*page, "autodimensions")).value_or(false);
-    const bool adjustPadding = page && ParseSwitch(DocumentTree::Attribute(*page, "adjustpadding")).value_or(false);
+    const bool autoDimensions = page && ParseSwitch(FTree->Attribute(*page, "autodimensions")).value_or(false);
+    const bool adjustPadding = page && ParseSwitch(FTree->Attribute(*page, "adjustpadding")).value_or(false);
     auto paper = [&](const char* name, double deviceMm, double fallback) {
         if (deviceMm >= 10 && deviceMm <= 5000)
             return std::round(deviceMm);
         if (page && !autoDimensions) {
-            const auto l = ParseLength(DocumentTree::Attribute(*page, name));
+            const auto l = ParseLength(FTree->Attribute(*page, name));
             if (l && (l->unit == Length::Mm || l->unit == Length::None) && l->value >= 10 && l->value <= 5000)
                 return l->value;
         }
@@ -614,7 +680,7 @@ bool Composer::Paginate(const DeviceGeometry& device, const std::function<bool()
         const double along = (k % 2 == 0) ? sheetW : sheetH;
         pad[k] = 20 * LuPerMm;
         if (page) {
-            const auto l = ParseLength(DocumentTree::Attribute(*page, padNames[k]));
+            const auto l = ParseLength(FTree->Attribute(*page, padNames[k]));
             if (l && l->unit != Length::Ln && l->value >= 0)
                 pad[k] = ToLu(*l, along, 0);
         }
@@ -638,6 +704,12 @@ bool Composer::Paginate(const DeviceGeometry& device, const std::function<bool()
     FPages.emplace_back();
     if (FBody)
         LayoutBlocks(flow, FBody, FPageStyle, 0);
+    // What drawing refers to is final now.
+    FPages.back().shrink_to_fit();
+    FFrameItems.shrink_to_fit();
+    FStyles.shrink_to_fit();
+    FBlocks.shrink_to_fit();
+    FImages.shrink_to_fit();
     if (flow.stopped)
         return false;
     FPaginated = true;
@@ -647,24 +719,24 @@ bool Composer::Paginate(const DeviceGeometry& device, const std::function<bool()
 void Composer::LayoutBlocks(Flow& flow, std::uint32_t id, const TextStyle& style, int depth)
 {
     const Node* node = FTree->At(id);
-    for (std::uint32_t c : node->children) {
+    for (std::uint32_t c : FTree->Children(*node)) {
         if (flow.stopped)
             return;
         const Node* child = FTree->At(c);
         switch (child->type) {
         case PAGECOMP_NODE_CHARDATA:
-            if (!Collapse(child->text).isEmpty())
+            if (!Collapse(FTree->Text(*child)).isEmpty())
                 LayoutParagraph(flow, c, style);
             break;
         case PAGECOMP_NODE_P: LayoutParagraph(flow, c, style); break;
         case PAGECOMP_NODE_TEXT:
-            if (IsPositioned(*child))
+            if (IsPositioned(*FTree, *child))
                 LayoutFrameItem(c, style);
             else
                 LayoutParagraph(flow, c, style);
             break;
         case PAGECOMP_NODE_TEXTFIELD:
-            if (IsPositioned(*child))
+            if (IsPositioned(*FTree, *child))
                 LayoutFrameItem(c, style);
             else
                 LayoutBlockField(flow, c, style);
@@ -684,16 +756,15 @@ void Composer::LayoutParagraph(Flow& flow, std::uint32_t id, const TextStyle& pa
 {
     const Node* node = FTree->At(id);
     const Formatting f = node->type == PAGECOMP_NODE_CHARDATA ? Formatting() : FormattingOf(*node);
-    const TextStyle style = parentStyle.Derive(f);
-    const QString text = node->type == PAGECOMP_NODE_CHARDATA ? Collapse(node->text) : InlineText(id);
+    const std::uint32_t style = StyleOf(parentStyle.Derive(f));
     std::vector<double> tops, boxes;
-    const auto layout = SetText(text, style, FContent.width(), tops, boxes);
+    const std::uint32_t block = SetText(id, style, FContent.width(), tops, boxes);
     const double lineBox = LineBox(style);
     auto margin = [&](const std::optional<Length>& l) {
         return l ? Clamp(ToLu(*l, FContent.width(), lineBox), 0, FContent.height()) : 0.0;
     };
     flow.OpenBlock(margin(f.marginTop));
-    flow.PlaceLines(layout, tops, boxes, FContent.left(), style.color);
+    flow.PlaceLines(block, tops, boxes, FContent.left());
     flow.CloseBlock(margin(f.marginBottom));
 }
 
@@ -701,20 +772,20 @@ void Composer::LayoutBlockField(Flow& flow, std::uint32_t id, const TextStyle& p
 {
     const Node* node = FTree->At(id);
     const Formatting f = FormattingOf(*node);
-    const TextStyle style = parentStyle.Derive(f);
-    const int type = ParseFieldType(DocumentTree::Attribute(*node, "filltype"));
+    const int type = ParseFieldType(FTree->Attribute(*node, "filltype"));
     if (type == FieldNone)
         return;
+    const std::uint32_t style = StyleOf(parentStyle.Derive(f));
     const double box = LineBox(style);
     flow.OpenBlock(0);
     if (flow.y + box > flow.Height() + 1e-6 && flow.pageHasContent && !flow.NewPage())
         return;
     PageItem item;
     item.kind = PageItem::Field;
-    item.fieldType = type;
-    item.style = style;
-    item.rect = QRectF(FContent.left(), FContent.top() + flow.y, FContent.width(), box);
-    flow.Items().push_back(std::move(item));
+    item.field = std::uint16_t(type);
+    item.ref = style;
+    item.box = {FContent.left(), FContent.top() + flow.y, FContent.width(), box};
+    flow.Items().push_back(item);
     flow.y += box;
     flow.pageHasContent = true;
     flow.CloseBlock(0);
@@ -724,13 +795,13 @@ void Composer::LayoutFrameItem(std::uint32_t id, const TextStyle& parentStyle)
 {
     const Node* node = FTree->At(id);
     const Formatting f = FormattingOf(*node);
-    const TextStyle style = parentStyle.Derive(f);
+    const std::uint32_t style = StyleOf(parentStyle.Derive(f));
     const double sheetH = FPageSizeMm.height() * LuPerMm;
     const double sheetW = FPageSizeMm.width() * LuPerMm;
     double left = 0, top = 0;
-    if (const auto l = ParseLength(DocumentTree::Attribute(*node, "left")))
+    if (const auto l = ParseLength(FTree->Attribute(*node, "left")))
         left = Clamp(ToLu(*l, FContent.width(), 0), -sheetW, sheetW);
-    if (const auto l = ParseLength(DocumentTree::Attribute(*node, "top")))
+    if (const auto l = ParseLength(FTree->Attribute(*node, "top")))
         top = Clamp(ToLu(*l, sheetH, 0), -sheetH, sheetH);
     QRectF box(FContent.left(), 0, FContent.width(), 0);
     if (left >= 0)
@@ -741,7 +812,7 @@ void Composer::LayoutFrameItem(std::uint32_t id, const TextStyle& parentStyle)
         box.setWidth(LuPerMm);
 
     if (node->type == PAGECOMP_NODE_TEXTFIELD) {
-        const int type = ParseFieldType(DocumentTree::Attribute(*node, "filltype"));
+        const int type = ParseFieldType(FTree->Attribute(*node, "filltype"));
         if (type == FieldNone)
             return;
         const double h = LineBox(style);
@@ -749,46 +820,43 @@ void Composer::LayoutFrameItem(std::uint32_t id, const TextStyle& parentStyle)
         box.moveTop(top >= 0 ? top : sheetH + top - h);
         PageItem item;
         item.kind = PageItem::Field;
-        item.fieldType = type;
-        item.style = style;
-        item.rect = box;
-        FFrameItems.push_back(std::move(item));
+        item.field = std::uint16_t(type);
+        item.ref = style;
+        item.box = {box.x(), box.y(), box.width(), box.height()};
+        FFrameItems.push_back(item);
         return;
     }
     std::vector<double> tops, boxes;
-    const auto layout = SetText(InlineText(id), style, box.width(), tops, boxes);
+    const std::uint32_t block = SetText(id, style, box.width(), tops, boxes);
     const double h = tops.back() + boxes.back();
     PageItem item;
     item.kind = PageItem::Lines;
-    item.layout = layout;
-    item.first = 0;
-    item.last = layout->lineCount();
-    item.offset = QPointF(box.left(), top >= 0 ? top : sheetH + top - h);
-    item.color = style.color;
-    FFrameItems.push_back(std::move(item));
+    item.ref = block;
+    item.lines = {box.left(), top >= 0 ? top : sheetH + top - h, 0, int(tops.size())};
+    FFrameItems.push_back(item);
 }
 
 void Composer::LayoutImage(Flow& flow, std::uint32_t id)
 {
     const Node* node = FTree->At(id);
-    const QByteArray src = DocumentTree::Attribute(*node, "src");
+    const QByteArray src = FTree->Attribute(*node, "src");
     if (src.isEmpty())
         return;
-    auto image = std::make_shared<QImage>(ReadImageFile(QString::fromUtf8(src)));
-    if (image->isNull() || image->width() <= 0 || image->height() <= 0)
+    QImage image = ReadImageFile(QString::fromUtf8(src));
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return;
-    const bool fit = DocumentTree::Attribute(*node, "proportions").trimmed().toLower() == "fittoparent";
-    const bool smooth = DocumentTree::Attribute(*node, "scaling").trimmed().toLower() == "quality";
-    const double dpmX = image->dotsPerMeterX() > 0 ? image->dotsPerMeterX() : 96 / 0.0254;
-    const double dpmY = image->dotsPerMeterY() > 0 ? image->dotsPerMeterY() : 96 / 0.0254;
-    double w = image->width() / dpmX * 1000 * LuPerMm, h = image->height() / dpmY * 1000 * LuPerMm;
+    const bool fit = FTree->Attribute(*node, "proportions").trimmed().toLower() == "fittoparent";
+    const bool smooth = FTree->Attribute(*node, "scaling").trimmed().toLower() == "quality";
+    const double dpmX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 96 / 0.0254;
+    const double dpmY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 96 / 0.0254;
+    double w = image.width() / dpmX * 1000 * LuPerMm, h = image.height() / dpmY * 1000 * LuPerMm;
     const double scale = std::min(FContent.width() / w, FContent.height() / h);
     if (fit || scale < 1) {
         w *= scale;
         h *= scale;
     }
-    const QByteArray align = DocumentTree::Attribute(*node, "align").trimmed().toLower();
-    const QByteArray valign = DocumentTree::Attribute(*node, "valign").trimmed().toLower();
+    const QByteArray align = FTree->Attribute(*node, "align").trimmed().toLower();
+    const QByteArray valign = FTree->Attribute(*node, "valign").trimmed().toLower();
     flow.OpenBlock(0);
     if (flow.pageHasContent && flow.y + h > flow.Height() + 1e-6 && !flow.NewPage())
         return;
@@ -807,10 +875,10 @@ void Composer::LayoutImage(Flow& flow, std::uint32_t id)
     }
     PageItem item;
     item.kind = PageItem::Picture;
-    item.image = image;
+    item.ref = ImageOf(std::move(image));
     item.smooth = smooth;
-    item.rect = QRectF(x, FContent.top() + y, w, h);
-    flow.Items().push_back(std::move(item));
+    item.box = {x, FContent.top() + y, w, h};
+    flow.Items().push_back(item);
     flow.y = ownsPage ? FContent.height() : flow.y + h;
     flow.pageHasContent = true;
     flow.CloseBlock(0);
@@ -823,7 +891,7 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
     const Node* table = FTree->At(id);
     const Formatting tf = FormattingOf(*table);
     const TextStyle tableStyle = parentStyle.Derive(tf);
-    const double tableLine = LineBox(tableStyle);
+    const double tableLine = LineBox(StyleOf(tableStyle));
     const double W = FContent.width();
 
     // Columns and rows.
@@ -833,20 +901,20 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
     };
     std::vector<Col> cols;
     std::vector<std::uint32_t> rows;
-    for (std::uint32_t c : table->children) {
+    for (std::uint32_t c : FTree->Children(*table)) {
         const Node* child = FTree->At(c);
         if (child->type == PAGECOMP_NODE_COLUMNS) {
-            for (std::uint32_t k : child->children) {
+            for (std::uint32_t k : FTree->Children(*child)) {
                 const Node* col = FTree->At(k);
                 if (col->type != PAGECOMP_NODE_COL)
                     continue;
                 Col entry;
-                if (const auto l = ParseLength(DocumentTree::Attribute(*col, "width"));
+                if (const auto l = ParseLength(FTree->Attribute(*col, "width"));
                     l && l->value > 0 && (l->unit == Length::Percent || l->unit == Length::None))
                     entry.share = std::min(l->value, 1e4);
                 else if (l && l->value > 0 && l->unit != Length::Ln)
                     entry.share = std::min(ToLu(*l, W, 0) / W * 100, 1e4);
-                entry.align = ParseAlign(DocumentTree::Attribute(*col, "textalign"));
+                entry.align = ParseAlign(FTree->Attribute(*col, "textalign"));
                 cols.push_back(entry);
             }
         } else if (child->type == PAGECOMP_NODE_TROW) {
@@ -856,7 +924,7 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
     std::size_t ncols = cols.size();
     for (std::uint32_t r : rows) {
         std::size_t cells = 0;
-        for (std::uint32_t c : FTree->At(r)->children)
+        for (std::uint32_t c : FTree->Children(*FTree->At(r)))
             cells += FTree->At(c)->type == PAGECOMP_NODE_TCELL;
         ncols = std::max(ncols, cells);
     }
@@ -904,9 +972,9 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
             return;
         PageItem item;
         item.kind = PageItem::Rule;
-        item.line = QLineF(x1, y1, x2, y2);
-        item.width = w;
-        flow.Items().push_back(std::move(item));
+        item.ref = PenWidthOf(w);
+        item.rule = {x1, y1, x2, y2};
+        flow.Items().push_back(item);
     };
 
     flow.OpenBlock(length(tf.marginTop, 0, FContent.height(), tableLine / 2));
@@ -918,27 +986,29 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
         partBottom = -1;
     };
 
-    // One piece of a cell: a line of text or a picture.
+    // One piece of a cell: a line of a text block or a picture.
     struct Piece {
         double height;
-        std::shared_ptr<QTextLayout> layout;
+        bool text = true;
+        std::uint32_t ref = 0; // the block or the image
         int line = -1;
         double top = 0; // the line's top within its layout
-        std::shared_ptr<QImage> image;
         double width = 0;
-        QRgb color = 0;
         bool smooth = false;
     };
 
+    std::vector<std::vector<Piece>> cells(ncols); // of the row at hand
+    std::vector<double> tops, boxes;
     for (std::uint32_t r : rows) {
         if (flow.stopped)
             return;
         const Node* row = FTree->At(r);
         const TextStyle rowStyle = tableStyle.Derive(FormattingOf(*row));
-        std::vector<std::vector<Piece>> cells(ncols);
+        for (std::vector<Piece>& pieces : cells)
+            pieces.clear();
         std::vector<Qt::Alignment> aligns(ncols, rowStyle.align);
         std::size_t k = 0;
-        for (std::uint32_t c : row->children) {
+        for (std::uint32_t c : FTree->Children(*row)) {
             const Node* cell = FTree->At(c);
             if (cell->type != PAGECOMP_NODE_TCELL)
                 continue;
@@ -948,27 +1018,25 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
             const TextStyle cellStyle = rowStyle.Derive(cf);
             aligns[k] = cellStyle.align;
             const double inner = std::max(LuPerMm, widths[k] - 2 * padding);
-            std::vector<double> tops, boxes;
-            const auto layout = SetText(InlineText(c), cellStyle, inner, tops, boxes);
+            const std::uint32_t block = SetText(c, StyleOf(cellStyle), inner, tops, boxes);
             for (std::size_t j = 0; j < tops.size(); ++j)
-                cells[k].push_back(Piece{boxes[j], layout, int(j), tops[j], nullptr, 0, cellStyle.color, false});
-            for (std::uint32_t p : cell->children) {
+                cells[k].push_back(Piece{boxes[j], true, block, int(j), tops[j], 0, false});
+            for (std::uint32_t p : FTree->Children(*cell)) {
                 const Node* img = FTree->At(p);
                 if (img->type != PAGECOMP_NODE_IMG)
                     continue;
-                auto image =
-                    std::make_shared<QImage>(ReadImageFile(QString::fromUtf8(DocumentTree::Attribute(*img, "src"))));
-                if (image->isNull() || image->width() <= 0 || image->height() <= 0)
+                QImage image = ReadImageFile(QString::fromUtf8(FTree->Attribute(*img, "src")));
+                if (image.isNull() || image.width() <= 0 || image.height() <= 0)
                     continue;
-                double h = inner * image->height() / image->width();
+                double h = inner * image.height() / image.width();
                 double w = inner;
                 if (h > FContent.height() - 2 * padding) {
                     const double s = std::max(0.0, FContent.height() - 2 * padding) / h;
                     h *= s;
                     w *= s;
                 }
-                Piece piece{h, nullptr, -1, 0, image, w, 0, false};
-                piece.smooth = DocumentTree::Attribute(*img, "scaling").trimmed().toLower() == "quality";
+                Piece piece{h, false, ImageOf(std::move(image)), -1, 0, w, false};
+                piece.smooth = FTree->Attribute(*img, "scaling").trimmed().toLower() == "quality";
                 cells[k].push_back(piece);
             }
             if (++k == ncols)
@@ -1024,24 +1092,20 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
             if (!transparent) {
                 PageItem fillItem;
                 fillItem.kind = PageItem::Fill;
-                fillItem.rect = QRectF(tableLeft, top, tableRight - tableLeft, bottom - top);
-                flow.Items().push_back(std::move(fillItem));
+                fillItem.box = {tableLeft, top, tableRight - tableLeft, bottom - top};
+                flow.Items().push_back(fillItem);
             }
             for (std::size_t c = 0; c < ncols; ++c) {
                 double y = top + padding;
                 for (std::size_t j = next[c]; j < upto[c]; ++j) {
                     const Piece& p = cells[c][j];
                     PageItem item;
-                    if (p.layout) {
+                    item.ref = p.ref;
+                    if (p.text) {
                         item.kind = PageItem::Lines;
-                        item.layout = p.layout;
-                        item.first = p.line;
-                        item.last = p.line + 1;
-                        item.offset = QPointF(xs[c] + padding, y - p.top);
-                        item.color = p.color;
+                        item.lines = {xs[c] + padding, y - p.top, p.line, p.line + 1};
                     } else {
                         item.kind = PageItem::Picture;
-                        item.image = p.image;
                         item.smooth = p.smooth;
                         double x = xs[c] + padding;
                         const double inner = std::max(LuPerMm, widths[c] - 2 * padding);
@@ -1049,9 +1113,9 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
                             x += (inner - p.width) / 2;
                         else if (aligns[c] & Qt::AlignRight)
                             x += inner - p.width;
-                        item.rect = QRectF(x, y, p.width, p.height);
+                        item.box = {x, y, p.width, p.height};
                     }
-                    flow.Items().push_back(std::move(item));
+                    flow.Items().push_back(item);
                     y += p.height;
                 }
                 next[c] = upto[c];
@@ -1096,14 +1160,30 @@ void Composer::DrawPage(QPainter* painter, int index, double pixelsPerLu) const
 
     auto draw = [&](const PageItem& item) {
         switch (item.kind) {
-        case PageItem::Lines:
-            painter->setPen(QColor::fromRgba(item.color));
-            for (int j = item.first; j < item.last && j < item.layout->lineCount(); ++j)
-                item.layout->lineAt(j).draw(painter, item.offset);
+        case PageItem::Lines: {
+            const TextBlock& block = FBlocks[item.ref];
+            const Style& style = FStyles[block.style];
+            painter->setPen(QColor::fromRgba(style.text.color));
+            const QPointF offset(item.lines.x, item.lines.y);
+            auto drawLines = [&](const QTextLayout& layout) {
+                for (int j = item.lines.first; j < item.lines.last && j < layout.lineCount(); ++j)
+                    layout.lineAt(j).draw(painter, offset);
+            };
+            if (item.ref < FKept.size()) {
+                drawLines(*FKept[item.ref]);
+            } else {
+                // The lines up to the last one drawn are those of the layout.
+                QTextLayout layout(BlockText(block.node), style.font);
+                SetLines(layout, style, block.width, item.lines.last, nullptr, nullptr);
+                drawLines(layout);
+            }
             break;
+        }
         case PageItem::Field: {
-            QTextLayout layout(FieldText(item.fieldType, index), item.style.Font());
-            QTextOption option(item.style.align);
+            const Style& style = FStyles[item.ref];
+            const QRectF rect = item.Box();
+            QTextLayout layout(FieldText(item.field, index), style.font);
+            QTextOption option(style.text.align);
             option.setWrapMode(QTextOption::NoWrap);
             option.setTextDirection(Qt::LeftToRight);
             option.setUseDesignMetrics(true);
@@ -1111,26 +1191,26 @@ void Composer::DrawPage(QPainter* painter, int index, double pixelsPerLu) const
             layout.beginLayout();
             QTextLine line = layout.createLine();
             if (line.isValid()) {
-                line.setLineWidth(item.rect.width());
-                line.setPosition(QPointF(0, (item.rect.height() - line.height()) / 2));
+                line.setLineWidth(rect.width());
+                line.setPosition(QPointF(0, (rect.height() - line.height()) / 2));
             }
             layout.endLayout();
-            painter->setPen(QColor::fromRgba(item.style.color));
-            layout.draw(painter, item.rect.topLeft());
+            painter->setPen(QColor::fromRgba(style.text.color));
+            layout.draw(painter, rect.topLeft());
             break;
         }
         case PageItem::Rule: {
             QPen pen(Qt::black);
-            pen.setWidthF(std::max(item.width, hairline));
+            pen.setWidthF(std::max(FPenWidths[item.ref], hairline));
             pen.setCapStyle(Qt::SquareCap);
             painter->setPen(pen);
-            painter->drawLine(item.line);
+            painter->drawLine(QLineF(item.rule.x1, item.rule.y1, item.rule.x2, item.rule.y2));
             break;
         }
-        case PageItem::Fill: painter->fillRect(item.rect, Qt::white); break;
+        case PageItem::Fill: painter->fillRect(item.Box(), Qt::white); break;
         case PageItem::Picture:
             painter->setRenderHint(QPainter::SmoothPixmapTransform, item.smooth);
-            painter->drawImage(item.rect, *item.image);
+            painter->drawImage(item.Box(), FImages[item.ref]);
             break;
         }
     };

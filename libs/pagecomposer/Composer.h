@@ -12,14 +12,17 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 class QPainter;
 class QTextLayout;
+class QTextOption;
 
 namespace pagecomposer {
 
@@ -66,20 +69,32 @@ struct DeviceGeometry {
     QMarginsF unprintableMm; // margins the device cannot print on
 };
 
-// One thing drawn on a page, in layout units from the sheet's top-left corner.
+// One thing drawn on a page, in layout units from the sheet's top-left
+// corner. Pages of long documents hold many thousands of these, so an item
+// keeps indexes into the composer's shared records and its own geometry only.
 struct PageItem {
-    enum Kind { Lines, Field, Rule, Fill, Picture } kind = Lines;
-    std::shared_ptr<QTextLayout> layout; // Lines: lines [first, last) of it, moved by offset
-    int first = 0, last = 0;
-    QPointF offset;
-    QRgb color = 0xff000000;
-    int fieldType = 0;   // Field: what it shows
-    TextStyle style;     // Field: how it is set
-    QRectF rect;         // Field: its box; Fill, Picture: the area
-    QLineF line;         // Rule
-    double width = 0;    // Rule: pen width
-    std::shared_ptr<QImage> image; // Picture
-    bool smooth = false;           // Picture: quality scaling
+    enum Kind : std::uint8_t { Lines, Field, Rule, Fill, Picture };
+    Kind kind = Fill;
+    bool smooth = false;     // Picture: quality scaling
+    std::uint16_t field = 0; // Field: what it shows
+    std::uint32_t ref = 0;   // Lines: its text block; Field: its style; Rule: its pen width; Picture: its image
+    struct LinesPlace {
+        double x, y;              // where the block's layout is moved to
+        std::int32_t first, last; // its lines [first, last)
+    };
+    struct RuleLine {
+        double x1, y1, x2, y2;
+    };
+    struct Rect {
+        double x, y, w, h;
+    };
+    union {
+        LinesPlace lines;
+        RuleLine rule;
+        Rect box; // Field: its box; Fill, Picture: the area
+    };
+    PageItem() : box{0, 0, 0, 0} {}
+    QRectF Box() const { return QRectF(box.x, box.y, box.w, box.h); }
 };
 
 class Composer {
@@ -109,6 +124,23 @@ public:
 
 private:
     struct Flow;
+    // A text style in use with its font and the font's measures, kept once
+    // for all the text set in it.
+    struct Style {
+        TextStyle text;
+        QFont font;
+        double lineSpacing = 0, leading = 0;
+    };
+    // A paragraph, cell or page-frame text as laid out. Drawing sets the
+    // node's text again in the same style and width, which gives the same
+    // lines, unless the block's layout is kept (see FKept).
+    struct TextBlock {
+        std::uint32_t node = 0;
+        std::uint32_t style = 0;
+        double width = 0;
+    };
+
+    void ClearLayout();
     void LayoutBlocks(Flow& flow, std::uint32_t id, const TextStyle& style, int depth);
     void LayoutParagraph(Flow& flow, std::uint32_t id, const TextStyle& parentStyle);
     void LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parentStyle);
@@ -117,9 +149,18 @@ private:
     void LayoutBlockField(Flow& flow, std::uint32_t id, const TextStyle& parentStyle);
     Formatting FormattingOf(const Node& node) const;
     QString InlineText(std::uint32_t id) const;
-    std::shared_ptr<QTextLayout> SetText(const QString& text, const TextStyle& style, double width,
-                                         std::vector<double>& lineTops, std::vector<double>& lineBoxes) const;
-    double LineBox(const TextStyle& style) const;
+    QString BlockText(std::uint32_t id) const;
+    std::uint32_t StyleOf(const TextStyle& style);
+    std::uint32_t PenWidthOf(double width);
+    std::uint32_t ImageOf(QImage image);
+    // Lays out the text of a new block; its lines' tops and line boxes.
+    std::uint32_t SetText(std::uint32_t node, std::uint32_t style, double width, std::vector<double>& lineTops,
+                          std::vector<double>& lineBoxes);
+    // Breaks the layout's text into lines of `width`, at most `maxLines` of
+    // them: the same lines for the same text, style and width.
+    void SetLines(QTextLayout& layout, const Style& style, double width, int maxLines, std::vector<double>* lineTops,
+                  std::vector<double>* lineBoxes) const;
+    double LineBox(std::uint32_t style) const { return FStyles[style].lineSpacing * FInterline; }
     double ToLu(const Length& length, double percentOf, double lineBox) const;
     QString FieldText(int fieldType, int page) const;
 
@@ -136,6 +177,20 @@ private:
     QDateTime FStamp;
     std::vector<std::vector<PageItem>> FPages;
     std::vector<PageItem> FFrameItems; // drawn on every page
+    // What the items refer to.
+    std::vector<Style> FStyles;
+    std::map<std::tuple<QString, double, QRgb, bool, bool, bool, int>, std::uint32_t> FStyleIndex;
+    std::vector<TextBlock> FBlocks;
+    std::vector<double> FPenWidths;
+    std::vector<QImage> FImages;
+    // The layouts of the first blocks, with their glyphs, as long as they
+    // take no more than about KeptBytes: a short document is drawn without
+    // setting its text twice, and the first pages of a long one (which the
+    // preview shows first and printing starts with) as well, while the
+    // memory a long document holds stays bounded.
+    static constexpr std::size_t KeptBytes = 4 << 20;
+    std::vector<std::unique_ptr<QTextLayout>> FKept; // of blocks 0, 1, ...
+    std::size_t FKeptBytes = 0;
 };
 
 } // namespace pagecomposer

@@ -2,6 +2,7 @@
 
 #include "libs/pagecomposer/PageComposerApi.h"
 
+#include <QHash>
 #include <QXmlStreamReader>
 
 #include <cstring>
@@ -29,84 +30,150 @@ std::uint32_t NodeTypeOf(const QByteArray& name)
     return PAGECOMP_NODE_OTHER;
 }
 
+void DocumentTree::Clear()
+{
+    FNodes = {};
+    FNames = {QByteArray()};
+    FChildren = {};
+    FAttributes = {};
+    FText = QString();
+}
+
 bool DocumentTree::Parse(const QByteArray& script)
 {
-    FNodes.clear();
+    Clear();
     QXmlStreamReader reader(script);
+    // Element names, attribute names and values repeat from row to row:
+    // each distinct one is kept once.
+    QHash<QString, std::uint32_t> nameIndex;
+    std::vector<std::uint32_t> nameTypes{PAGECOMP_NODE_CHARDATA};
+    QHash<QString, QByteArray> shared;
+    auto share = [&](QStringView text) {
+        const QString key = text.toString();
+        auto it = shared.constFind(key);
+        if (it == shared.constEnd())
+            it = shared.insert(key, key.toUtf8());
+        return *it;
+    };
+    auto fail = [this] {
+        Clear();
+        return false;
+    };
     // Entities come only from XML's own five and character references; a
     // document type declaration (and with it any entity of its own) is not
     // part of the mark-up and is refused.
     std::vector<std::uint32_t> open; // ids of the elements not yet closed
+    std::vector<std::uint32_t> lastChild; // of each open element, 0 while it has none
     bool sawRoot = false;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
-        case QXmlStreamReader::EntityReference:
-            FNodes.clear();
-            return false;
+        case QXmlStreamReader::EntityReference: return fail();
         case QXmlStreamReader::StartElement: {
-            if (open.empty() && sawRoot) { // a second root: not XML
-                FNodes.clear();
-                return false;
-            }
-            if (open.size() >= std::size_t(MaxDepth)) {
-                FNodes.clear();
-                return false;
-            }
+            if (open.empty() && sawRoot) // a second root: not XML
+                return fail();
+            if (open.size() >= std::size_t(MaxDepth))
+                return fail();
             Node node;
-            node.name = reader.name().toUtf8();
-            node.type = NodeTypeOf(node.name);
+            const QString name = reader.name().toString();
+            auto it = nameIndex.constFind(name);
+            if (it == nameIndex.constEnd()) {
+                it = nameIndex.insert(name, std::uint32_t(FNames.size()));
+                FNames.push_back(name.toUtf8());
+                nameTypes.push_back(NodeTypeOf(FNames.back()));
+            }
+            node.name = *it;
+            node.type = nameTypes[node.name];
             const QXmlStreamAttributes attributes = reader.attributes();
-            node.attributes.reserve(std::size_t(attributes.size()));
+            node.first = std::uint32_t(FAttributes.size());
+            node.count = std::uint32_t(attributes.size());
             for (const QXmlStreamAttribute& a : attributes)
-                node.attributes.emplace_back(a.qualifiedName().toUtf8(), a.value().toUtf8());
+                FAttributes.push_back({share(a.qualifiedName()), share(a.value())});
             node.parent = open.empty() ? 0 : open.back();
-            FNodes.push_back(std::move(node));
+            FNodes.push_back(node);
             const auto id = std::uint32_t(FNodes.size());
             if (!open.empty())
-                FNodes[open.back() - 1].children.push_back(id);
+                lastChild.back() = id;
             open.push_back(id);
+            lastChild.push_back(0);
             sawRoot = true;
             break;
         }
         case QXmlStreamReader::EndElement:
-            if (!open.empty())
+            if (!open.empty()) {
                 open.pop_back();
+                lastChild.pop_back();
+            }
             break;
         case QXmlStreamReader::Characters: {
             if (open.empty())
                 break;
-            Node& parent = FNodes[open.back() - 1];
+            const QStringView text = reader.text();
             // Adjacent pieces (text, then a character reference, then text)
-            // stay one run of character data.
-            if (!parent.children.empty() && FNodes[parent.children.back() - 1].type == PAGECOMP_NODE_CHARDATA) {
-                FNodes[parent.children.back() - 1].text += reader.text();
+            // stay one run of character data. Its characters end the
+            // document's text: nothing has been read into it since.
+            if (lastChild.back() && FNodes[lastChild.back() - 1].type == PAGECOMP_NODE_CHARDATA) {
+                FNodes[lastChild.back() - 1].count += std::uint32_t(text.size());
+                FText += text;
                 break;
             }
             Node node;
             node.type = PAGECOMP_NODE_CHARDATA;
-            node.text = reader.text().toString();
+            node.first = std::uint32_t(FText.size());
+            node.count = std::uint32_t(text.size());
             node.parent = open.back();
-            FNodes.push_back(std::move(node));
-            FNodes[open.back() - 1].children.push_back(std::uint32_t(FNodes.size()));
+            FText += text;
+            FNodes.push_back(node);
+            lastChild.back() = std::uint32_t(FNodes.size());
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
-    if (reader.hasError() || !sawRoot) {
-        FNodes.clear();
-        return false;
+    if (reader.hasError() || !sawRoot)
+        return fail();
+
+    // Children, each node's in one run: nodes come in document order, so a
+    // node's children are the nodes naming it as parent, in the order met.
+    std::vector<std::uint32_t> fill(FNodes.size() + 1, 0);
+    for (const Node& node : FNodes)
+        if (node.parent)
+            ++FNodes[node.parent - 1].childCount;
+    std::uint32_t next = 0;
+    for (std::size_t k = 0; k < FNodes.size(); ++k) {
+        FNodes[k].firstChild = next;
+        fill[k + 1] = next;
+        next += FNodes[k].childCount;
     }
+    FChildren.resize(next);
+    for (std::size_t k = 0; k < FNodes.size(); ++k)
+        if (const std::uint32_t parent = FNodes[k].parent)
+            FChildren[fill[parent]++] = std::uint32_t(k + 1);
+    FNodes.shrink_to_fit();
+    FAttributes.shrink_to_fit();
+    FText.squeeze();
     return true;
 }
 
-QByteArray DocumentTree::Attribute(const Node& node, const char* name)
+std::span<const NodeAttribute> DocumentTree::Attributes(const Node& node) const
 {
-    for (const auto& [key, value] : node.attributes)
-        if (key == name)
-            return value.isNull() ? QByteArray("") : value;
+    if (node.type == PAGECOMP_NODE_CHARDATA)
+        return {};
+    return {FAttributes.data() + node.first, node.count};
+}
+
+QStringView DocumentTree::Text(const Node& node) const
+{
+    if (node.type != PAGECOMP_NODE_CHARDATA)
+        return {};
+    return QStringView(FText).mid(node.first, node.count);
+}
+
+QByteArray DocumentTree::Attribute(const Node& node, const char* name) const
+{
+    for (const NodeAttribute& a : Attributes(node))
+        if (a.name == name)
+            return a.value.isNull() ? QByteArray("") : a.value;
     return QByteArray();
 }
 
@@ -115,8 +182,8 @@ std::uint32_t DocumentTree::ChildElement(std::uint32_t id, const char* name) con
     const Node* node = At(id);
     if (!node)
         return 0;
-    for (std::uint32_t child : node->children)
-        if (FNodes[child - 1].name == name)
+    for (std::uint32_t child : Children(*node))
+        if (FNodes[child - 1].type != PAGECOMP_NODE_CHARDATA && FNames[FNodes[child - 1].name] == name)
             return child;
     return 0;
 }
@@ -138,7 +205,7 @@ QString DocumentTree::TextOf(std::uint32_t id) const
                 break;
         }
         if (FNodes[n - 1].type == PAGECOMP_NODE_CHARDATA)
-            out += FNodes[n - 1].text;
+            out += Text(FNodes[n - 1]);
     }
     return out;
 }

@@ -41,7 +41,6 @@ namespace {
 constexpr double MaxSavedPixels = 150e6;
 
 struct RenderObject {
-    QByteArray script;
     bool loaded = false;
     DocumentTree tree;
     Composer composer;
@@ -332,12 +331,13 @@ PAGECOMP_EXPORT bool PageComp_LoadXML(DWORD ARendIndex, PAGECOMPOSER* AParams)
             return false;
         o->composer.Clear();
         o->loaded = false;
-        o->script.clear();
         o->tree.Clear();
         if (!AParams->lpXMLBuffer && AParams->nXMLBufferSize)
             return false;
-        o->script = QByteArray(AParams->lpXMLBuffer ? AParams->lpXMLBuffer : "", qsizetype(AParams->nXMLBufferSize));
-        o->loaded = o->tree.Parse(o->script);
+        // The tree keeps what it needs of the script; the caller's buffer is
+        // read in place.
+        o->loaded = o->tree.Parse(QByteArray::fromRawData(AParams->lpXMLBuffer ? AParams->lpXMLBuffer : "",
+                                                          qsizetype(AParams->nXMLBufferSize)));
         return o->loaded;
     } catch (...) {
         return false;
@@ -399,7 +399,6 @@ PAGECOMP_EXPORT DWORD PageComp_Reset(DWORD ARendIndex)
             return 0;
         o->composer.Clear();
         o->tree.Clear();
-        o->script.clear();
         o->loaded = false;
         o->scale = 1.0;
         o->savedFiles.clear();
@@ -506,7 +505,7 @@ PAGECOMP_EXPORT DWORD PageComp_GetChildNodeCount(DWORD uRendIndex, DWORD uNodeId
         return holder && !holder->tree.IsEmpty() ? 1 : 0;
     }
     const Node* node = NodeOf(uRendIndex, uNodeId, holder);
-    return node ? DWORD(node->children.size()) : 0;
+    return node ? DWORD(node->childCount) : 0;
 }
 
 PAGECOMP_EXPORT DWORD PageComp_GetNodeType(DWORD uRendIndex, DWORD uNodeId)
@@ -522,7 +521,7 @@ PAGECOMP_EXPORT DWORD PageComp_GetPropertyCount(DWORD uRendIndex, DWORD uNodeId)
     const Node* node = NodeOf(uRendIndex, uNodeId, holder);
     if (!node)
         return 0;
-    return node->type == PAGECOMP_NODE_CHARDATA ? 1 : DWORD(node->attributes.size());
+    return node->type == PAGECOMP_NODE_CHARDATA ? 1 : DWORD(node->count);
 }
 
 PAGECOMP_EXPORT DWORD PageComp_GetChildNodes(DWORD uRendIndex, DWORD uNodeId, std::int32_t nIndex)
@@ -533,9 +532,9 @@ PAGECOMP_EXPORT DWORD PageComp_GetChildNodes(DWORD uRendIndex, DWORD uNodeId, st
         return holder && !holder->tree.IsEmpty() && nIndex == 0 ? holder->tree.Root() : 0;
     }
     const Node* node = NodeOf(uRendIndex, uNodeId, holder);
-    if (!node || nIndex < 0 || std::size_t(nIndex) >= node->children.size())
+    if (!node || nIndex < 0 || std::size_t(nIndex) >= node->childCount)
         return 0;
-    return node->children[std::size_t(nIndex)];
+    return holder->tree.Children(*node)[std::size_t(nIndex)];
 }
 
 PAGECOMP_EXPORT void PageComp_GetPropertyName(DWORD uRendIndex, DWORD uNodeId, std::int32_t nIndex, char* lpBuffer,
@@ -550,8 +549,8 @@ PAGECOMP_EXPORT void PageComp_GetPropertyName(DWORD uRendIndex, DWORD uNodeId, s
         if (node->type == PAGECOMP_NODE_CHARDATA) {
             if (nIndex == 0)
                 CopyUtf8("#text", lpBuffer, nBufferSize);
-        } else if (std::size_t(nIndex) < node->attributes.size()) {
-            CopyUtf8(node->attributes[std::size_t(nIndex)].first, lpBuffer, nBufferSize);
+        } else if (std::size_t(nIndex) < node->count) {
+            CopyUtf8(holder->tree.Attributes(*node)[std::size_t(nIndex)].name, lpBuffer, nBufferSize);
         }
     } catch (...) {
     }
@@ -568,9 +567,9 @@ PAGECOMP_EXPORT void PageComp_GetPropertyValue(DWORD uRendIndex, DWORD uNodeId, 
             return;
         if (node->type == PAGECOMP_NODE_CHARDATA) {
             if (nIndex == 0)
-                CopyUtf8(node->text.toUtf8(), lpBuffer, nBufferSize);
-        } else if (std::size_t(nIndex) < node->attributes.size()) {
-            CopyUtf8(node->attributes[std::size_t(nIndex)].second, lpBuffer, nBufferSize);
+                CopyUtf8(holder->tree.Text(*node).toUtf8(), lpBuffer, nBufferSize);
+        } else if (std::size_t(nIndex) < node->count) {
+            CopyUtf8(holder->tree.Attributes(*node)[std::size_t(nIndex)].value, lpBuffer, nBufferSize);
         }
     } catch (...) {
     }
@@ -585,8 +584,9 @@ PAGECOMP_EXPORT_LAST std::int32_t PageComp_FindPropertyIndex(DWORD uRendIndex, D
             return -1;
         if (node->type == PAGECOMP_NODE_CHARDATA)
             return std::strcmp(lpName, "#text") == 0 ? 0 : -1;
-        for (std::size_t k = 0; k < node->attributes.size(); ++k)
-            if (node->attributes[k].first == lpName)
+        const auto attributes = holder->tree.Attributes(*node);
+        for (std::size_t k = 0; k < attributes.size(); ++k)
+            if (attributes[k].name == lpName)
                 return std::int32_t(k);
         return -1;
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "tests/support/LocalServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +16,14 @@ using namespace TestSupport;
 namespace {
 
 const QByteArray RegistryQuery = "/api/v1/zapytanie1/?nrRozliczeniowy=12345676&format=json";
+
+bool CurlLoaded()
+{
+    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+    if (library)
+        ::dlclose(library);
+    return library != nullptr;
+}
 
 // Runs a GET that must fail; returns the exception's message.
 QString FailedGet(THttpClient& client, const QString& url, bool* raised)
@@ -85,6 +94,16 @@ private Q_SLOTS:
     }
 
     void init() { qputenv("PZ_CA_FILE", FCa->CertFile().toLocal8Bit()); }
+
+    // A program that makes no request does not load libcurl and what it
+    // brings; the first request does. (Runs before the other requests.)
+    void libcurlLoadedByFirstRequest()
+    {
+        QVERIFY(!CurlLoaded());
+        THttpClient client;
+        QCOMPARE(client.Get(FHttp.Url(QStringLiteral("/ok"))), QByteArray("{\"nazwa\":\"Bank Zachodni żółć\"}"));
+        QVERIFY(CurlLoaded());
+    }
 
     // Every status is an answer: code, text and body, no exception.
     void answers_data()

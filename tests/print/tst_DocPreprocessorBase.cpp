@@ -4,6 +4,7 @@
 #include "frame/RtlUtils.h"
 #include "print/DocPreprocessorBase.h"
 #include "print/Printers.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
 
 #include <QPageLayout>
@@ -89,9 +90,15 @@ private Q_SLOTS:
     {
         QPrinter* printer = Printer();
         QCOMPARE(Printer(), printer);
-        if (!QPrinterInfo::availablePrinters().isEmpty())
-            QSKIP("a printer is installed: the PDF printer does not serve");
-        QCOMPARE(printer->outputFormat(), QPrinter::PdfFormat);
+        // The PDF printer when no printer is installed, else the system's
+        // default printer.
+        if (TestSupport::PrintService()) {
+            QCOMPARE(printer->outputFormat(), QPrinter::NativeFormat);
+            QCOMPARE(printer->printerName(), TestSupport::TPrivateCups::QueueName());
+        } else {
+            QVERIFY(QPrinterInfo::availablePrinters().isEmpty());
+            QCOMPARE(printer->outputFormat(), QPrinter::PdfFormat);
+        }
         QCOMPARE(printer->resolution(), 1200);
         QCOMPARE(printer->pageLayout().pageSize().id(), QPageSize::A4);
         QCOMPARE(GetDeviceCaps(*printer, LOGPIXELSX), 1200);

@@ -430,6 +430,53 @@ private Q_SLOTS:
         GOnPageBreak = nullptr;
     }
 
+    void longDocumentDrawsAlikeThroughout()
+    {
+        // Identical rows, long enough that the later pages' text is set again
+        // when they are drawn, then a paragraph of numbered words over pages.
+        QStringList lines{Opening(QStringLiteral("Długi dokument")),
+                          QStringLiteral("<text position=\"absolute\" left=\"0mm\" top=\"10mm\" "
+                                         "textalign=\"center\">Nagłówek zestawienia</text>"),
+                          QStringLiteral("<table class=\"table\"><columns><col width=\"30%\" textalign=\"left\" />"
+                                         "<col width=\"70%\" textalign=\"right\" /></columns>")};
+        for (int r = 0; r < 3000; ++r)
+            lines << QStringLiteral("<trow><tcell>Pozycja</tcell><tcell>Kwota 1&#160;234,56 zł</tcell></trow>");
+        QString words;
+        for (int w = 1; w <= 1500; ++w)
+            words += QStringLiteral("słowo%1 ").arg(w);
+        lines << QStringLiteral("</table><p>") + words + QStringLiteral("</p></body></document>");
+        Document doc(Script(lines));
+        QVERIFY(doc.PaginateAt(96));
+        const int pages = int(PageComp_GetPageCount(doc.Index()));
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+        QVERIFY(PrintToPdf(doc, pdf, 150));
+        const QStringList texts = PdfText(pdf).split(u'\f');
+        QCOMPARE(texts.size(), pages + 1); // a form feed ends every page
+        int firstWords = 0;
+        while (firstWords < pages && !texts[firstWords].contains(QStringLiteral("słowo1 ")))
+            ++firstWords;
+        QVERIFY2(firstWords > 100 && firstWords + 1 < pages, qPrintable(QString::number(firstWords)));
+        // The words once each, in order, across the pages they fill.
+        QStringList got;
+        for (int k = firstWords; k < pages; ++k)
+            for (const QString& w : texts[k].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                if (w.startsWith(QStringLiteral("słowo")))
+                    got << w;
+        QCOMPARE(got, words.split(u' ', Qt::SkipEmptyParts));
+
+        // Every full page of rows the same, pixel for pixel, the last as the first.
+        doc.Params().lpPageBreakProc = nullptr;
+        QVERIFY(doc.PaginateAt(96));
+        const QImage second = DrawPage(doc, 96, 2);
+        QVERIFY(Ink(second).height() > second.height() / 2);
+        for (int page : {3, firstWords / 2, firstWords - 1}) {
+            const QImage image = DrawPage(doc, 96, DWORD(page));
+            QVERIFY2(image == second, qPrintable(QString::number(page)));
+        }
+    }
+
     void sameLayoutAtEveryResolution()
     {
         // Long paragraphs of Polish text, a wrapping table and the long table.
@@ -846,6 +893,36 @@ private Q_SLOTS:
         PageComp_GetPropertyValue(r, text, 0, cut, 5); // "Zażółć": Z a ż(2) ó(2)
         QCOMPARE(QByteArray(cut), QByteArray("Za\xc5\xbc"));
         QCOMPARE(cut[5], '\0');
+
+        // Mixed content: character data around an element, a character
+        // reference and a comment inside one run, the element's own text.
+        Document mixed(Script({QStringLiteral("<document><body><p class=\"a\" x=\"1\">Ala &amp; <!-- c -->"
+                                              "kot<text fontbold=\"on\">ma</text> psa<i/></p><p>dwa</p></body>"
+                                              "</document>")}));
+        QVERIFY(mixed.Built());
+        const DWORD m = mixed.Index();
+        auto child = [m](DWORD node, int k) { return PageComp_GetChildNodes(m, node, k); };
+        auto value = [m](DWORD node, int k) {
+            char out[32];
+            PageComp_GetPropertyValue(m, node, k, out, sizeof out);
+            return QByteArray(out);
+        };
+        const DWORD mbody = child(child(0, 0), 0);
+        QCOMPARE(PageComp_GetChildNodeCount(m, mbody), 2u);
+        const DWORD mp = child(mbody, 0);
+        QCOMPARE(PageComp_GetChildNodeCount(m, mp), 4u);
+        QCOMPARE((QList<DWORD>{PageComp_GetNodeType(m, child(mp, 0)), PageComp_GetNodeType(m, child(mp, 1)),
+                               PageComp_GetNodeType(m, child(mp, 2)), PageComp_GetNodeType(m, child(mp, 3))}),
+                 (QList<DWORD>{PAGECOMP_NODE_CHARDATA, PAGECOMP_NODE_TEXT, PAGECOMP_NODE_CHARDATA,
+                               PAGECOMP_NODE_OTHER}));
+        QCOMPARE(value(child(mp, 0), 0), QByteArray("Ala & kot"));
+        QCOMPARE(value(child(child(mp, 1), 0), 0), QByteArray("ma"));
+        QCOMPARE(value(child(mp, 1), 0), QByteArray("on"));
+        QCOMPARE(value(child(mp, 2), 0), QByteArray(" psa"));
+        QCOMPARE(PageComp_GetChildNodeCount(m, child(mp, 3)), 0u);
+        QCOMPARE(PageComp_GetPropertyCount(m, mp), 2u);
+        QCOMPARE(value(mp, 1), QByteArray("1"));
+        QCOMPARE(value(child(child(mbody, 1), 0), 0), QByteArray("dwa"));
 
         QCOMPARE(PageComp_Reset(r), 1u);
         QCOMPARE(PageComp_GetChildNodeCount(r, 0), 0u);

@@ -11,6 +11,7 @@
 #include "print/PrintPreviewForm.h"
 #include "print/PrintResultsFrm.h"
 #include "print/Printers.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -86,6 +87,8 @@ class TestPrintResultsFrm : public QObject {
     std::unique_ptr<QWidget> FWindow;
     TPrintResultsFrame* FFrame = nullptr;
 
+    QString Printed() const { return TestSupport::PrintedFile(FPdf); }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -96,7 +99,10 @@ private Q_SLOTS:
         InitCharmap(TestSupport::SharedLibraryPath("libcharmap.so"));
         Application->CreateForm(PreviewProgressWnd);
         Application->CreateForm(PrintPreviewWnd);
-        Printer()->setOutputFormat(QPrinter::PdfFormat);
+        if (!TestSupport::PrintService())
+            Printer()->setOutputFormat(QPrinter::PdfFormat);
+        else
+            QCOMPARE(Printer()->printerName(), TestSupport::TPrivateCups::QueueName());
     }
 
     void init()
@@ -106,7 +112,8 @@ private Q_SLOTS:
         FWindow->resize(400, 100);
         FWindow->show();
         FPdf = FDir.filePath(QStringLiteral("wynik%1.pdf").arg(++FRun));
-        Printer()->setOutputFileName(FPdf);
+        if (!TestSupport::PrintService())
+            Printer()->setOutputFileName(FPdf);
         // The small pages of the test scripts.
         QVERIFY(Printer()->setPageSize(QPageSize(QSizeF(100, 70), QPageSize::Millimeter)));
     }
@@ -159,11 +166,11 @@ private Q_SLOTS:
         FFrame->DocumentScript = Script(3);
         FFrame->SetEnabled(true);
         FFrame->BPrint->click();
-        QCOMPARE(PdfPages(FPdf), 3);
+        QCOMPARE(PdfPages(Printed()), 3);
         // The same result prints again.
-        QVERIFY(QFile::remove(FPdf));
+        QFile::remove(FPdf);
         FFrame->BPrint->click();
-        QCOMPARE(PdfPages(FPdf), 3);
+        QCOMPARE(PdfPages(Printed()), 3);
     }
 
     // Leaving the preview with Print prints the whole document, whatever
@@ -197,7 +204,7 @@ private Q_SLOTS:
         });
         FFrame->BPreview->click();
         QVERIFY(shown);
-        QCOMPARE(PdfPages(FPdf), pages);
+        QCOMPARE(PdfPages(Printed()), pages);
         QVERIFY(PreviewProgressWnd->isHidden());
     }
 
@@ -210,9 +217,9 @@ private Q_SLOTS:
         FFrame->DocumentScript = LongReport();
         FFrame->SetEnabled(true);
         FFrame->BPrint->click();
-        const int a5Pages = PdfPages(FPdf);
+        const int a5Pages = PdfPages(Printed());
         QVERIFY(a5Pages > 3);
-        QVERIFY(QFile::remove(FPdf));
+        QFile::remove(FPdf);
 
         QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
         FFrame->DocumentScript = LongReport();
@@ -224,12 +231,13 @@ private Q_SLOTS:
             PrintPreviewWnd->BPrint->click();
         });
         FFrame->BPreview->click();
+        const QString printed = Printed();
         QCOMPARE(previewPages, a5Pages);
-        QCOMPARE(PdfPages(FPdf), a5Pages);
-        const TestSupport::ProcessResult info = TestSupport::RunProcess(QStringLiteral("pdfinfo"), {FPdf});
+        QCOMPARE(PdfPages(printed), a5Pages);
+        const TestSupport::ProcessResult info = TestSupport::RunProcess(QStringLiteral("pdfinfo"), {printed});
         QVERIFY2(info.out.contains("(A5)"), info.out.constData());
 
-        const QString text = PdfText({FPdf, QStringLiteral("-")});
+        const QString text = PdfText({printed, QStringLiteral("-")});
         QSet<int> found;
         const QRegularExpression paragraph(QStringLiteral("Akapit (\\d+): kwota"));
         for (auto m = paragraph.globalMatch(text); m.hasNext();)
@@ -241,7 +249,7 @@ private Q_SLOTS:
         const double rightEdge = (148 - 20) / 25.4 * 72;
         double widest = 0;
         const QRegularExpression word(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\""));
-        for (auto m = word.globalMatch(PdfText({QStringLiteral("-bbox"), FPdf, QStringLiteral("-")})); m.hasNext();)
+        for (auto m = word.globalMatch(PdfText({QStringLiteral("-bbox"), printed, QStringLiteral("-")})); m.hasNext();)
             widest = std::max(widest, m.next().captured(1).toDouble());
         QVERIFY2(widest > rightEdge - 40 && widest <= rightEdge + 0.5, qPrintable(QString::number(widest)));
     }

@@ -10,6 +10,7 @@
 #include "print/PrintPreviewForm.h"
 #include "print/Printers.h"
 #include "print/Printing.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
@@ -113,6 +114,9 @@ private Q_SLOTS:
         Application->CreateForm(PreviewProgressWnd);
         Application->CreateForm(PrintPreviewWnd);
         QPrinter* printer = Printer();
+        if (TestSupport::PrintService())
+            QCOMPARE(printer->printerName(), TestSupport::TPrivateCups::QueueName());
+        // The jobs go into files of the PDF printer, read back page by page.
         printer->setOutputFormat(QPrinter::PdfFormat);
         // The small pages of the test scripts.
         QVERIFY(printer->setPageSize(QPageSize(QSizeF(100, 70), QPageSize::Millimeter)));
@@ -271,7 +275,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, choose);
         QByteArrayList script = Script(2, "Raport/kwartalny");
-        Printer()->setOutputFileName(QString());
+        ForgetPrintFile(*Printer());
         bool previewed = false;
         TestSupport::OnNextModal([&](QWidget* modal) {
             previewed = modal == PrintPreviewWnd;
@@ -304,8 +308,9 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(FPdf), choose);
         if (choose)
             QCOMPARE(PageBounds(FPdf).size(), 2);
-        // The next job asks again.
+        // The next job asks again, on the PDF printer still.
         QVERIFY(Printer()->outputFileName().isEmpty());
+        QVERIFY(IsPdfPrinter(*Printer()));
     }
 
     // With progress the box shows the run's text and hides at the end;

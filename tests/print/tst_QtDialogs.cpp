@@ -5,20 +5,25 @@
 // with the texts seen in its screenshots.
 #include "platform/Application.h"
 #include "print/Printers.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <memory>
@@ -154,10 +159,16 @@ private Q_SLOTS:
     }
 
     // The output file's chooser: Polish, and its columns wide enough for
-    // their headings.
+    // their headings and for what a folder shows in them (a PDF file's
+    // kind, a date in the Polish form).
     void fileChooser()
     {
-        Printer()->setOutputFormat(QPrinter::PdfFormat);
+        QTemporaryDir dir;
+        QFile listed(dir.filePath(QStringLiteral("zestawienie.pdf")));
+        QVERIFY(listed.open(QIODevice::WriteOnly));
+        listed.write("%PDF-1.4\n");
+        listed.close();
+        Printer()->setOutputFileName(dir.filePath(QStringLiteral("wydruk.pdf")));
         const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(FWindow.get()));
         dialog->show();
         QAbstractButton* browse = ButtonNamed(dialog.get(), "fileBrowser");
@@ -165,23 +176,66 @@ private Q_SLOTS:
         QVERIFY(browse->isEnabled());
         bool checked = false;
         TestSupport::OnNextModal([&](QWidget* modal) {
+            auto close = qScopeGuard([modal] { static_cast<QDialog*>(modal)->reject(); });
             VerifyPolish(modal);
-            if (auto* tree = modal->findChild<QTreeView*>()) {
-                const QHeaderView* header = tree->header();
-                for (int i = 0; i < header->count(); ++i) {
-                    if (header->isSectionHidden(i))
-                        continue;
-                    const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
-                    QVERIFY2(header->sectionSize(i) >= header->fontMetrics().horizontalAdvance(title),
-                             qPrintable(title));
-                }
+            auto* tree = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(tree);
+            QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 1);
+            const QHeaderView* header = tree->header();
+            const auto* view = static_cast<const QAbstractItemView*>(tree);
+            for (int i = 0; i < header->count(); ++i) {
+                if (header->isSectionHidden(i))
+                    continue;
+                const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+                QTRY_VERIFY2(header->sectionSize(i) >= header->sectionSizeHint(i), qPrintable(title));
+                QTRY_VERIFY2(header->sectionSize(i) >= view->sizeHintForColumn(i), qPrintable(title));
             }
+            // All within the list's width, without scrolling.
+            QVERIFY2(header->length() <= tree->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 > %2").arg(header->length()).arg(tree->viewport()->width())));
             checked = true;
-            static_cast<QDialog*>(modal)->reject();
         });
         browse->click();
         QVERIFY(checked);
         dialog->hide();
+    }
+
+    // The printer chosen in the set-up and confirmed with OK is the current
+    // printer afterwards: the PDF printer, with no file kept from the dialog,
+    // also beside a system printer; and back to the system printer.
+    void printerChosen()
+    {
+        QTemporaryDir dir;
+        QStringList choices{QStringLiteral("Drukuj do pliku (PDF)")};
+        if (TestSupport::PrintService()) {
+            Printer()->setPrinterName(TestSupport::TPrivateCups::QueueName());
+            choices << TestSupport::TPrivateCups::QueueName();
+        }
+        const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(FWindow.get()));
+        for (const QString& choice : choices) {
+            bool chosen = false;
+            TestSupport::OnNextModal([&](QWidget*) {
+                auto close = qScopeGuard([&] { dialog->reject(); });
+                auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+                QVERIFY(printers);
+                const int index = printers->findText(choice);
+                QVERIFY(index >= 0);
+                printers->setCurrentIndex(index);
+                if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")); file && file->isEnabled())
+                    file->setText(dir.filePath(QStringLiteral("wydruk.pdf")));
+                close.dismiss();
+                chosen = true;
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            });
+            dialog->exec();
+            PrinterSetupDone(*Printer());
+            QVERIFY(chosen);
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+            QCOMPARE(IsPdfPrinter(*Printer()), choice != TestSupport::TPrivateCups::QueueName());
+            if (!IsPdfPrinter(*Printer()))
+                QCOMPARE(Printer()->printerName(), choice);
+            QVERIFY(Printer()->outputFileName().isEmpty());
+        }
     }
 };
 

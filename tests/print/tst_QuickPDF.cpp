@@ -1,6 +1,7 @@
 // The PDF library through its import unit, loaded from the built suite; the
 // files it writes are read back with poppler's tools and signed with a
 // PKCS#12 file that openssl makes for the test.
+#include "libs/quickpdf/quickpdfengine.h"
 #include "print/QuickPDF.h"
 #include "tests/frame/SharedLibraryChecks.h"
 #include "tests/support/TestSupport.h"
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -20,12 +22,17 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509v3.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace {
 
 QString LibraryFile() { return SharedLibraryChecks::SharedDir() + QStringLiteral("libquickpdf.so"); }
+
+QString EngineFile() { return SharedLibraryChecks::SharedDir() + QStringLiteral(QUICKPDF_ENGINE_FILE); }
 
 QString WithoutEntryFile() { return ExtractFilePath(ParamStr(0)) + QStringLiteral("libquickpdf_without_entry.so"); }
 
@@ -73,6 +80,24 @@ QImage Rendered(const QString& file, int page, int dpi, const QString& dir)
     QImage image(base + QStringLiteral(".png"));
     QFile::remove(base + QStringLiteral(".png"));
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// What `work` writes to the process's standard error.
+template <class F>
+QByteArray StandardError(F&& work)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return "(no temporary file)";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(file.handle(), STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    file.seek(0);
+    return file.readAll();
 }
 
 QString PdfSig(const QString& file)
@@ -243,6 +268,8 @@ private Q_SLOTS:
 #undef ENTRY_NAME
         expected.sort();
         QCOMPARE(SharedLibraryChecks::ExportedNames(LibraryFile()), expected);
+        QCOMPARE(SharedLibraryChecks::ExportedNames(EngineFile()),
+                 QStringList{QStringLiteral(QUICKPDF_ENGINE_ENTRIES_FUNCTION)});
     }
 
     // Loading the library, making and releasing an instance and unloading it
@@ -279,6 +306,60 @@ private Q_SLOTS:
         // stays loaded by the test's own object.
         if (path == WithoutEntryFile())
             QVERIFY(!SharedLibraryChecks::IsLoaded(path));
+    }
+
+    // The engine beside the library is loaded by the first call that needs a
+    // document and unloaded with the library. Without a usable engine those
+    // calls fail, standard error names the file, and the rest still works.
+    void engineLoadedOnFirstNeed_data()
+    {
+        QTest::addColumn<QString>("engine"); // put beside a copy of the library
+        QTest::newRow("the engine") << EngineFile();
+        QTest::newRow("missing") << QString();
+        QTest::newRow("not a library") << QStringLiteral("text");
+        QTest::newRow("a library without the table")
+            << SharedLibraryChecks::SharedDir() + QStringLiteral("libshapemath.so");
+    }
+    void engineLoadedOnFirstNeed()
+    {
+        QFETCH(QString, engine);
+        QTemporaryDir dir;
+        const QString library = dir.filePath(QStringLiteral("libquickpdf.so"));
+        const QString engineCopy = dir.filePath(QStringLiteral(QUICKPDF_ENGINE_FILE));
+        QVERIFY(QFile::copy(LibraryFile(), library));
+        if (engine == QStringLiteral("text")) {
+            QFile text(engineCopy);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("to nie jest biblioteka\n");
+        } else if (!engine.isEmpty()) {
+            QVERIFY(QFile::copy(engine, engineCopy));
+        }
+        const bool works = engine == EngineFile();
+        {
+            TQuickPDF pdf(library.toUtf8());
+            QVERIFY(pdf.LibraryLoaded());
+            QVERIFY(pdf.GetTempPath().endsWith('/'));
+            QCOMPARE(pdf.AddToFileList(ListName, "a.pdf"), 1);
+            QVERIFY(!SharedLibraryChecks::IsLoaded(engineCopy));
+
+            int document = 0;
+            const QByteArray error = StandardError([&] { document = pdf.NewDocument(); });
+            QCOMPARE(document > 0, works);
+            QCOMPARE(SharedLibraryChecks::IsLoaded(engineCopy), works);
+            if (works)
+                QCOMPARE(error, QByteArray());
+            else
+                QVERIFY2(error.contains(engineCopy.toUtf8()), error.constData());
+
+            const QString saved = dir.filePath(QStringLiteral("nowy.pdf"));
+            QCOMPARE(pdf.SaveToFile(saved.toUtf8()), works ? 1 : 0);
+            QCOMPARE(QFile::exists(saved), works);
+            QVERIFY(!pdf.GetCanvasDC(100, 100) == !works);
+            QCOMPARE(pdf.FileListCount(ListName), 1);
+            // Reported once, not on every call.
+            QCOMPARE(StandardError([&] { pdf.PageCount(); }), QByteArray());
+        }
+        QVERIFY(!SharedLibraryChecks::IsLoaded(engineCopy));
     }
 
     void documentsAndPages()

@@ -1,12 +1,17 @@
 #include "tests/support/TestSupport.h"
 
+#include "tests/support/PrivateCups.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -15,6 +20,7 @@ namespace TestSupport {
 namespace {
 
 std::function<void(QWidget*)> GNextModal;
+TPrivateCups* GPrintService = nullptr;
 QPointer<QWidget> GHandledModal;
 
 void PrepareRuntimeDir()
@@ -31,11 +37,14 @@ void CheckModal()
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == GHandledModal)
         return;
-    GHandledModal = modal;
-    // The same dialog shown again later is a new modal run.
+    // The same dialog shown again later is a new modal run; when a dialog
+    // that a handled one opened ends, the one below is modal again, and
+    // handled already.
     if (auto* dialog = qobject_cast<QDialog*>(modal))
-        QObject::connect(dialog, &QDialog::finished, dialog, [] { GHandledModal = nullptr; },
+        QObject::connect(dialog, &QDialog::finished, dialog,
+                         [below = QPointer<QWidget>(GHandledModal)] { GHandledModal = below; },
                          Qt::SingleShotConnection);
+    GHandledModal = modal;
     if (GNextModal) {
         // Run outside the watchdog's own slot, so that a dialog the handler
         // opens in turn is watched as well.
@@ -67,9 +76,36 @@ void InstallGuards()
 
 void OnNextModal(std::function<void(QWidget*)> handler) { GNextModal = std::move(handler); }
 
+TPrivateCups* PrintService() { return GPrintService; }
+
+QString PrintedFile(const QString& pdfPrinterFile)
+{
+    if (!GPrintService)
+        return pdfPrinterFile;
+    const QStringList files = GPrintService->TakeOutput();
+    return files.size() == 1 ? files.constFirst() : QString();
+}
+
 int RunTests(int argc, char** argv, QObject* testObject)
 {
     PrepareRuntimeDir();
+    // Qt keeps its file dialog's state (folders, column widths) in the
+    // configuration folder: each run starts from none and leaves none.
+    const QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    // Before anything asks for printers.
+    std::unique_ptr<TPrivateCups> service;
+    if (qgetenv("PZ_TEST_PRINTER") == "cups") {
+        service = std::make_unique<TPrivateCups>();
+        if (!service->Start()) {
+            qWarning("SKIP: no private print service: %s", qPrintable(service->Error()));
+            return 77;
+        }
+        qputenv("CUPS_SERVER", service->Socket().toLocal8Bit());
+        GPrintService = service.get();
+    } else {
+        qputenv("CUPS_SERVER", QDir::tempPath().toLocal8Bit() + "/pz-no-print-service/cups.sock");
+    }
     TApplication application(argc, argv);
     InstallGuards();
     return QTest::qExec(testObject, argc, argv);

@@ -12,9 +12,23 @@
 
 namespace TestSupport {
 
+class TPrivateCups;
+
 // Creates the private runtime folder, the application object and the guards
-// below, then runs the test object.
+// below, then runs the test object. With PZ_TEST_PRINTER=cups in the
+// environment the test runs with a private print service whose PDF queue is
+// the default printer (exit code 77, a skipped test, when the machine cannot
+// run one); otherwise with no printer: CUPS_SERVER names a socket that no
+// scheduler listens on, so a print service of the system is never asked.
 int RunTests(int argc, char** argv, QObject* testObject);
+
+// The private print service of this run; none in a run without a printer.
+TPrivateCups* PrintService();
+
+// The PDF file that the last print job went into: with the private print
+// service, the file its queue wrote (empty unless exactly one job came since
+// the last call); without it, `pdfPrinterFile`, the PDF printer's file.
+QString PrintedFile(const QString& pdfPrinterFile);
 
 // Fails the running test on a message box or modal dialog that nobody
 // expected, and dismisses it so that the test cannot hang.

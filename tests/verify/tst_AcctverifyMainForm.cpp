@@ -16,16 +16,21 @@
 #include "print/PrintResultsFrm.h"
 #include "print/Printers.h"
 #include "tests/support/LocalServer.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
 #include "tests/verify/NrbTestData.h"
 #include "verify/acctverify/CalcDocPreprocessor.h"
 #include "verify/acctverify/MainForm.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLocalSocket>
 #include <QPageSize>
 #include <QTimer>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -143,6 +148,39 @@ class TestAcctverifyMainForm : public QObject {
     }
     QStringList Report() const { return ReportBody(W->PrintResultsFrame->DocumentScript); }
 
+    // The text of a PDF file as one line.
+    static QString PdfText(const QString& pdf)
+    {
+        const ProcessResult r =
+            RunProcess(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        return r.finished && r.exitCode == 0 ? QString::fromUtf8(r.out).simplified() : QString();
+    }
+
+    // A text as it reads back from a printed PDF: the print service's
+    // PDF queue (PostScript made by pdftocairo, turned into PDF by
+    // Ghostscript) draws every letter but keeps no text for some letters
+    // beyond ASCII, so with it they match any one character or none.
+    static QRegularExpression ReadBack(const QString& text)
+    {
+        if (!PrintService())
+            return QRegularExpression(QRegularExpression::escape(text));
+        QString pattern;
+        for (const QChar c : text)
+            pattern += c.unicode() < 128 ? QRegularExpression::escape(c) : QStringLiteral(".?");
+        return QRegularExpression(pattern);
+    }
+
+    // Prints the report with "Drukuj..." and gives the PDF it came out as:
+    // the queue's file, or the PDF printer's file of that name.
+    QString PrintToPdf(const QString& name)
+    {
+        const QString pdf = FDir.filePath(name);
+        if (!PrintService())
+            Printer()->setOutputFileName(pdf);
+        QTest::mouseClick(W->PrintResultsFrame->BPrint, Qt::LeftButton);
+        return PrintedFile(pdf);
+    }
+
     void Type(const QString& text)
     {
         W->EAccountNumber->clear();
@@ -177,7 +215,12 @@ private Q_SLOTS:
         InitPageComposer(TestSupport::SharedLibraryPath("libpagecomposer.so"));
         InitPixKit(TestSupport::SharedLibraryPath("libpixkit.so"));
         InitShapemathLib(TestSupport::SharedLibraryPath("libshapemath.so"));
-        Printer()->setOutputFormat(QPrinter::PdfFormat);
+        // Without a printer the PDF printer writes the files; with the print
+        // service its queue is the current printer.
+        if (!PrintService())
+            Printer()->setOutputFormat(QPrinter::PdfFormat);
+        else
+            QCOMPARE(Printer()->printerName(), TPrivateCups::QueueName());
         QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
         qputenv("no_proxy", "127.0.0.1,localhost");
         FCa = std::make_unique<TTestCa>();
@@ -561,12 +604,9 @@ private Q_SLOTS:
     {
         Type(QStringLiteral("pl75-1234-5676-0000-1234-5678-9012"));
         QTest::mouseClick(W->BVerify, Qt::LeftButton);
-        const QString pdf = FDir.filePath(QStringLiteral("raport.pdf"));
-        Printer()->setOutputFileName(pdf);
-        QTest::mouseClick(W->PrintResultsFrame->BPrint, Qt::LeftButton);
-        const ProcessResult r = RunProcess(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-        QVERIFY2(r.finished && r.exitCode == 0, r.err.constData());
-        const QString text = QString::fromUtf8(r.out).simplified();
+        const QString pdf = PrintToPdf(QStringLiteral("raport.pdf"));
+        QVERIFY(!pdf.isEmpty());
+        const QString text = PdfText(pdf);
         for (const QString& part : QStringList
              {QStringLiteral("Weryfikacja numeru rachunku bankowego (NRB)"),
               QStringLiteral("Numer rachunku: 75 1234 5676 0000 1234 5678 9012"), QStringLiteral("Prawidłowy*: TAK"),
@@ -574,8 +614,8 @@ private Q_SLOTS:
               QStringLiteral("Weryfikator numeru rachunku bankowego (NRB) wersja 3.0.0.26012"),
               QStringLiteral("(C) Pentara Zadozoz 2008-2026 - www.pentara.example/zadozoz"),
               QStringLiteral("Data i czas wygenerowania dokumentu: ")})
-            QVERIFY2(text.contains(part), qPrintable(part + u'\n' + text));
-        QVERIFY(text.indexOf(QStringLiteral("Prawidłowy*")) < text.indexOf(QStringLiteral("Instytucja")));
+            QVERIFY2(text.contains(ReadBack(part)), qPrintable(part + u'\n' + text));
+        QVERIFY(text.indexOf(ReadBack(QStringLiteral("Prawidłowy*"))) < text.indexOf(QStringLiteral("Instytucja")));
     }
 
     // The preview shows the report and prints nothing when closed.
@@ -584,7 +624,8 @@ private Q_SLOTS:
         Type(QStringLiteral("pl75-1234-5676-0000-1234-5678-9012"));
         QTest::mouseClick(W->BVerify, Qt::LeftButton);
         const QString pdf = FDir.filePath(QStringLiteral("podglad.pdf"));
-        Printer()->setOutputFileName(pdf);
+        if (!PrintService())
+            Printer()->setOutputFileName(pdf);
         bool shown = false;
         OnNextModal([&](QWidget* modal) {
             shown = modal == PrintPreviewWnd;
@@ -596,6 +637,52 @@ private Q_SLOTS:
         QTest::mouseClick(W->PrintResultsFrame->BPreview, Qt::LeftButton);
         QVERIFY(shown);
         QVERIFY(!QFile::exists(pdf));
+        if (PrintService())
+            QCOMPARE(PrintService()->TakeOutput(), QStringList());
+    }
+
+    // A5 chosen in the printer set-up's properties and confirmed with OK:
+    // the report prints on A5 sheets.
+    void printerSetupPaper()
+    {
+        Type(QStringLiteral("pl75-1234-5676-0000-1234-5678-9012"));
+        QTest::mouseClick(W->BVerify, Qt::LeftButton);
+        QString printerShown;
+        bool paperChosen = false;
+        OnNextModal([&](QWidget* setup) {
+            auto* printers = setup->findChild<QComboBox*>(QStringLiteral("printers"));
+            QVERIFY(printers);
+            printerShown = printers->currentText();
+            OnNextModal([&](QWidget* properties) {
+                auto* paper = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                QVERIFY(paper);
+                const int a5 = paper->findText(QStringLiteral("A5"), Qt::MatchStartsWith);
+                QVERIFY(a5 >= 0);
+                paper->setCurrentIndex(a5);
+                paperChosen = true;
+                auto* buttons = properties->findChild<QDialogButtonBox*>();
+                QVERIFY(buttons);
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            });
+            auto* propertiesButton = setup->findChild<QAbstractButton*>(QStringLiteral("properties"));
+            QVERIFY(propertiesButton);
+            QTest::mouseClick(propertiesButton, Qt::LeftButton);
+            auto* buttons = setup->findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(W->PrintResultsFrame->BPrinter, Qt::LeftButton);
+        const auto restore = qScopeGuard([] { Printer()->setPageSize(QPageSize(QPageSize::A4)); });
+        QVERIFY(paperChosen);
+        QCOMPARE(printerShown, PrintService() ? TPrivateCups::QueueName() : QStringLiteral("Drukuj do pliku (PDF)"));
+        QCOMPARE(Printer()->pageLayout().pageSize().id(), QPageSize::A5);
+
+        const QString pdf = PrintToPdf(QStringLiteral("a5.pdf"));
+        QVERIFY(!pdf.isEmpty());
+        const ProcessResult info = RunProcess(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.out.contains("(A5)"), info.out.constData());
+        QVERIFY2(PdfText(pdf).contains(QStringLiteral("Numer rachunku: 75 1234 5676 0000 1234 5678 9012")),
+                 qPrintable(PdfText(pdf)));
     }
 
     void helpShowsAboutBox()

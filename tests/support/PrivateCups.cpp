@@ -1,0 +1,158 @@
+#include "tests/support/PrivateCups.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace TestSupport {
+
+namespace {
+
+bool WriteFile(const QString& path, const QString& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+// The filters run as the scheduler's user "lp": they need the folder, its
+// temporary files and the output folder.
+bool GrantToLp(const QString& path, mode_t mode)
+{
+    const struct group* lp = ::getgrnam("lp");
+    if (lp && ::chown(path.toLocal8Bit().constData(), 0, lp->gr_gid) != 0)
+        return false;
+    return ::chmod(path.toLocal8Bit().constData(), mode) == 0;
+}
+
+} // namespace
+
+TPrivateCups::TPrivateCups() : FDir(QDir::tempPath() + QStringLiteral("/pzcups-XXXXXX")) {}
+
+TPrivateCups::~TPrivateCups()
+{
+    if (FScheduler) {
+        FScheduler->terminate();
+        if (!FScheduler->waitForFinished(10000)) {
+            FScheduler->kill();
+            FScheduler->waitForFinished();
+        }
+        delete FScheduler;
+    }
+}
+
+QString TPrivateCups::Socket() const { return FDir.filePath(QStringLiteral("cups.sock")); }
+
+bool TPrivateCups::Run(const QString& program, const QStringList& arguments, QString* out)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), Socket());
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        FError = program + u' ' + arguments.join(u' ') + QStringLiteral(": ") +
+                 QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        return false;
+    }
+    if (out)
+        *out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return true;
+}
+
+bool TPrivateCups::Start()
+{
+    if (::geteuid() != 0) {
+        FError = QStringLiteral("the private print service needs root");
+        return false;
+    }
+    const QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+    for (const QString& needed : {QStringLiteral("/usr/sbin/cupsd"), QStringLiteral("/usr/lib/cups/backend/cups-pdf"),
+                                  ppd, QStringLiteral("/etc/cups")})
+        if (!QFileInfo::exists(needed)) {
+            FError = needed + QStringLiteral(" is missing");
+            return false;
+        }
+    if (!FDir.isValid()) {
+        FError = QStringLiteral("no folder for the print service");
+        return false;
+    }
+    const QString root = FDir.path();
+    for (const char* sub : {"spool", "cache", "state", "log", "tmp", "etc", "out"})
+        QDir(root).mkdir(QLatin1String(sub));
+    if (!GrantToLp(root, 0755) || !GrantToLp(root + QStringLiteral("/tmp"), 01770) ||
+        !GrantToLp(root + QStringLiteral("/out"), 0777)) {
+        FError = QStringLiteral("cannot open the folder to the print service's user");
+        return false;
+    }
+    // Only the socket, no port: parallel tests never meet.
+    const bool written =
+        WriteFile(root + QStringLiteral("/cupsd.conf"),
+                  QStringLiteral("Listen %1\nBrowsing No\nDefaultAuthType None\nWebInterface No\nLogLevel warn\n"
+                                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
+                      .arg(Socket())) &&
+        WriteFile(root + QStringLiteral("/cups-files.conf"),
+                  QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
+                                 "TempDir %1/tmp\nAccessLog %1/log/access_log\nErrorLog %1/log/error_log\n"
+                                 "PageLog %1/log/page_log\nSandboxing Relaxed\n")
+                      .arg(root)) &&
+        // What cups-pdf reads from its fixed folder, seen only inside the
+        // scheduler's namespace.
+        WriteFile(root + QStringLiteral("/etc/cups-pdf.conf"),
+                  QStringLiteral("Out %1/out\nAnonDirName %1/out\nSpool %1/spool-pdf\nGSTmp %1/tmp\nLog %1/log\n"
+                                 "UserUMask 0022\n")
+                      .arg(root));
+    if (!written) {
+        FError = QStringLiteral("cannot write the print service's configuration");
+        return false;
+    }
+
+    FScheduler = new QProcess;
+    FScheduler->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FScheduler->start(QStringLiteral("unshare"),
+                      {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                       QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("mount --bind \"$0/etc\" /etc/cups && exec /usr/sbin/cupsd -f -c \"$0/cupsd.conf\" "
+                                      "-s \"$0/cups-files.conf\""),
+                       root});
+    const QDeadlineTimer deadline(20000);
+    while (!QFileInfo(Socket()).exists()) {
+        if (FScheduler->state() == QProcess::NotRunning || deadline.hasExpired()) {
+            FError = QStringLiteral("the scheduler did not start");
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    // The driver's PDF keeps its text when pdftocairo makes its PostScript.
+    return Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QueueName(), QStringLiteral("-v"),
+                                           QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), ppd,
+                                           QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo"),
+                                           QStringLiteral("-E")}) &&
+           Run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QueueName()});
+}
+
+QStringList TPrivateCups::TakeOutput(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QString jobs;
+    while (Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), QueueName()}, &jobs) && !jobs.trimmed().isEmpty() &&
+           !deadline.hasExpired())
+        QThread::msleep(50);
+    QStringList fresh;
+    const QFileInfoList files = QDir(FDir.filePath(QStringLiteral("out")))
+                                    .entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
+    for (const QFileInfo& file : files)
+        if (!FTaken.contains(file.absoluteFilePath()))
+            fresh << file.absoluteFilePath();
+    FTaken << fresh;
+    return fresh;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,47 @@
+#pragma once
+// A print service of the test's own: a CUPS scheduler started for one test
+// process, with its configuration, spool, logs and socket in a fresh folder,
+// and one queue of the cups-pdf driver as its default printer, whose PDF
+// files land in that folder. The scheduler runs in a mount namespace of its
+// own in which cups-pdf's configuration folder is the test's, so nothing of
+// the system's print service is read, reached or changed. It needs root, as
+// CI gives.
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class QProcess;
+
+namespace TestSupport {
+
+class TPrivateCups {
+public:
+    TPrivateCups();
+    ~TPrivateCups();
+    TPrivateCups(const TPrivateCups&) = delete;
+    TPrivateCups& operator=(const TPrivateCups&) = delete;
+
+    // Starts the scheduler and adds the queue; false, with Error() saying
+    // why, when this machine cannot run one.
+    bool Start();
+    QString Error() const { return FError; }
+
+    // The socket to put into CUPS_SERVER, and the queue's name.
+    QString Socket() const;
+    static QString QueueName() { return QStringLiteral("PZ_PDF"); }
+
+    // Waits until the queue has no job left (at most `timeoutMs`) and gives
+    // the PDF files it wrote since the last call, oldest first; the files
+    // stay until the folder goes.
+    QStringList TakeOutput(int timeoutMs = 60000);
+
+private:
+    bool Run(const QString& program, const QStringList& arguments, QString* out = nullptr);
+
+    QTemporaryDir FDir;
+    QProcess* FScheduler = nullptr;
+    QStringList FTaken;
+    QString FError;
+};
+
+} // namespace TestSupport
