@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QTextCharFormat>
 
-TCalendarWnd* CalendarWnd = nullptr;
+TLazyForm<TCalendarWnd> CalendarWnd;
 
 TCalendarWnd::TCalendarWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TCalendarWnd)
 {

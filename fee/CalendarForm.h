@@ -1,6 +1,7 @@
 #pragma once
 // The dialog in which a date frame's date is picked from a month calendar.
 #include "frame/BaseForm.h"
+#include "platform/Application.h"
 #include "platform/SysUtils.h"
 
 namespace Ui {
@@ -41,4 +42,4 @@ private:
     Ui::TCalendarWnd* FUi;
 };
 
-extern TCalendarWnd* CalendarWnd;
+extern TLazyForm<TCalendarWnd> CalendarWnd;

@@ -7,7 +7,7 @@
 #include "platform/WinShell.h"
 #include "ui_AboutForm.h"
 
-TAboutWnd* AboutWnd = nullptr;
+TLazyForm<TAboutWnd> AboutWnd;
 
 TAboutWnd::TAboutWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TAboutWnd)
 {

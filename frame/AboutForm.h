@@ -2,6 +2,7 @@
 // The about box of every calculator: name, version, copyright, the suite's
 // web site and the licence.
 #include "frame/BaseForm.h"
+#include "platform/Application.h"
 
 namespace Ui {
 class TAboutWnd;
@@ -34,4 +35,4 @@ private:
     Ui::TAboutWnd* FUi;
 };
 
-extern TAboutWnd* AboutWnd;
+extern TLazyForm<TAboutWnd> AboutWnd;

@@ -5,7 +5,7 @@
 #include "platform/WinResources.h"
 #include "ui_LicenceForm.h"
 
-TLicenceWnd* LicenceWnd = nullptr;
+TLazyForm<TLicenceWnd> LicenceWnd;
 
 TLicenceWnd::TLicenceWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TLicenceWnd)
 {

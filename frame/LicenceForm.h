@@ -1,6 +1,7 @@
 #pragma once
 // The licence agreement, shown from the program's own copy.
 #include "frame/BaseForm.h"
+#include "platform/Application.h"
 
 namespace Ui {
 class TLicenceWnd;
@@ -28,7 +29,7 @@ private:
     bool FLicenceFound = false;
 };
 
-extern TLicenceWnd* LicenceWnd;
+extern TLazyForm<TLicenceWnd> LicenceWnd;
 
 // The identifier of the licence text among the program's resources.
 constexpr int kLicenceResource = 11000;

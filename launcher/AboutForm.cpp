@@ -15,7 +15,7 @@
 
 namespace Launchpad {
 
-TAboutWnd* AboutWnd = nullptr;
+TLazyForm<TAboutWnd> AboutWnd;
 
 namespace {
 void OpenWithShell(const QString& file, int showCommand)

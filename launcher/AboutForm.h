@@ -2,6 +2,7 @@
 // launchpad's own about box: logo, product name, version and copyright,
 // the suite's web site, a mail link and the help, licence and close buttons.
 #include "frame/BaseForm.h"
+#include "platform/Application.h"
 #include "platform/SysUtils.h"
 
 class QFrame;
@@ -49,6 +50,6 @@ private:
     Ui::TAboutWnd* FUi;
 };
 
-extern TAboutWnd* AboutWnd;
+extern TLazyForm<TAboutWnd> AboutWnd;
 
 } // namespace Launchpad

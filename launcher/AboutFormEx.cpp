@@ -8,7 +8,7 @@
 
 namespace Launchpad {
 
-TAboutWndEx* AboutWndEx = nullptr;
+TLazyForm<TAboutWndEx> AboutWndEx;
 
 TAboutWndEx::TAboutWndEx(QWidget* AOwner) : TAboutWnd(AOwner)
 {

@@ -2,6 +2,7 @@
 // The about box that launchpad shows: its own about box without the help
 // button and the mail link.
 #include "launcher/AboutForm.h"
+#include "platform/Application.h"
 
 namespace Launchpad {
 
@@ -11,6 +12,6 @@ public:
     explicit TAboutWndEx(QWidget* AOwner = nullptr);
 };
 
-extern TAboutWndEx* AboutWndEx;
+extern TLazyForm<TAboutWndEx> AboutWndEx;
 
 } // namespace Launchpad

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-TCustomMessageWndBase* CustomMessageWndBase = nullptr;
+TLazyForm<TCustomMessageWndBase> CustomMessageWndBase;
 
 TCustomMessageWndBase::TCustomMessageWndBase(QWidget* AOwner)
     : TBaseForm(AOwner), FIconResID(0), FUi(new Ui::TCustomMessageWndBase)

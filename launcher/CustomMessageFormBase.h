@@ -3,6 +3,7 @@
 // message beside it and a panel of buttons under them. The window lays
 // itself out to its message.
 #include "frame/BaseForm.h"
+#include "platform/Application.h"
 #include "platform/SysUtils.h"
 
 namespace Ui {
@@ -47,4 +48,4 @@ private:
     bool FInResize = false;
 };
 
-extern TCustomMessageWndBase* CustomMessageWndBase;
+extern TLazyForm<TCustomMessageWndBase> CustomMessageWndBase;

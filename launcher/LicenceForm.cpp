@@ -12,7 +12,7 @@
 
 namespace Launchpad {
 
-TLicenceWnd* LicenceWnd = nullptr;
+TLazyForm<TLicenceWnd> LicenceWnd;
 
 TLicenceWnd::TLicenceWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TLicenceWnd)
 {

@@ -2,6 +2,7 @@
 // launchpad's licence viewer: the suite's licence agreement, loaded once,
 // in a window that cannot become smaller than it started.
 #include "frame/BaseForm.h"
+#include "platform/Application.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -43,7 +44,7 @@ private:
     int FMinHeight = 0;
 };
 
-extern TLicenceWnd* LicenceWnd;
+extern TLazyForm<TLicenceWnd> LicenceWnd;
 
 // The identifier of launchpad's copy of the licence text.
 constexpr int kLicenceResource = 1001;

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-TUpdateMessageBoxWnd* UpdateMessageBoxWnd = nullptr;
+TLazyForm<TUpdateMessageBoxWnd> UpdateMessageBoxWnd;
 
 TUpdateMessageBoxWnd::TUpdateMessageBoxWnd(QWidget* AOwner) : TCustomMessageWndBase(AOwner)
 {

@@ -2,6 +2,7 @@
 // The window that tells of a newer version of the suite, with the link
 // that the site gave.
 #include "launcher/CustomMessageFormBase.h"
+#include "platform/Application.h"
 
 class QPushButton;
 class TLabel;
@@ -29,7 +30,7 @@ protected:
     void Resize() override;
 };
 
-extern TUpdateMessageBoxWnd* UpdateMessageBoxWnd;
+extern TLazyForm<TUpdateMessageBoxWnd> UpdateMessageBoxWnd;
 
 // The system's information icon.
 constexpr quint16 kInformationIcon = 32516;

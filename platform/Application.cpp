@@ -97,6 +97,21 @@ void TApplication::Adopt(QWidget* form)
 
 void TApplication::Own(QWidget* window) { FForms.append(window); }
 
+qsizetype TApplication::Reserve(std::function<void()> release)
+{
+    FForms.append(nullptr);
+    FReleases.append(std::move(release));
+    return FForms.size() - 1;
+}
+
+void TApplication::AdoptAt(qsizetype slot, QWidget* form)
+{
+    if (slot < FForms.size())
+        FForms[slot] = form;
+    else
+        FForms.append(form);
+}
+
 void TApplication::Run()
 {
     if (!FMainForm)
@@ -112,6 +127,10 @@ void TApplication::Run()
 
 void TApplication::FreeForms()
 {
+    // No form is made any more once the forms go.
+    for (const auto& release : FReleases)
+        release();
+    FReleases.clear();
     for (qsizetype i = FForms.size() - 1; i >= 0; --i)
         delete FForms.at(i).data();
     FForms.clear();

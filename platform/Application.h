@@ -8,11 +8,52 @@
 #include <QWidget>
 #include <QList>
 #include <QPointer>
+#include <QThread>
 
 #include <exception>
 #include <functional>
 
 class QTranslator;
+class TApplication;
+
+// A global form variable whose form may be made on its first use. It reads
+// as the form's pointer (`AboutWnd->ShowModal()`, `if (AboutWnd)`, passed
+// as a pointer). TApplication::CreateFormOnUse gives it its place among the
+// application's forms, and the first read of it makes the form there, on
+// the GUI thread, so that it is never seen missing. A variable that was not
+// declared so reads as the pointer last assigned to it, null at first.
+template <class TForm>
+class TLazyForm {
+public:
+    TLazyForm() = default;
+    TLazyForm(const TLazyForm&) = delete;
+    TLazyForm& operator=(const TLazyForm&) = delete;
+    TLazyForm& operator=(TForm* form)
+    {
+        FForm = form;
+        FSlot = -1;
+        return *this;
+    }
+
+    TForm* get() const
+    {
+        if (!FForm && FSlot >= 0)
+            Make();
+        return FForm;
+    }
+    operator TForm*() const { return get(); }
+    TForm* operator->() const { return get(); }
+
+    // The form if it has been made, without making it.
+    TForm* Made() const { return FForm; }
+
+private:
+    friend class TApplication;
+    void Make() const;
+
+    mutable TForm* FForm = nullptr;
+    mutable qsizetype FSlot = -1;
+};
 
 // The start-up hook that Initialize runs once.
 extern void (*InitProc)();
@@ -41,6 +82,26 @@ public:
         reference = new TForm(nullptr);
         Adopt(reference);
     }
+    template <class TForm>
+    void CreateForm(TLazyForm<TForm>& reference)
+    {
+        reference = new TForm(nullptr);
+        Adopt(reference.FForm);
+    }
+    // Declares a form that is made on the first use of its variable, in the
+    // place among the forms that CreateForm would give it now: it is freed
+    // in the same order. With no main form yet it is made at once, as the
+    // first form is the main form.
+    template <class TForm>
+    void CreateFormOnUse(TLazyForm<TForm>& reference)
+    {
+        if (!FMainForm) {
+            CreateForm(reference);
+            return;
+        }
+        reference.FForm = nullptr;
+        reference.FSlot = Reserve([&reference] { reference.FSlot = -1; });
+    }
     void Adopt(QWidget* form);
     // Takes a window that is not a form of the program (a dialog made on
     // first use): freed with the forms, never the main form.
@@ -59,17 +120,37 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    template <class TForm>
+    friend class TLazyForm;
+    // A place in the form list for a form made later; release forgets the
+    // variable's claim on it when the forms are freed.
+    qsizetype Reserve(std::function<void()> release);
+    void AdoptAt(qsizetype slot, QWidget* form);
     void FreeForms();
 
     QString FTitle;
     QPointer<QWidget> FMainForm;
     QList<QPointer<QWidget>> FForms;
+    QList<std::function<void()>> FReleases;
     QTranslator* FTranslator = nullptr;
     QTranslator* FOwnTranslator = nullptr;
     bool FInitialized = false;
 };
 
 extern TApplication* Application;
+
+template <class TForm>
+void TLazyForm<TForm>::Make() const
+{
+    // Windows belong to the GUI thread; elsewhere, or once the application
+    // has gone, the variable reads as null.
+    if (!Application || QThread::currentThread() != Application->thread())
+        return;
+    // A constructor that throws leaves the claim for the next use.
+    FForm = new TForm(nullptr);
+    Application->AdoptAt(FSlot, FForm);
+    FSlot = -1;
+}
 
 // Runs a handler so that what it throws is shown and does not cross the
 // event loop. Handlers connected to signals go through this.

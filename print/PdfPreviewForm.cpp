@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-TPdfPreviewWnd* PdfPreviewWnd = nullptr;
+TLazyForm<TPdfPreviewWnd> PdfPreviewWnd;
 
 TPdfPreviewWnd::TPdfPreviewWnd(QWidget* AOwner) : TPrintPreviewWnd(AOwner)
 {

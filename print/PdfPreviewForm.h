@@ -2,6 +2,7 @@
 // The preview window's variant for PDF output: its Print button reads
 // "Zapisz", its printer button is hidden and its page size never changes
 // through SetPage.
+#include "platform/Application.h"
 #include "print/PrintPreviewForm.h"
 
 class TPdfPreviewWnd : public TPrintPreviewWnd {
@@ -17,4 +18,4 @@ public:
     void SetPage(int AWidth, int AHeight) override;
 };
 
-extern TPdfPreviewWnd* PdfPreviewWnd;
+extern TLazyForm<TPdfPreviewWnd> PdfPreviewWnd;

@@ -3,7 +3,7 @@
 #include "platform/Application.h"
 #include "ui_PreviewProgressForm.h"
 
-TPreviewProgressWnd* PreviewProgressWnd = nullptr;
+TLazyForm<TPreviewProgressWnd> PreviewProgressWnd;
 
 TPreviewProgressWnd::TPreviewProgressWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TPreviewProgressWnd)
 {

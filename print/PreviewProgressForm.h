@@ -2,6 +2,7 @@
 // The progress box of printing, preview and PDF output: one line of text
 // and Cancel, on top of the other windows, shown without being modal.
 #include "frame/BaseForm.h"
+#include "platform/Application.h"
 
 namespace Ui {
 class TPreviewProgressWnd;
@@ -35,4 +36,4 @@ private:
     Ui::TPreviewProgressWnd* FUi;
 };
 
-extern TPreviewProgressWnd* PreviewProgressWnd;
+extern TLazyForm<TPreviewProgressWnd> PreviewProgressWnd;

@@ -28,7 +28,7 @@
 #include <memory>
 #include <cmath>
 
-TPrintPreviewWnd* PrintPreviewWnd = nullptr;
+TLazyForm<TPrintPreviewWnd> PrintPreviewWnd;
 
 namespace {
 

@@ -6,6 +6,7 @@
 // mrCancel.
 #include "frame/BaseForm.h"
 #include "libs/pagecomposer/PageComposerApi.h"
+#include "platform/Application.h"
 #include "platform/SysUtils.h"
 
 #include <QByteArrayList>
@@ -155,4 +156,4 @@ private:
     Ui::TPrintPreviewWnd* FUi;
 };
 
-extern TPrintPreviewWnd* PrintPreviewWnd;
+extern TLazyForm<TPrintPreviewWnd> PrintPreviewWnd;

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
-TPrintRangeWnd* PrintRangeWnd = nullptr;
+TLazyForm<TPrintRangeWnd> PrintRangeWnd;
 
 TPrintRangeWnd::TPrintRangeWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TPrintRangeWnd)
 {

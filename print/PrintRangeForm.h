@@ -1,6 +1,7 @@
 #pragma once
 // The page range dialog: all pages or the pages "od:" ... "do:".
 #include "frame/BaseForm.h"
+#include "platform/Application.h"
 
 namespace Ui {
 class TPrintRangeWnd;
@@ -61,4 +62,4 @@ private:
     Ui::TPrintRangeWnd* FUi;
 };
 
-extern TPrintRangeWnd* PrintRangeWnd;
+extern TLazyForm<TPrintRangeWnd> PrintRangeWnd;

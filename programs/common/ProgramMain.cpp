@@ -28,22 +28,22 @@ void CreateSharedWindow(TSharedWindow window, const TProgramTraits& traits)
 {
     switch (window) {
     case TSharedWindow::About:
-        Application->CreateForm(AboutWnd);
+        Application->CreateFormOnUse(AboutWnd);
         break;
     case TSharedWindow::Licence:
-        Application->CreateForm(LicenceWnd);
+        Application->CreateFormOnUse(LicenceWnd);
         break;
     case TSharedWindow::PreviewProgress:
-        Application->CreateForm(PreviewProgressWnd);
+        Application->CreateFormOnUse(PreviewProgressWnd);
         break;
     case TSharedWindow::PrintPreview:
-        Application->CreateForm(PrintPreviewWnd);
+        Application->CreateFormOnUse(PrintPreviewWnd);
         break;
     case TSharedWindow::PrintRange:
-        Application->CreateForm(PrintRangeWnd);
+        Application->CreateFormOnUse(PrintRangeWnd);
         break;
     case TSharedWindow::PdfPreview:
-        Application->CreateForm(PdfPreviewWnd);
+        Application->CreateFormOnUse(PdfPreviewWnd);
         break;
     // The program's own windows.
     case TSharedWindow::Calendar:

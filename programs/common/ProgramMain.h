@@ -5,8 +5,10 @@
 
 #include <functional>
 
-// The windows that a program creates after its main window, hidden, each
-// into its global variable; they live until the program ends.
+// The windows that a program declares after its main window, each in its
+// global variable, in this order: each is made, hidden, at the first use of
+// its variable, in its place among the forms, and lives until the program
+// ends.
 enum class TSharedWindow {
     About,
     Licence,
@@ -39,16 +41,17 @@ struct TProgramTraits {
     // Creates the main window into its global variable.
     std::function<void()> CreateMainForm;
     QList<TSharedWindow> SharedWindows;
-    // Creates the windows of SharedWindows that are the program's own
-    // (launchpad's), each into its global variable.
+    // Declares the windows of SharedWindows that are the program's own
+    // (extfee's calendar, launchpad's), each in its global variable.
     std::function<void(TSharedWindow)> CreateProgramWindow;
-    // Runs after the windows exist, just before the message loop (launchpad).
+    // Runs after the windows are declared, just before the message loop
+    // (launchpad).
     std::function<void()> BeforeRun;
 };
 
-// The shared windows of a calculator, in the order they are created.
+// The shared windows of a calculator, in the order they are declared.
 QList<TSharedWindow> CalculatorWindows(bool withCalendar, bool withPdfPreview);
-// launchpad's windows after its main window, in the order they are created.
+// launchpad's windows after its main window, in the order they are declared.
 QList<TSharedWindow> LaunchpadWindows();
 
 int RunProgram(int argc, char** argv, const TProgramTraits& traits);

@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     traits.CreateMainForm = [] { Application->CreateForm(KRX300VAL26_PF); };
     traits.CreateProgramWindow = [](TSharedWindow window) {
         if (window == TSharedWindow::Calendar)
-            Application->CreateForm(CalendarWnd);
+            Application->CreateFormOnUse(CalendarWnd);
     };
     traits.SharedWindows = CalculatorWindows(true, true);
     return RunProgram(argc, argv, traits);

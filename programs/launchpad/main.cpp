@@ -20,19 +20,19 @@ int main(int argc, char** argv)
     traits.CreateProgramWindow = [](TSharedWindow window) {
         switch (window) {
         case TSharedWindow::AboutEx:
-            Application->CreateForm(Launchpad::AboutWndEx);
+            Application->CreateFormOnUse(Launchpad::AboutWndEx);
             break;
         case TSharedWindow::UpdateMessageBox:
-            Application->CreateForm(UpdateMessageBoxWnd);
+            Application->CreateFormOnUse(UpdateMessageBoxWnd);
             break;
         case TSharedWindow::CustomMessage:
-            Application->CreateForm(CustomMessageWndBase);
+            Application->CreateFormOnUse(CustomMessageWndBase);
             break;
         case TSharedWindow::LaunchpadAbout:
-            Application->CreateForm(Launchpad::AboutWnd);
+            Application->CreateFormOnUse(Launchpad::AboutWnd);
             break;
         case TSharedWindow::LaunchpadLicence:
-            Application->CreateForm(Launchpad::LicenceWnd);
+            Application->CreateFormOnUse(Launchpad::LicenceWnd);
             break;
         default:
             break;

@@ -247,7 +247,7 @@ private Q_SLOTS:
     void navigatesThreePages()
     {
         auto laid = Show(Script(Boxes(FBox, 3)));
-        auto* w = PrintPreviewWnd;
+        TPrintPreviewWnd* w = PrintPreviewWnd;
         QVERIFY(!w->BFirst->isEnabled() && !w->BPrevious->isEnabled());
         QVERIFY(w->BNext->isEnabled() && w->BLast->isEnabled());
         QTest::mouseClick(w->BNext, Qt::LeftButton);
@@ -281,7 +281,7 @@ private Q_SLOTS:
     void zoomStaysWithinItsLimits()
     {
         auto laid = Show(Script(Boxes(FBox, 1)));
-        auto* w = PrintPreviewWnd;
+        TPrintPreviewWnd* w = PrintPreviewWnd;
         TypeScale(w, QStringLiteral("490"));
         QTest::mouseClick(w->SBZoomIn, Qt::LeftButton);
         QCOMPARE(w->Scale(), 5.0);
@@ -302,7 +302,7 @@ private Q_SLOTS:
         // A tall page: fitted into the window's height it needs less than 25 %.
         const int tall = int(1000 / 25.4 * 96);
         auto laid = Show(Script(Boxes(FBox, 1), QStringLiteral("1000mm")), tall);
-        auto* w = PrintPreviewWnd;
+        TPrintPreviewWnd* w = PrintPreviewWnd;
         QTest::mouseClick(w->SBFit, Qt::LeftButton);
         const double fitted = w->Scale();
         QVERIFY2(fitted < 0.25, qPrintable(QString::number(fitted)));
@@ -320,7 +320,7 @@ private Q_SLOTS:
     void typedAndPickedScales()
     {
         auto laid = Show(Script(Boxes(FBox, 1)));
-        auto* w = PrintPreviewWnd;
+        TPrintPreviewWnd* w = PrintPreviewWnd;
         TypeScale(w, QStringLiteral("abc"));
         QCOMPARE(w->Scale(), 1.0);
         QCOMPARE(w->CBScale->currentText(), QStringLiteral("abc"));
@@ -397,7 +397,7 @@ private Q_SLOTS:
     void printerSetUpFailureIsReported()
     {
         auto laid = Show(Script(Boxes(FBox, 1)));
-        auto* w = PrintPreviewWnd;
+        TPrintPreviewWnd* w = PrintPreviewWnd;
         // Cancelling the printer set-up changes nothing.
         TestSupport::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
         w->BPrinterClick();
@@ -426,7 +426,7 @@ private Q_SLOTS:
         // The handler rewrites the script for the new paper: two boxes more.
         QByteArrayList script{Script(Boxes(FBox, 1))};
         auto laid = Show(script.first());
-        auto* w = PrintPreviewWnd;
+        TPrintPreviewWnd* w = PrintPreviewWnd;
         w->SetScript(&script);
         w->SetAllowPaperSizeChange(true);
         const QString box = FBox;
@@ -449,7 +449,7 @@ private Q_SLOTS:
     void pageRangeFromThePreview()
     {
         auto laid = Show(Script(Boxes(FBox, 3)));
-        auto* w = PrintPreviewWnd;
+        TPrintPreviewWnd* w = PrintPreviewWnd;
         QVERIFY(!w->BRange->isEnabled());
         w->SetAllowPrintRange(true);
         w->UpdateInterface();
@@ -474,7 +474,7 @@ private Q_SLOTS:
     {
         auto laid = Show(Report());
         QVERIFY(laid->Ok);
-        auto* w = PrintPreviewWnd;
+        TPrintPreviewWnd* w = PrintPreviewWnd;
         w->resize(900, 1000);
         QCOMPARE(w->Scale(), 1.0);
         // The report's text is drawn: dark pixels in the heading's line.
@@ -495,7 +495,7 @@ private Q_SLOTS:
     void wheelScrollsThePage()
     {
         auto laid = Show(Script(Boxes(FBox, 1)));
-        auto* w = PrintPreviewWnd;
+        TPrintPreviewWnd* w = PrintPreviewWnd;
         // Over the page and over the scale field alike.
         for (QWidget* target : {w->ScrollBox->viewport(), static_cast<QWidget*>(w->CBScale)}) {
             w->ScrollBox->SetVertPosition(0);
