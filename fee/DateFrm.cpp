@@ -18,6 +18,20 @@ QIcon TwoStateIcon(const QString& name)
     return icon;
 }
 
+// The buttons' pictures, read once and shared by every frame (adding a file
+// to an icon decodes it at once). They live as long as the process.
+const QIcon& CalendarIcon()
+{
+    static const QIcon* icon = new QIcon(TwoStateIcon(QStringLiteral("calendar")));
+    return *icon;
+}
+
+const QIcon& ClearIcon()
+{
+    static const QIcon* icon = new QIcon(TwoStateIcon(QStringLiteral("clear")));
+    return *icon;
+}
+
 // The class library's clBtnFace and clWhite as the field's background.
 void SetFieldColour(QLineEdit* edit, bool white)
 {
@@ -29,19 +43,22 @@ void SetFieldColour(QLineEdit* edit, bool white)
 
 TTDateFrame::TTDateFrame(QWidget* AOwner) : QFrame(AOwner), FDate(Now()), FUi(new Ui::TTDateFrame)
 {
+    // The font comes before the children, which then take it as they are
+    // made instead of each being changed afterwards.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11); // 8 points at 96 pixels per inch
+    setFont(font);
+
     FUi->setupUi(this);
     EDate = FUi->EDate;
     BChange = FUi->BChange;
     BClear = FUi->BClear;
 
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11); // 8 points at 96 pixels per inch
-    setFont(font);
     QPalette palette = EDate->palette();
     palette.setColor(QPalette::Text, QColor(0, 0, 128));
     EDate->setPalette(palette);
-    BChange->setIcon(TwoStateIcon(QStringLiteral("calendar")));
-    BClear->setIcon(TwoStateIcon(QStringLiteral("clear")));
+    BChange->setIcon(CalendarIcon());
+    BClear->setIcon(ClearIcon());
     BChange->setIconSize(QSize(16, 16));
     BClear->setIconSize(QSize(16, 16));
 

@@ -67,6 +67,11 @@ QString DateText(const CalendarDate& date) { return DateToText(date.ToDateTime()
 
 TKRX300VAL26_PF::TKRX300VAL26_PF(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TKRX300VAL26_PF)
 {
+    // The controls' font before they are made, so that they start from it
+    // instead of each being changed afterwards; the window's own font
+    // follows once every control has its own.
+    const QFont arial = LayoutFont(QStringLiteral("Arial"), 8);
+    setFont(arial);
     FUi->setupUi(this);
     GBData = FUi->GBData;
     Label3 = FUi->Label3;
@@ -94,18 +99,22 @@ TKRX300VAL26_PF::TKRX300VAL26_PF(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
     setMaximumSize(LayoutWidth, QWIDGETSIZE_MAX);
     resize(LayoutWidth, LayoutHeight);
 
-    setFont(LayoutFont(QStringLiteral("Tahoma"), 8));
-    for (QWidget* widget : findChildren<QWidget*>())
-        widget->setFont(LayoutFont(QStringLiteral("Arial"), 8));
+    // Every control in plain Arial, the titles of the two groups in bold;
+    // the parts of a control take its font from it. Each control is given
+    // its font once, the groups' controls before the group, so that no font
+    // passes down twice.
     for (QGroupBox* group : {GBData, GBResult}) {
+        for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->setFont(child == PProlongationFee ? LayoutFont(QStringLiteral("Arial"), 10, true) : arial);
         group->setFont(LayoutFont(QStringLiteral("Arial"), 8, true));
-        for (QWidget* child : group->findChildren<QWidget*>())
-            child->setFont(LayoutFont(QStringLiteral("Arial"), 8));
     }
-    QFont link = LayoutFont(QStringLiteral("Arial"), 8);
+    QFont link = arial;
     link.setUnderline(true);
     GoOnlineFrame->LLink->setFont(link);
-    PProlongationFee->setFont(LayoutFont(QStringLiteral("Arial"), 10, true));
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != GBData && child != GBResult)
+            child->setFont(arial);
+    setFont(LayoutFont(QStringLiteral("Tahoma"), 8));
     SetTextColor(PProlongationFee, Maroon);
     SetTextColor(EAmount, Navy);
     for (TTDateFrame* frame : {FirstDayFrame, LastDayFrame, DecisionDateFrame})

@@ -241,6 +241,28 @@ private Q_SLOTS:
         QCOMPARE(W->ListView->rowCount(), 0);
     }
 
+    // Every control and each of its parts (the date frames' fields and
+    // buttons, the list's header, the print buttons) draws in Arial 8 points,
+    // plain; only the groups' titles, the fee and the link differ.
+    void fonts()
+    {
+        QCOMPARE(W->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(W->font().pixelSize(), 11);
+        for (QWidget* widget : W->findChildren<QWidget*>()) {
+            if (widget->isWindow())
+                continue;
+            const QFont font = widget->font();
+            const bool title = widget == W->GBData || widget == W->GBResult;
+            const bool fee = widget == W->PProlongationFee;
+            const QString name = widget->metaObject()->className() + (u' ' + widget->objectName());
+            QVERIFY2(font.family() == QStringLiteral("Arial"), qPrintable(name + u' ' + font.family()));
+            QVERIFY2(font.pixelSize() == (fee ? 13 : 11), qPrintable(name));
+            QVERIFY2(font.bold() == (title || fee), qPrintable(name));
+            QVERIFY2(font.underline() == (widget == W->GoOnlineFrame->LLink), qPrintable(name));
+            QVERIFY2(!font.italic(), qPrintable(name));
+        }
+    }
+
     // The five columns and their shares of the list's width less a scroll bar.
     void listColumns()
     {
