@@ -23,12 +23,13 @@ QFont LayoutFont(const QString& Family, int Points, bool Bold)
     return font;
 }
 
+void SetDialogFont(QDialog* Form) { Form->setFont(LayoutFont(QStringLiteral("Tahoma"), 8)); }
+
 void SetFixedDialogFrame(QDialog* Form, int Width, int Height)
 {
     Form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     Form->setFixedSize(Width, Height);
-    Form->setFont(LayoutFont(QStringLiteral("Tahoma"), 8));
 }
 
 void SetGroupCaptionFont(QGroupBox* Group)

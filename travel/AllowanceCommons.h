@@ -20,8 +20,11 @@ namespace Pentarataxcalc {
 // layout's pixel geometry is drawn for.
 QFont LayoutFont(const QString& Family, int Points, bool Bold = false);
 
+// Tahoma 8 pt for every control. Set before the layout creates the
+// controls, so that none of them is first laid out in another font.
+void SetDialogFont(QDialog* Form);
 // A single border of the given size that cannot be resized, the system
-// menu and the minimise button only; Tahoma 8 pt for every control.
+// menu and the minimise button only.
 void SetFixedDialogFrame(QDialog* Form, int Width, int Height);
 // A group's caption in bold Arial, its controls keeping the window's font.
 void SetGroupCaptionFont(QGroupBox* Group);

@@ -31,7 +31,7 @@ UnicodeString CountryCurrency(const CForeignTripCountry* country)
 
 } // namespace
 
-TLumpSumForm::TLumpSumForm(QWidget* AOwner) : TBaseForm(AOwner) {}
+TLumpSumForm::TLumpSumForm(QWidget* AOwner) : TBaseForm(AOwner) { SetDialogFont(this); }
 
 TLumpSumForm::~TLumpSumForm() = default;
 

@@ -25,6 +25,7 @@ TKRX300VAL26_AA* KRX300VAL26_AA = nullptr;
 
 TKRX300VAL26_AA::TKRX300VAL26_AA(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TKRX300VAL26_AA)
 {
+    SetDialogFont(this);
     FUi->setupUi(this);
     GroupBox1 = FUi->GroupBox1;
     RBMax8Hours = FUi->RBMax8Hours;
