@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class QComboBox;
 class QDialog;
 class QGroupBox;
 class QLabel;
@@ -34,6 +35,10 @@ void SetResultPanelLook(QLabel* Panel);
 void SetOnlineLinkFont(TGoOnlineFrame* Frame);
 // The up-down's edit takes no typing: the number changes by the arrows only.
 void SetUpDownReadOnly(QSpinBox* UpDown);
+
+// The countries of the process's table in the box, by name as a Polish
+// reader sorts them, each item carrying its record; none chosen.
+void FillCountryBox(QComboBox* Box);
 
 // "1 pełna doba", "3 pełne doby", "5 pełnych dób": the number of full days
 // with the word that follows it.
