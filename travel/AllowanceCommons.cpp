@@ -1,17 +1,23 @@
 #include "travel/AllowanceCommons.h"
 
 #include "frame/GoOnlineFrm.h"
+#include "frame/RtlUtils.h"
 #include "frame/ZidAppCommonsNumUtils.h"
 #include "platform/Controls.h"
 #include "print/DocPreprocessorBase.h"
+#include "travel/Calccommons.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace Pentarataxcalc {
 
@@ -23,12 +29,13 @@ QFont LayoutFont(const QString& Family, int Points, bool Bold)
     return font;
 }
 
+void SetDialogFont(QDialog* Form) { Form->setFont(LayoutFont(QStringLiteral("Tahoma"), 8)); }
+
 void SetFixedDialogFrame(QDialog* Form, int Width, int Height)
 {
     Form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     Form->setFixedSize(Width, Height);
-    Form->setFont(LayoutFont(QStringLiteral("Tahoma"), 8));
 }
 
 void SetGroupCaptionFont(QGroupBox* Group)
@@ -59,6 +66,22 @@ void SetUpDownReadOnly(QSpinBox* UpDown)
 {
     if (QLineEdit* edit = UpDown->findChild<QLineEdit*>())
         edit->setReadOnly(true);
+}
+
+void FillCountryBox(QComboBox* Box)
+{
+    // Each name is decoded once, not at every comparison of the sort.
+    CForeignTripCountriesArray* countries = GetForeignTripCountries();
+    std::vector<std::pair<QString, CForeignTripCountry*>> items;
+    items.reserve(size_t(countries->Count()));
+    for (int i = 0; i < countries->Count(); ++i)
+        if (CForeignTripCountry* country = *CommonIterator<CForeignTripCountry>(countries, i))
+            items.emplace_back(QString::fromUtf8(country->Name), country);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return PolishCompareText(a.first, b.first) < 0; });
+    for (const auto& [name, country] : items)
+        Box->addItem(name, QVariant::fromValue(static_cast<void*>(country)));
+    Box->setCurrentIndex(-1);
 }
 
 UnicodeString WholeDaysText(uint32_t WholeDays)

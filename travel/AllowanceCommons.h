@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class QComboBox;
 class QDialog;
 class QGroupBox;
 class QLabel;
@@ -20,8 +21,11 @@ namespace Pentarataxcalc {
 // layout's pixel geometry is drawn for.
 QFont LayoutFont(const QString& Family, int Points, bool Bold = false);
 
+// Tahoma 8 pt for every control. Set before the layout creates the
+// controls, so that none of them is first laid out in another font.
+void SetDialogFont(QDialog* Form);
 // A single border of the given size that cannot be resized, the system
-// menu and the minimise button only; Tahoma 8 pt for every control.
+// menu and the minimise button only.
 void SetFixedDialogFrame(QDialog* Form, int Width, int Height);
 // A group's caption in bold Arial, its controls keeping the window's font.
 void SetGroupCaptionFont(QGroupBox* Group);
@@ -31,6 +35,10 @@ void SetResultPanelLook(QLabel* Panel);
 void SetOnlineLinkFont(TGoOnlineFrame* Frame);
 // The up-down's edit takes no typing: the number changes by the arrows only.
 void SetUpDownReadOnly(QSpinBox* UpDown);
+
+// The countries of the process's table in the box, by name as a Polish
+// reader sorts them, each item carrying its record; none chosen.
+void FillCountryBox(QComboBox* Box);
 
 // "1 pełna doba", "3 pełne doby", "5 pełnych dób": the number of full days
 // with the word that follows it.

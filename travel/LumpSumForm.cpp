@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -29,9 +30,22 @@ UnicodeString CountryCurrency(const CForeignTripCountry* country)
     return country ? QString::fromUtf8(country->Currency) : QString();
 }
 
+// The application's style, but a combo box's list drops down below the box
+// instead of popping up over it.
+class TDropDownListStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                  QStyleHintReturn* ReturnData) const override
+    {
+        if (Hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(Hint, Option, Widget, ReturnData);
+    }
+};
+
 } // namespace
 
-TLumpSumForm::TLumpSumForm(QWidget* AOwner) : TBaseForm(AOwner) {}
+TLumpSumForm::TLumpSumForm(QWidget* AOwner) : TBaseForm(AOwner) { SetDialogFont(this); }
 
 TLumpSumForm::~TLumpSumForm() = default;
 
@@ -52,26 +66,13 @@ void TLumpSumForm::SetUp(QSpinBox* AUpDown, TCalcType ACalcType)
     setWindowTitle(MyApp()->Title());
     GoOnlineFrame->CalcType = ACalcType;
 
-    // The countries in alphabetical order, as a Polish reader sorts them;
-    // each item carries its record.
-    CForeignTripCountriesArray* countries = GetForeignTripCountries();
-    QList<CForeignTripCountry*> records;
-    if (countries->Count() > 0) {
-        CommonIterator<CForeignTripCountry> it = countries->First();
-        do {
-            if (CForeignTripCountry* record = it.Current())
-                records.append(record);
-        } while (it.Next());
-    }
-    std::stable_sort(records.begin(), records.end(), [](CForeignTripCountry* a, CForeignTripCountry* b) {
-        return PolishCompareText(QString::fromUtf8(a->Name), QString::fromUtf8(b->Name)) < 0;
-    });
-    for (CForeignTripCountry* record : records)
-        CBCountry->addItem(QString::fromUtf8(record->Name), QVariant::fromValue(static_cast<void*>(record)));
-    CBCountry->setCurrentIndex(-1);
+    FillCountryBox(CBCountry);
     // The list drops down below the box, 20 lines high, whatever the style's
-    // own habit of popping the list up over the box.
-    CBCountry->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    // own habit of popping the list up over the box. The style belongs to
+    // the window: made after the box, it is deleted after it.
+    auto* listStyle = new TDropDownListStyle;
+    listStyle->setParent(this);
+    CBCountry->setStyle(listStyle);
 
     // The keyboard's order: the two kinds of trip, the country, the count,
     // "OBLICZ", the results frame's buttons, "?..." and "Zamknij".

@@ -25,6 +25,7 @@ TKRX300VAL26_AA* KRX300VAL26_AA = nullptr;
 
 TKRX300VAL26_AA::TKRX300VAL26_AA(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TKRX300VAL26_AA)
 {
+    SetDialogFont(this);
     FUi->setupUi(this);
     GroupBox1 = FUi->GroupBox1;
     RBMax8Hours = FUi->RBMax8Hours;
@@ -71,19 +72,7 @@ TKRX300VAL26_AA::TKRX300VAL26_AA(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
     UDWholeDays->setValue(1);
     ECustomRate->setText(AmountText(0));
 
-    // The countries in table order, each item carrying its record; the list
-    // shows them sorted by name as a Polish reader sorts.
-    CForeignTripCountriesArray* countries = GetForeignTripCountries();
-    std::vector<CForeignTripCountry*> records;
-    for (int i = 0; i < countries->Count(); ++i)
-        records.push_back(*CommonIterator<CForeignTripCountry>(countries, i));
-    std::stable_sort(records.begin(), records.end(), [](const auto* a, const auto* b) {
-        return PolishCompareText(QString::fromUtf8(a->Name), QString::fromUtf8(b->Name)) < 0;
-    });
-    for (CForeignTripCountry* country : records)
-        if (country)
-            CBCountry->addItem(QString::fromUtf8(country->Name), QVariant::fromValue(static_cast<void*>(country)));
-    CBCountry->setCurrentIndex(-1);
+    FillCountryBox(CBCountry);
 
     ConnectHandler(this, &TBaseForm::OnShow, this, &TKRX300VAL26_AA::FormShow);
     for (QRadioButton* button : {RBMax8Hours, RBMaxHalfDay, RBMaxOneDay, RBMoreThanDay})

@@ -22,6 +22,7 @@ TKRX300VAL26_DA* KRX300VAL26_DA = nullptr;
 
 TKRX300VAL26_DA::TKRX300VAL26_DA(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TKRX300VAL26_DA)
 {
+    SetDialogFont(this);
     FUi->setupUi(this);
     GroupBox1 = FUi->GroupBox1;
     RBMaxHalfDay = FUi->RBMaxHalfDay;
