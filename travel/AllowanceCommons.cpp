@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -68,6 +69,21 @@ void SetUpDownReadOnly(QSpinBox* UpDown)
         edit->setReadOnly(true);
 }
 
+namespace {
+// The application's style, but a combo box's list drops down below the box
+// instead of popping up over it.
+class TDropDownListStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                  QStyleHintReturn* ReturnData) const override
+    {
+        if (Hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(Hint, Option, Widget, ReturnData);
+    }
+};
+} // namespace
+
 void FillCountryBox(QComboBox* Box)
 {
     // Each name is decoded once, not at every comparison of the sort.
@@ -82,6 +98,13 @@ void FillCountryBox(QComboBox* Box)
     for (const auto& [name, country] : items)
         Box->addItem(name, QVariant::fromValue(static_cast<void*>(country)));
     Box->setCurrentIndex(-1);
+    // The list drops down below the box, as many lines high as the box
+    // allows, whatever the style's own habit of popping the list up over
+    // the box. The style belongs to the window: made after the box, it is
+    // deleted after it.
+    auto* listStyle = new TDropDownListStyle;
+    listStyle->setParent(Box->window());
+    Box->setStyle(listStyle);
 }
 
 UnicodeString WholeDaysText(uint32_t WholeDays)

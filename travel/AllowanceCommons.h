@@ -37,7 +37,8 @@ void SetOnlineLinkFont(TGoOnlineFrame* Frame);
 void SetUpDownReadOnly(QSpinBox* UpDown);
 
 // The countries of the process's table in the box, by name as a Polish
-// reader sorts them, each item carrying its record; none chosen.
+// reader sorts them, each item carrying its record; none chosen. The list
+// drops down below the box.
 void FillCountryBox(QComboBox* Box);
 
 // "1 pełna doba", "3 pełne doby", "5 pełnych dób": the number of full days

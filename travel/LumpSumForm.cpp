@@ -14,7 +14,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -29,19 +28,6 @@ UnicodeString CountryCurrency(const CForeignTripCountry* country)
 {
     return country ? QString::fromUtf8(country->Currency) : QString();
 }
-
-// The application's style, but a combo box's list drops down below the box
-// instead of popping up over it.
-class TDropDownListStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
-                  QStyleHintReturn* ReturnData) const override
-    {
-        if (Hint == SH_ComboBox_Popup)
-            return 0;
-        return QProxyStyle::styleHint(Hint, Option, Widget, ReturnData);
-    }
-};
 
 } // namespace
 
@@ -67,12 +53,6 @@ void TLumpSumForm::SetUp(QSpinBox* AUpDown, TCalcType ACalcType)
     GoOnlineFrame->CalcType = ACalcType;
 
     FillCountryBox(CBCountry);
-    // The list drops down below the box, 20 lines high, whatever the style's
-    // own habit of popping the list up over the box. The style belongs to
-    // the window: made after the box, it is deleted after it.
-    auto* listStyle = new TDropDownListStyle;
-    listStyle->setParent(this);
-    CBCountry->setStyle(listStyle);
 
     // The keyboard's order: the two kinds of trip, the country, the count,
     // "OBLICZ", the results frame's buttons, "?..." and "Zamknij".
