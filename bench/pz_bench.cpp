@@ -715,7 +715,7 @@ void Startup(benchmark::State& state, const TProgram& program)
     }
 }
 
-constexpr int StartupRounds = 15;
+constexpr int StartupRounds = 31;
 
 // ------------------------------------------------------------------ summary
 
