@@ -52,22 +52,6 @@ TDateTime DateValue(const QDate& date)
     return EncodeDate(quint16(date.year()), quint16(date.month()), quint16(date.day()));
 }
 
-// The lines of a script between its body tag and the closing program lines.
-QStringList ReportBody(const QByteArrayList& script)
-{
-    QStringList body;
-    bool inBody = false;
-    for (const QByteArray& line : script) {
-        if (line.startsWith("<p class=\"subtext\">"))
-            break;
-        if (inBody)
-            body.append(QString::fromUtf8(line));
-        if (line.endsWith("<body>"))
-            inBody = true;
-    }
-    return body;
-}
-
 const QString TableHead = QStringLiteral(
     "<table class=\"table\"><columns><col width=\"21%\" textalign=\"center\" /><col width=\"21%\" "
     "textalign=\"center\" /><col width=\"15%\" textalign=\"center\" /><col width=\"21%\" textalign=\"center\" />"

@@ -155,4 +155,19 @@ ProcessResult RunProcess(const QString& program, const QStringList& arguments,
     return result;
 }
 
+QStringList ReportBody(const QByteArrayList& script, const QByteArray& end)
+{
+    QStringList body;
+    bool inBody = false;
+    for (const QByteArray& line : script) {
+        if (line.startsWith(end))
+            break;
+        if (inBody)
+            body.append(QString::fromUtf8(line));
+        if (line.endsWith("<body>"))
+            inBody = true;
+    }
+    return body;
+}
+
 } // namespace TestSupport

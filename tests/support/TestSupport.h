@@ -49,6 +49,11 @@ QByteArray SharedLibraryPath(const char* file);
 // like) holds, and the file removed, so that the next call sees new lines only.
 QStringList TakeLogLines(const QString& path);
 
+// The lines of a report's script after "<body>" up to the first line that
+// starts with `end` (by default the closing paragraphs of class "subtext"),
+// as text.
+QStringList ReportBody(const QByteArrayList& script, const QByteArray& end = "<p class=\"subtext\">");
+
 struct ProcessResult {
     int exitCode = -1;
     bool crashed = false;

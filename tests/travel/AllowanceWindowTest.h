@@ -42,21 +42,7 @@ inline bool PrintButtonsDisabled(TPrintResultsFrame* frame)
     return !frame->BPrinter->isEnabled() && !frame->BPreview->isEnabled() && !frame->BPrint->isEnabled();
 }
 
-// The lines of a script between its page line and the closing program lines.
-inline QStringList ReportBody(const QByteArrayList& script)
-{
-    QStringList body;
-    bool inBody = false;
-    for (const QByteArray& line : script) {
-        if (line.startsWith("<p class=\"subtext\">"))
-            break;
-        if (inBody)
-            body.append(QString::fromUtf8(line));
-        if (line.endsWith("<body>"))
-            inBody = true;
-    }
-    return body;
-}
+using TestSupport::ReportBody;
 
 // The frame's report printed into a PDF file and read back as text lines.
 inline QStringList PrintedLines(TPrintResultsFrame* frame, const QString& pdf)

@@ -39,22 +39,6 @@ namespace {
 
 const QString Refusal = QStringLiteral("Należy podać prawidłową dodatnią wartość źródłową.");
 
-// The paragraphs of a report between its page line and its closing lines.
-QStringList ReportBody(const QByteArrayList& script)
-{
-    QStringList body;
-    bool inBody = false;
-    for (const QByteArray& line : script) {
-        if (line.startsWith("<p class=\"subtext\"><text>"))
-            break;
-        if (inBody)
-            body.append(QString::fromUtf8(line));
-        if (line.endsWith("<body>"))
-            inBody = true;
-    }
-    return body;
-}
-
 QString PdfText(const QString& pdf)
 {
     const ProcessResult r = RunProcess(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,

@@ -72,23 +72,8 @@ const QString FoundCode = QStringLiteral("12345676");
 const QString NotFoundCode = SortCode(QStringLiteral("1930001"));
 const QString FailingCode = SortCode(QStringLiteral("1240001"));
 const QString NoJsonCode = SortCode(QStringLiteral("1320001"));
-
-// The body of a report: the lines between the page line and the closing
-// program lines, as text.
-QStringList ReportBody(const QByteArrayList& script)
-{
-    QStringList body;
-    bool inBody = false;
-    for (const QByteArray& line : script) {
-        if (line.startsWith("<p class=\"subtext\"><text>"))
-            break;
-        if (inBody)
-            body.append(QString::fromUtf8(line));
-        if (line.endsWith("<body>"))
-            inBody = true;
-    }
-    return body;
-}
+// The report's closing program lines; the note before them is part of the body.
+const QByteArray ClosingLines = "<p class=\"subtext\"><text>";
 
 QStringList ReportOf(const Nrb::TNrbInfo& info)
 {
@@ -98,7 +83,7 @@ QStringList ReportOf(const Nrb::TNrbInfo& info)
     script.SetTitle(QStringLiteral("Weryfikacja numeru rachunku bankowego (NRB)"));
     QByteArrayList lines;
     script.Make(lines);
-    return ReportBody(lines);
+    return ReportBody(lines, ClosingLines);
 }
 
 const QString TitleLine = QStringLiteral("<p class=\"h1\">Weryfikacja numeru rachunku bankowego (NRB)</p>");
@@ -146,7 +131,7 @@ class TestAcctverifyMainForm : public QObject {
                 return false;
         return true;
     }
-    QStringList Report() const { return ReportBody(W->PrintResultsFrame->DocumentScript); }
+    QStringList Report() const { return ReportBody(W->PrintResultsFrame->DocumentScript, ClosingLines); }
 
     // The text of a PDF file as one line.
     static QString PdfText(const QString& pdf)
