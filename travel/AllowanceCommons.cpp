@@ -22,14 +22,6 @@
 
 namespace Pentarataxcalc {
 
-QFont LayoutFont(const QString& Family, int Points, bool Bold)
-{
-    QFont font(Family);
-    font.setPixelSize((Points * 96 + 36) / 72);
-    font.setBold(Bold);
-    return font;
-}
-
 void SetDialogFont(QDialog* Form) { Form->setFont(LayoutFont(QStringLiteral("Tahoma"), 8)); }
 
 void SetFixedDialogFrame(QDialog* Form, int Width, int Height)

@@ -1,6 +1,7 @@
 #pragma once
 // What the per-diem windows and their reports share: the windows' look,
 // the ways of writing the trip's full days, the meals and an amount.
+#include "frame/FormLayout.h"
 #include "platform/SysUtils.h"
 
 #include <QFont>
@@ -16,10 +17,6 @@ class QSpinBox;
 class TGoOnlineFrame;
 
 namespace Pentarataxcalc {
-
-// A font of the layout; sizes in points at 96 pixels per inch, as the
-// layout's pixel geometry is drawn for.
-QFont LayoutFont(const QString& Family, int Points, bool Bold = false);
 
 // Tahoma 8 pt for every control. Set before the layout creates the
 // controls, so that none of them is first laid out in another font.

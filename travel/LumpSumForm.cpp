@@ -1,5 +1,6 @@
 #include "travel/LumpSumForm.h"
 
+#include "frame/FormLayout.h"
 #include "frame/AboutForm.h"
 #include "frame/AppCommons.h"
 #include "frame/GoOnlineFrm.h"
@@ -56,13 +57,7 @@ void TLumpSumForm::SetUp(QSpinBox* AUpDown, TCalcType ACalcType)
 
     // The keyboard's order: the two kinds of trip, the country, the count,
     // "OBLICZ", the results frame's buttons, "?..." and "Zamknij".
-    QList<QWidget*> tabOrder{RBDomestic, RBAbroad, CBCountry, FCountUpDown, BCalculate};
-    for (QWidget* child : PrintResultsFrame->findChildren<QWidget*>())
-        if (child->focusPolicy() & Qt::TabFocus)
-            tabOrder.append(child);
-    tabOrder << BHelp << BClose;
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    SetTabOrderAround({RBDomestic, RBAbroad, CBCountry, FCountUpDown, BCalculate}, PrintResultsFrame, {BHelp, BClose});
 
     ConnectHandler(this, &TBaseForm::OnShow, this, &TLumpSumForm::FormShow);
     ConnectHandler(RBDomestic, &QRadioButton::clicked, this, &TLumpSumForm::RBDomesticClick);

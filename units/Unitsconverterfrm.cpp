@@ -1,5 +1,6 @@
 #include "units/Unitsconverterfrm.h"
 
+#include "frame/FormLayout.h"
 #include "frame/Messageboxes.h"
 #include "frame/RtlUtils.h"
 #include "frame/ZidAppCommonsNumUtils.h"
@@ -72,13 +73,8 @@ TUnitsConverterFrame::TUnitsConverterFrame(QWidget* AOwner) : QFrame(AOwner), FU
 
     // The keyboard's order: the source value and unit, the target value and
     // unit, "Zamień", "OBLICZ", the print buttons.
-    QList<QWidget*> tabOrder{ESrcValue, SrcUnitFrame->CBUnits, EDstValue, DstUnitFrame->CBUnits, BRevert,
-                             BCalculate};
-    for (QWidget* child : PrintResultsFrame->findChildren<QWidget*>())
-        if (child->focusPolicy() & Qt::TabFocus)
-            tabOrder.append(child);
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    SetTabOrderAround({ESrcValue, SrcUnitFrame->CBUnits, EDstValue, DstUnitFrame->CBUnits, BRevert, BCalculate},
+                      PrintResultsFrame);
 
     ESrcValue->installEventFilter(this);
     ConnectHandler(ESrcValue, &QLineEdit::textChanged, this, &TUnitsConverterFrame::ESrcValueChange);

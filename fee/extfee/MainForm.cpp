@@ -3,6 +3,7 @@
 #include "fee/Calccommons.h"
 #include "fee/DateFrm.h"
 #include "fee/extfee/CalcDocPreprocessor.h"
+#include "frame/FormLayout.h"
 #include "frame/AboutForm.h"
 #include "frame/AppCommons.h"
 #include "frame/GoOnlineFrm.h"
@@ -33,22 +34,6 @@ namespace {
 constexpr int LayoutWidth = 402;
 constexpr int LayoutHeight = 514;
 constexpr int MinimumHeight = 478;
-
-QFont LayoutFont(const QString& family, int points, bool bold = false)
-{
-    QFont font(family);
-    font.setPixelSize((points * 96 + 36) / 72);
-    font.setBold(bold);
-    return font;
-}
-
-void SetTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
-}
 
 // The class library's clNavy and clMaroon.
 const QColor Navy(0, 0, 128);
@@ -164,13 +149,9 @@ TKRX300VAL26_PF::TKRX300VAL26_PF(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
 
     GoOnlineFrame->CalcType = cvtProlongationFee;
 
-    QList<QWidget*> tabOrder{FirstDayFrame->EDate, LastDayFrame->EDate, EAmount, DecisionDateFrame->EDate, BCalc,
-                             BAbout, BClose, ListView};
-    for (QWidget* child : PrintResultsFrame->findChildren<QWidget*>())
-        if (child->focusPolicy() & Qt::TabFocus)
-            tabOrder.append(child);
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    SetTabOrderAround({FirstDayFrame->EDate, LastDayFrame->EDate, EAmount, DecisionDateFrame->EDate, BCalc, BAbout,
+                       BClose, ListView},
+                      PrintResultsFrame);
 
     EAmount->installEventFilter(this);
     ConnectHandler(this, &TBaseForm::OnShow, this, &TKRX300VAL26_PF::FormShow);

@@ -1,5 +1,6 @@
 #include "verify/acctverify/MainForm.h"
 
+#include "frame/FormLayout.h"
 #include "frame/AboutForm.h"
 #include "frame/AppCommons.h"
 #include "frame/GoOnlineFrm.h"
@@ -18,24 +19,6 @@
 TKRX300VAL26_NR* KRX300VAL26_NR = nullptr;
 
 namespace {
-
-// A font of the layout; sizes in points at 96 pixels per inch, as the
-// layout's pixel geometry is drawn for.
-QFont LayoutFont(const QString& family, int points, bool bold = false)
-{
-    QFont font(family);
-    font.setPixelSize((points * 96 + 36) / 72);
-    font.setBold(bold);
-    return font;
-}
-
-void SetTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
-}
 
 // The class library's clGreen, clRed and clNavy.
 const QColor Green(0, 128, 0);
@@ -92,13 +75,7 @@ TKRX300VAL26_NR::TKRX300VAL26_NR(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
 
     // The keyboard's order: the number, "WERYFIKUJ", the two names, the
     // results frame's buttons, "?..." and "Zamknij".
-    QList<QWidget*> tabOrder{EAccountNumber, BVerify, EOwner, EUnit};
-    for (QWidget* child : PrintResultsFrame->findChildren<QWidget*>())
-        if (child->focusPolicy() & Qt::TabFocus)
-            tabOrder.append(child);
-    tabOrder << BHelp << BClose;
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    SetTabOrderAround({EAccountNumber, BVerify, EOwner, EUnit}, PrintResultsFrame, {BHelp, BClose});
 
     ConnectHandler(this, &TBaseForm::OnShow, this, &TKRX300VAL26_NR::FormShow);
     ConnectHandler(EAccountNumber, &QLineEdit::textChanged, this, &TKRX300VAL26_NR::EAccountNumberChange);

@@ -1,0 +1,18 @@
+#pragma once
+// What the windows share in building their layout: fonts sized as the
+// layout's pixel geometry is drawn for, text colours and keyboard order.
+#include <QColor>
+#include <QFont>
+#include <QList>
+
+class QWidget;
+
+// A font of the layout; sizes in points at 96 pixels per inch.
+QFont LayoutFont(const QString& family, int points, bool bold = false);
+
+// The colour of a control's text, as label and as edit.
+void SetTextColor(QWidget* widget, const QColor& color);
+
+// The keyboard's order: `before` in turn, then every control of `frame`
+// that takes focus by Tab, in the frame's own order, then `after`.
+void SetTabOrderAround(const QList<QWidget*>& before, const QWidget* frame, const QList<QWidget*>& after = {});
