@@ -48,7 +48,9 @@ private Q_SLOTS:
         QCOMPARE(info.absolutePath(), FDir.path());
         QVERIFY2(info.fileName().startsWith(QStringLiteral("PDF")) && info.fileName().endsWith(QStringLiteral(".tmp")),
                  first);
-        QVERIFY(!info.fileName().startsWith(QStringLiteral("PDFX")));
+        // The prefix is cut to three letters; six random characters follow
+        // (which may themselves begin with an X).
+        QCOMPARE(info.fileName().size(), qsizetype(3 + 6 + 4));
         QVERIFY(QByteArray(first) != QByteArray(second));
         // New, empty, and the user's alone.
         struct stat st {};
