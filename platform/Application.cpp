@@ -6,14 +6,20 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFileInfo>
 #include <QFont>
 #include <QHeaderView>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QTranslator>
 #include <QTreeView>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
 
 void (*InitProc)() = nullptr;
 TApplication* Application = nullptr;
@@ -51,20 +57,80 @@ void FitFileDialogColumns(QFileDialog* dialog)
     }
 }
 
+// A catalogue read when a text is first asked of it: the windows' own texts
+// are Polish already, so most programs never open one of Qt's dialogs and
+// never need Qt's catalogue. Texts may be asked from any thread.
+class TDeferredTranslator : public QTranslator {
+public:
+    TDeferredTranslator(QString FileName, QObject* Parent) : QTranslator(Parent), FFileName(std::move(FileName)) {}
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* Context, const char* SourceText, const char* Disambiguation,
+                      int N) const override
+    {
+        // Asked whenever a catalogue is installed; Polish reads from left to
+        // right, which is also what no answer means.
+        if (Context && SourceText && std::strcmp(Context, "QGuiApplication") == 0 &&
+            std::strcmp(SourceText, "QT_LAYOUT_DIRECTION") == 0)
+            return {};
+        std::call_once(FLoaded, [this] {
+            FCatalogue = std::make_unique<QTranslator>();
+            if (!FCatalogue->load(FFileName))
+                FCatalogue.reset();
+        });
+        return FCatalogue ? FCatalogue->translate(Context, SourceText, Disambiguation, N) : QString();
+    }
+
+private:
+    const QString FFileName;
+    mutable std::once_flag FLoaded;
+    mutable std::unique_ptr<QTranslator> FCatalogue;
+};
+
+// The platform's style, with one change in how (not what) it draws: Fusion
+// draws a group's frame by stretching a small picture over it, and Qt's
+// raster engine hands every blend of more than about ninety lines to a pool
+// of worker threads, so each window with a tall group would start several
+// threads at its first paint. The frame is drawn in bands low enough to
+// stay on the painting thread, each clipped to its band: the same pixels.
+class TApplicationStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
+                       const QWidget* Widget) const override
+    {
+        // Low enough in device lines at a device pixel ratio of 2 as well.
+        constexpr int BandHeight = 32;
+        if (Element != PE_FrameGroupBox || !Option || !Painter || Option->rect.height() <= BandHeight) {
+            QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+            return;
+        }
+        const QRect area = Option->rect;
+        for (int top = area.top(); top <= area.bottom(); top += BandHeight) {
+            Painter->save();
+            Painter->setClipRect(QRect(area.left(), top, area.width(), BandHeight), Qt::IntersectClip);
+            QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+            Painter->restore();
+        }
+    }
+};
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     Application = this;
+    setStyle(new TApplicationStyle);
     // Everything the user sees is Polish, Qt's own dialog texts included.
-    FTranslator = new QTranslator(this);
-    if (FTranslator->load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    const QString qtCatalogue = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pl.qm");
+    if (QFileInfo::exists(qtCatalogue)) {
+        FTranslator = new TDeferredTranslator(qtCatalogue, this);
         installTranslator(FTranslator);
+    }
     // Our own Polish texts for what Qt's catalogue leaves in English; the
     // translator installed last is asked first.
-    FOwnTranslator = new QTranslator(this);
-    if (FOwnTranslator->load(QStringLiteral(":/translations/pz_pl.qm")))
-        installTranslator(FOwnTranslator);
+    FOwnTranslator = new TDeferredTranslator(QStringLiteral(":/translations/pz_pl.qm"), this);
+    installTranslator(FOwnTranslator);
     // Tahoma has no metric twin among the free fonts; the sans serif of
     // Arial's metrics keeps texts within the widths the layouts give them.
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));

@@ -118,6 +118,6 @@ constexpr VersionBlob<N> BuildBlob(const VersionData& d)
                                                      COPYRIGHT};                                                 \
     }                                                                                                            \
     extern const ::pzversion::VersionBlob<::pzversion::BlobSize(pzVersionData)> pz_version_block;              \
-    [[gnu::used, gnu::section(".pz_version"), gnu::aligned(4)]] const                                            \
+    [[gnu::used, gnu::retain, gnu::section(".pz_version"), gnu::aligned(4)]] const                              \
         ::pzversion::VersionBlob<::pzversion::BlobSize(pzVersionData)>                                            \
             pz_version_block = ::pzversion::BuildBlob<::pzversion::BlobSize(pzVersionData)>(pzVersionData)

@@ -7,6 +7,7 @@
 #include "print/DocPreprocessorBase.h"
 #include "travel/Calccommons.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -74,21 +75,52 @@ public:
         return QProxyStyle::styleHint(Hint, Option, Widget, ReturnData);
     }
 };
+
+// The countries of a box, read-only: each one's name to show and the table's
+// record as the item's data, as the box's own item list would hold them.
+class TCountryListModel : public QAbstractListModel {
+public:
+    using TItems = std::vector<std::pair<QString, CForeignTripCountry*>>;
+
+    TCountryListModel(TItems Items, QObject* Parent) : QAbstractListModel(Parent), FItems(std::move(Items)) {}
+
+    int rowCount(const QModelIndex& Parent) const override { return Parent.isValid() ? 0 : int(FItems.size()); }
+
+    QVariant data(const QModelIndex& Index, int Role) const override
+    {
+        if (!Index.isValid() || Index.row() < 0 || size_t(Index.row()) >= FItems.size())
+            return {};
+        const auto& [name, country] = FItems[size_t(Index.row())];
+        switch (Role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return name;
+        case Qt::UserRole:
+            return QVariant::fromValue(static_cast<void*>(country));
+        default:
+            return {};
+        }
+    }
+
+private:
+    const TItems FItems;
+};
+
 } // namespace
 
 void FillCountryBox(QComboBox* Box)
 {
     // Each name is decoded once, not at every comparison of the sort.
     CForeignTripCountriesArray* countries = GetForeignTripCountries();
-    std::vector<std::pair<QString, CForeignTripCountry*>> items;
+    TCountryListModel::TItems items;
     items.reserve(size_t(countries->Count()));
     for (int i = 0; i < countries->Count(); ++i)
         if (CForeignTripCountry* country = *CommonIterator<CForeignTripCountry>(countries, i))
             items.emplace_back(QString::fromUtf8(country->Name), country);
     std::stable_sort(items.begin(), items.end(),
                      [](const auto& a, const auto& b) { return PolishCompareText(a.first, b.first) < 0; });
-    for (const auto& [name, country] : items)
-        Box->addItem(name, QVariant::fromValue(static_cast<void*>(country)));
+    // One list of its own instead of an item object for each country.
+    Box->setModel(new TCountryListModel(std::move(items), Box));
     Box->setCurrentIndex(-1);
     // The list drops down below the box, as many lines high as the box
     // allows, whatever the style's own habit of popping the list up over

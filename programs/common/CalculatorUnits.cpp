@@ -14,7 +14,7 @@ struct TCarriedUnits {
     void (*Binding)(const AnsiString&);
     TLanguageContainer* (*Languages)();
 };
-[[gnu::used]] const TCarriedUnits CarriedUnits{&InitGUIGlossa, &GUILanguages};
+[[gnu::used, gnu::retain]] const TCarriedUnits CarriedUnits{&InitGUIGlossa, &GUILanguages};
 
 } // namespace
 
