@@ -1,5 +1,6 @@
 #include "fee/CalendarForm.h"
 
+#include "frame/FormLayout.h"
 #include "frame/RtlUtils.h"
 #include "platform/Application.h"
 #include "ui_CalendarForm.h"
@@ -26,9 +27,7 @@ TCalendarWnd::TCalendarWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TCa
     palette.setColor(QPalette::Window, palette.color(QPalette::Base));
     setPalette(palette);
 
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12); // 9 points at 96 pixels per inch
-    Calendar->setFont(font);
+    Calendar->setFont(LayoutFont(QStringLiteral("Arial"), 9));
     // The regional month and day names, the week from Monday, and the days
     // the month control covers.
     Calendar->setLocale(QLocale());

@@ -2,6 +2,7 @@
 
 #include "fee/CalendarForm.h"
 #include "frame/Datacoreconst.h"
+#include "frame/FormLayout.h"
 #include "frame/RtlUtils.h"
 #include "platform/Application.h"
 #include "ui_DateFrm.h"
@@ -45,9 +46,7 @@ TTDateFrame::TTDateFrame(QWidget* AOwner) : QFrame(AOwner), FDate(Now()), FUi(ne
 {
     // The font comes before the children, which then take it as they are
     // made instead of each being changed afterwards.
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11); // 8 points at 96 pixels per inch
-    setFont(font);
+    setFont(LayoutFont(QStringLiteral("Arial"), 8));
 
     FUi->setupUi(this);
     EDate = FUi->EDate;

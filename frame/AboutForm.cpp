@@ -1,6 +1,7 @@
 #include "frame/AboutForm.h"
 
 #include "frame/AppCommons.h"
+#include "frame/FormLayout.h"
 #include "frame/LicenceForm.h"
 #include "platform/Application.h"
 #include "platform/Settings.h"
@@ -21,14 +22,10 @@ TAboutWnd::TAboutWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TAboutWnd
     BLicence = FUi->BLicence;
     BClose = FUi->BClose;
 
-    QFont labels(QStringLiteral("Arial"));
-    labels.setPixelSize(11);
+    const QFont labels = PixelFont(QStringLiteral("Arial"), 11);
     for (QLabel* label : {LVersion, LCopyright, static_cast<QLabel*>(LWebsite)})
         label->setFont(labels);
-    QFont title(QStringLiteral("Arial"));
-    title.setPixelSize(16);
-    title.setBold(true);
-    LTitle->setFont(title);
+    LTitle->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
     QFont link = labels;
     link.setUnderline(true);
     LWebsite->setFont(link);

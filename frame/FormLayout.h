@@ -7,6 +7,13 @@
 
 class QWidget;
 
+// The family a layout's font is asked for by: the family itself where the
+// machine has it, else the first of its substitutes that it has.
+QString LayoutFamily(const QString& family);
+
+// A font of the layout; sizes in pixels.
+QFont PixelFont(const QString& family, int pixels, bool bold = false, bool underline = false);
+
 // A font of the layout; sizes in points at 96 pixels per inch.
 QFont LayoutFont(const QString& family, int points, bool bold = false);
 

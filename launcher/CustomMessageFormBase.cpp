@@ -1,5 +1,6 @@
 #include "launcher/CustomMessageFormBase.h"
 
+#include "frame/FormLayout.h"
 #include "platform/Application.h"
 #include "platform/Graphics.h"
 #include "platform/WinResources.h"
@@ -22,9 +23,7 @@ TCustomMessageWndBase::TCustomMessageWndBase(QWidget* AOwner)
     ButtonsPanel = FUi->ButtonsPanel;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(PixelFont(QStringLiteral("Tahoma"), 11));
 }
 
 TCustomMessageWndBase::~TCustomMessageWndBase() { delete FUi; }

@@ -1,17 +1,9 @@
 #pragma once
 // The launcher's layouts give their fonts in pixels.
-#include <QFont>
+#include "frame/FormLayout.h"
+
 #include <QPalette>
 #include <QWidget>
-
-inline QFont PixelFont(const QString& family, int pixels, bool bold = false, bool underline = false)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setUnderline(underline);
-    return font;
-}
 
 inline void SetFontColor(QWidget* widget, const QColor& color)
 {

@@ -134,6 +134,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     // Tahoma has no metric twin among the free fonts; the sans serif of
     // Arial's metrics keeps texts within the widths the layouts give them.
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     // The main form ends the message loop, not the last visible window.
     setQuitOnLastWindowClosed(false);
 }

@@ -1,5 +1,6 @@
 #include "print/PreviewProgressForm.h"
 
+#include "frame/FormLayout.h"
 #include "platform/Application.h"
 #include "ui_PreviewProgressForm.h"
 
@@ -13,8 +14,7 @@ TPreviewProgressWnd::TPreviewProgressWnd(QWidget* AOwner) : TBaseForm(AOwner), F
     LMessage = FUi->LMessage;
     BCancel = FUi->BCancel;
 
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
+    const QFont font = PixelFont(QStringLiteral("Arial"), 11);
     LMessage->setFont(font);
     BCancel->setFont(font);
 

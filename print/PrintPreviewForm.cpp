@@ -1,5 +1,6 @@
 #include "print/PrintPreviewForm.h"
 
+#include "frame/FormLayout.h"
 #include "frame/Messageboxes.h"
 #include "frame/Pixkit.h"
 #include "frame/RtlUtils.h"
@@ -74,8 +75,7 @@ TPrintPreviewWnd::TPrintPreviewWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new
     Image = nullptr;
 
     // Buttons in Arial 8 pt; the page number in bold, the scale in navy.
-    QFont buttons(QStringLiteral("Arial"));
-    buttons.setPixelSize(11);
+    const QFont buttons = PixelFont(QStringLiteral("Arial"), 11);
     for (QWidget* control : Panel->findChildren<QWidget*>())
         control->setFont(buttons);
     QFont bold = buttons;

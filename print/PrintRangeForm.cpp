@@ -1,5 +1,6 @@
 #include "print/PrintRangeForm.h"
 
+#include "frame/FormLayout.h"
 #include "frame/Messageboxes.h"
 #include "platform/Application.h"
 #include "ui_PrintRangeForm.h"
@@ -26,8 +27,7 @@ TPrintRangeWnd::TPrintRangeWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui:
     BOK = FUi->BOK;
     BCancel = FUi->BCancel;
 
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
+    const QFont font = PixelFont(QStringLiteral("Arial"), 11);
     for (QWidget* control : findChildren<QWidget*>())
         control->setFont(font);
 

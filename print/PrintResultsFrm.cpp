@@ -1,5 +1,6 @@
 #include "print/PrintResultsFrm.h"
 
+#include "frame/FormLayout.h"
 #include "platform/Application.h"
 #include "print/Printers.h"
 #include "print/Printing.h"
@@ -23,8 +24,7 @@ TPrintResultsFrame::TPrintResultsFrame(QWidget* AOwner) : QFrame(AOwner), FUi(ne
     BPreview = FUi->BPreview;
     BPrint = FUi->BPrint;
 
-    QFont buttons(QStringLiteral("Arial"));
-    buttons.setPixelSize(11);
+    const QFont buttons = PixelFont(QStringLiteral("Arial"), 11);
     for (QPushButton* button : {BPrinter, BPreview, BPrint})
         button->setFont(buttons);
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the converters' windows and frames share of their layout: fonts by
 // the layout's point sizes and the class library's colours.
+#include "frame/FormLayout.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -9,12 +11,7 @@
 namespace UnitsLayout {
 
 // 8 pt is 11 pixels on the 96-dpi screen the layout was drawn for.
-inline QFont Font(const QString& family, int pixels = 11)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
+inline QFont Font(const QString& family, int pixels = 11) { return PixelFont(family, pixels); }
 
 inline void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
 {

@@ -9,6 +9,7 @@
 #include "fee/extfee/MainForm.h"
 #include "frame/AboutForm.h"
 #include "frame/Charmap.h"
+#include "frame/FormLayout.h"
 #include "frame/GoOnlineFrm.h"
 #include "frame/Pixkit.h"
 #include "frame/RtlUtils.h"
@@ -230,7 +231,7 @@ private Q_SLOTS:
     // plain; only the groups' titles, the fee and the link differ.
     void fonts()
     {
-        QCOMPARE(W->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(W->font().family(), LayoutFamily(QStringLiteral("Tahoma")));
         QCOMPARE(W->font().pixelSize(), 11);
         for (QWidget* widget : W->findChildren<QWidget*>()) {
             if (widget->isWindow())
@@ -239,7 +240,7 @@ private Q_SLOTS:
             const bool title = widget == W->GBData || widget == W->GBResult;
             const bool fee = widget == W->PProlongationFee;
             const QString name = widget->metaObject()->className() + (u' ' + widget->objectName());
-            QVERIFY2(font.family() == QStringLiteral("Arial"), qPrintable(name + u' ' + font.family()));
+            QVERIFY2(font.family() == LayoutFamily(QStringLiteral("Arial")), qPrintable(name + u' ' + font.family()));
             QVERIFY2(font.pixelSize() == (fee ? 13 : 11), qPrintable(name));
             QVERIFY2(font.bold() == (title || fee), qPrintable(name));
             QVERIFY2(font.underline() == (widget == W->GoOnlineFrame->LLink), qPrintable(name));

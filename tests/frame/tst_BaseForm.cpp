@@ -2,11 +2,14 @@
 // exceptions that a handler lets escape.
 #include "frame/AppCommons.h"
 #include "frame/BaseForm.h"
+#include "frame/FormLayout.h"
 #include "frame/Messageboxes.h"
 #include "frame/Waitcursor.h"
 #include "platform/Screen.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -272,6 +275,22 @@ private Q_SLOTS:
         QCOMPARE(form.FindParentBaseForm(inner), &form);
         QCOMPARE(form.FindParentForm(inner), static_cast<QWidget*>(&form));
         QCOMPARE(form.FindParentForm(&form), nullptr);
+    }
+
+    // A layout's family as the machine has it: itself where installed, else
+    // its first installed substitute spelt as the font database spells it,
+    // else itself; the font it names draws as the layout's family would.
+    void layoutFamilies()
+    {
+        const QString installed = QFontDatabase::families().value(0);
+        QVERIFY(!installed.isEmpty());
+        QCOMPARE(LayoutFamily(installed.toUpper()), installed);
+        QFont::insertSubstitution(QStringLiteral("Brak Czcionki Próbnej"), installed);
+        QCOMPARE(LayoutFamily(QStringLiteral("Brak Czcionki Próbnej")), installed);
+        QCOMPARE(LayoutFamily(QStringLiteral("Żadna Czcionka")), QStringLiteral("Żadna Czcionka"));
+        for (const char* family : {"Tahoma", "Arial"})
+            QCOMPARE(QFontInfo(LayoutFont(QString::fromLatin1(family), 8)).family(),
+                     QFontInfo(QFont(QString::fromLatin1(family), 8)).family());
     }
 };
 

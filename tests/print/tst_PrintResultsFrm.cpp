@@ -2,6 +2,7 @@
 // handlers driven through the real preview window and printing into a PDF
 // file on the current printer.
 #include "frame/Charmap.h"
+#include "frame/FormLayout.h"
 #include "frame/Pixkit.h"
 #include "frame/Shapemathlib.h"
 #include "platform/Application.h"
@@ -135,7 +136,7 @@ private Q_SLOTS:
             QCOMPARE(buttons[i]->geometry(), QRect(lefts[i], 0, 90, 23));
             QVERIFY(FFrame->rect().contains(buttons[i]->geometry()));
             QVERIFY(!buttons[i]->isEnabled());
-            QCOMPARE(buttons[i]->font().family(), QStringLiteral("Arial"));
+            QCOMPARE(buttons[i]->font().family(), LayoutFamily(QStringLiteral("Arial")));
         }
         // Anchored to the right and bottom edges.
         FFrame->resize(400, 40);

@@ -1,5 +1,6 @@
 // foreigndiem's window driven through its controls, its report in the
 // frame and printed into a PDF file.
+#include "frame/FormLayout.h"
 #include "frame/GoOnlineFrm.h"
 #include "platform/Controls.h"
 #include "tests/travel/AllowanceWindowTest.h"
@@ -116,12 +117,12 @@ private Q_SLOTS:
         QVERIFY(!W->BCalculate->isEnabled());
         QVERIFY(PrintButtonsDisabled(W->PrintResultsFrame));
         QCOMPARE(W->LAllowance->text(), QString());
-        QCOMPARE(W->LAllowance->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(W->LAllowance->font().family(), LayoutFamily(QStringLiteral("Arial")));
         QVERIFY(W->LAllowance->font().bold());
         QCOMPARE(W->LAllowance->palette().color(QPalette::WindowText), QColor(128, 0, 0));
         QVERIFY(W->GroupBox1->font().bold());
         QVERIFY(!W->RBMax8Hours->font().bold());
-        QCOMPARE(W->RBMax8Hours->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(W->RBMax8Hours->font().family(), LayoutFamily(QStringLiteral("Tahoma")));
     }
 
     // The captions a user reads; the feeding box wraps its caption on two lines.

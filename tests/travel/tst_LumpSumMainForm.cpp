@@ -1,6 +1,7 @@
 // The main window of lodgeflat or townfare (this source is built once for
 // each) driven through its controls over the real country table, and its
 // report, also printed into a PDF file and read back.
+#include "frame/FormLayout.h"
 #include "frame/GoOnlineFrm.h"
 #include "frame/ZidAppCommonsNumUtils.h"
 #include "platform/Application.h"
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(W->BCalculate->text(), QStringLiteral("OBLICZ"));
         QCOMPARE(W->BHelp->text(), QStringLiteral("?..."));
         QCOMPARE(W->BClose->text(), QStringLiteral("Zamknij"));
-        QCOMPARE(W->LAllowance->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(W->LAllowance->font().family(), LayoutFamily(QStringLiteral("Arial")));
         QVERIFY(W->LAllowance->font().bold());
         QCOMPARE(W->LAllowance->palette().color(QPalette::WindowText), QColor(128, 0, 0));
         QCOMPARE(W->LAllowance->frameShadow(), QFrame::Sunken);

@@ -3,6 +3,7 @@
 // report printed into a PDF file and read back.
 #include "frame/AboutForm.h"
 #include "frame/Charmap.h"
+#include "frame/FormLayout.h"
 #include "frame/GoOnlineFrm.h"
 #include "frame/Pixkit.h"
 #include "frame/Shapemathlib.h"
@@ -206,11 +207,11 @@ private Q_SLOTS:
         QCOMPARE(F->BCalculate->text(), QStringLiteral("OBLICZ"));
         QCOMPARE(W->findChild<QPushButton*>(QStringLiteral("BHelp"))->text(), QStringLiteral("?..."));
         QCOMPARE(W->findChild<QPushButton*>(QStringLiteral("BClose"))->text(), QStringLiteral("Zamknij"));
-        QCOMPARE(W->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(W->font().family(), LayoutFamily(QStringLiteral("Tahoma")));
         for (QWidget* widget : std::initializer_list<QWidget*>{F->Label1, F->Label2, F->ESrcValue, F->EDstValue,
                                                                F->SrcUnitFrame->CBUnits,
                                                                W->findChild<QPushButton*>(QStringLiteral("BClose"))})
-            QCOMPARE(widget->font().family(), QStringLiteral("Arial"));
+            QCOMPARE(widget->font().family(), LayoutFamily(QStringLiteral("Arial")));
         QCOMPARE(F->ESrcValue->palette().color(QPalette::Text), QColor(0, 0, 128));
         QCOMPARE(F->EDstValue->palette().color(QPalette::Text), QColor(128, 0, 0));
         QCOMPARE(F->EDstValue->palette().color(QPalette::Base), F->palette().color(QPalette::Button));

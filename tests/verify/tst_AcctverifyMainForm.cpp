@@ -2,6 +2,7 @@
 // local HTTPS registry, and its report.
 #include "frame/AboutForm.h"
 #include "frame/Charmap.h"
+#include "frame/FormLayout.h"
 #include "frame/GoOnlineFrm.h"
 #include "frame/Pixkit.h"
 #include "frame/Shapemathlib.h"
@@ -264,17 +265,17 @@ private Q_SLOTS:
         QCOMPARE(W->BHelp->text(), QStringLiteral("?..."));
         QCOMPARE(W->BClose->text(), QStringLiteral("Zamknij"));
 
-        QCOMPARE(W->font().family(), QStringLiteral("Tahoma"));
-        QCOMPARE(W->EAccountNumber->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(W->font().family(), LayoutFamily(QStringLiteral("Tahoma")));
+        QCOMPARE(W->EAccountNumber->font().family(), LayoutFamily(QStringLiteral("Courier New")));
         QVERIFY(W->EAccountNumber->font().bold());
         QCOMPARE(W->EAccountNumber->palette().color(QPalette::Text), QColor(0, 0, 128));
         for (QWidget* widget : std::initializer_list<QWidget*>{W->Label1, W->Label2, W->LValidValue, W->Label3,
                                                                W->Label6, W->BVerify, W->BHelp, W->BClose})
-            QCOMPARE(widget->font().family(), QStringLiteral("Arial"));
+            QCOMPARE(widget->font().family(), LayoutFamily(QStringLiteral("Arial")));
         QVERIFY(W->Label1->font().bold() && W->Label2->font().bold() && W->LValidValue->font().bold());
         QVERIFY(!W->Label3->font().bold());
         // The online link fits its place in full.
-        QCOMPARE(W->GoOnlineFrame->LLink->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(W->GoOnlineFrame->LLink->font().family(), LayoutFamily(QStringLiteral("Arial")));
         QVERIFY(W->GoOnlineFrame->LLink->sizeHint().width() <= W->GoOnlineFrame->width());
         for (TEdit* edit : {W->EOwner, W->EUnit}) {
             QVERIFY(edit->isReadOnly() && !edit->hasFrame() && !edit->AutoSelect());

@@ -3,6 +3,7 @@
 #include "frame/AboutForm.h"
 #include "frame/AppCommons.h"
 #include "frame/Charmap.h"
+#include "frame/FormLayout.h"
 #include "frame/GoOnlineFrm.h"
 #include "frame/Pixkit.h"
 #include "frame/Shapemathlib.h"
@@ -155,13 +156,13 @@ private Q_SLOTS:
         QCOMPARE(w->Label6->text().toUtf8(), QByteArray(Note));
         QVERIFY(w->Label6->wordWrap());
 
-        QCOMPARE(w->font().family(), QStringLiteral("Tahoma"));
-        QCOMPARE(w->EIban->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(w->font().family(), LayoutFamily(QStringLiteral("Tahoma")));
+        QCOMPARE(w->EIban->font().family(), LayoutFamily(QStringLiteral("Courier New")));
         QVERIFY(w->EIban->font().bold());
         QCOMPARE(w->EIban->palette().color(QPalette::Text), QColor(0, 0, 128));
         for (QWidget* arial : std::initializer_list<QWidget*>{w->Label1, w->Label2, w->Label6, w->LValidValue,
                                                               w->LSepaValue, w->BVerify, w->BClose}) {
-            QCOMPARE(arial->font().family(), QStringLiteral("Arial"));
+            QCOMPARE(arial->font().family(), LayoutFamily(QStringLiteral("Arial")));
             QCOMPARE(arial->font().pixelSize(), 11);
         }
         QVERIFY(w->Label1->font().bold() && w->Label2->font().bold() && w->LValidValue->font().bold());

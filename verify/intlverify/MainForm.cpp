@@ -2,6 +2,7 @@
 
 #include "frame/AboutForm.h"
 #include "frame/AppCommons.h"
+#include "frame/FormLayout.h"
 #include "frame/GoOnlineFrm.h"
 #include "frame/RtlUtils.h"
 #include "platform/Application.h"
@@ -29,13 +30,6 @@ const QColor clNavy(0, 0, 128);
 
 // A font of the layout: 8 pt is 11 pixels and 9 pt 12 pixels on the
 // 96-dpi screen the layout was drawn for.
-QFont LayoutFont(const QString& family, int pixels, bool bold = false)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 void SetTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
 {
@@ -73,9 +67,9 @@ TKRX300VAL26_IB::TKRX300VAL26_IB(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
     // its controls.
     setMinimumSize(359, 431);
 
-    setFont(LayoutFont(QStringLiteral("Tahoma"), 11));
-    const QFont arial = LayoutFont(QStringLiteral("Arial"), 11);
-    const QFont arialBold = LayoutFont(QStringLiteral("Arial"), 11, true);
+    setFont(PixelFont(QStringLiteral("Tahoma"), 11));
+    const QFont arial = PixelFont(QStringLiteral("Arial"), 11);
+    const QFont arialBold = PixelFont(QStringLiteral("Arial"), 11, true);
     for (QWidget* control : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(LCountryValue),
                              static_cast<QWidget*>(Label4), static_cast<QWidget*>(LLengthValue),
                              static_cast<QWidget*>(Label5), static_cast<QWidget*>(LSepaValue),
@@ -84,7 +78,7 @@ TKRX300VAL26_IB::TKRX300VAL26_IB(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
         control->setFont(arial);
     for (QLabel* label : {Label1, Label2, LValidValue})
         label->setFont(arialBold);
-    EIban->setFont(LayoutFont(QStringLiteral("Courier New"), 12, true));
+    EIban->setFont(PixelFont(QStringLiteral("Courier New"), 12, true));
     SetTextColor(EIban, QPalette::Text, clNavy);
 
     setWindowTitle(MyApp()->Title());
