@@ -1,5 +1,6 @@
 #include "frame/GoOnlineFrm.h"
 
+#include "frame/FormLayout.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Settings.h"
@@ -10,6 +11,8 @@ TGoOnlineFrame::TGoOnlineFrame(QWidget* AOwner) : QFrame(AOwner), FUi(new Ui::TG
 {
     FUi->setupUi(this);
     LLink = FUi->LLink;
+    // The class library's clNavy.
+    SetTextColor(LLink, QColor(0, 0, 128));
     CalcType = cvtNone;
     ConnectHandler(LLink, &TLabel::Click, this, &TGoOnlineFrame::LLinkClick);
 }
