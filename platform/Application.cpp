@@ -78,6 +78,8 @@ public:
             FCatalogue = std::make_unique<QTranslator>();
             if (!FCatalogue->load(FFileName))
                 FCatalogue.reset();
+            else if (QCoreApplication* application = QCoreApplication::instance())
+                FCatalogue->moveToThread(application->thread());  // freed with this one, on the GUI thread
         });
         return FCatalogue ? FCatalogue->translate(Context, SourceText, Disambiguation, N) : QString();
     }
@@ -99,16 +101,18 @@ public:
     void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
                        const QWidget* Widget) const override
     {
-        // Low enough in device lines at a device pixel ratio of 2 as well.
-        constexpr int BandHeight = 32;
-        if (Element != PE_FrameGroupBox || !Option || !Painter || Option->rect.height() <= BandHeight) {
+        // The blends of a band at most 47 device lines high stay on the
+        // calling thread.
+        const qreal ratio = Painter && Painter->device() ? Painter->device()->devicePixelRatio() : 1;
+        const int band = std::max(8, int(47 / std::max<qreal>(ratio, 1)));
+        if (Element != PE_FrameGroupBox || !Option || !Painter || Option->rect.height() <= band) {
             QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
             return;
         }
         const QRect area = Option->rect;
-        for (int top = area.top(); top <= area.bottom(); top += BandHeight) {
+        for (int top = area.top(); top <= area.bottom(); top += band) {
             Painter->save();
-            Painter->setClipRect(QRect(area.left(), top, area.width(), BandHeight), Qt::IntersectClip);
+            Painter->setClipRect(QRect(area.left(), top, area.width(), band), Qt::IntersectClip);
             QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
             Painter->restore();
         }

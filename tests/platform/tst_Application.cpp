@@ -31,7 +31,7 @@ QImage DrawnGroup(QStyle* style)
 {
     QGroupBox group(QStringLiteral("Należna opłata prolongacyjna:"));
     group.setStyle(style);
-    group.resize(380, 260);
+    group.resize(400, 420);
     QImage image(group.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     group.render(&image);
