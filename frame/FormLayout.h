@@ -8,7 +8,8 @@
 class QWidget;
 
 // The family a layout's font is asked for by: the family itself where the
-// machine has it, else the first of its substitutes that it has.
+// machine has it, else the first of its substitutes that it has. GUI thread
+// only, like the fonts it serves.
 QString LayoutFamily(const QString& family);
 
 // A font of the layout; sizes in pixels.

@@ -92,9 +92,9 @@ private:
 
 // The platform's style, with one change in how (not what) it draws: Fusion
 // draws a group's frame by stretching a small picture over it, and Qt's
-// raster engine hands every blend of more than about ninety lines to a pool
-// of worker threads, so each window with a tall group would start several
-// threads at its first paint. The frame is drawn in bands low enough to
+// raster engine hands every blend of 96 spans or more (a stretched picture
+// gives about two a line) to a pool of worker threads, so each window with
+// a tall group would start several threads at its first paint. The frame is drawn in bands low enough to
 // stay on the painting thread, each clipped to its band: the same pixels.
 class TApplicationStyle : public QProxyStyle {
 public:
@@ -138,6 +138,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     // Tahoma has no metric twin among the free fonts; the sans serif of
     // Arial's metrics keeps texts within the widths the layouts give them.
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
+    // Arial's metric twin, as the system's font configuration has it too.
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     // The main form ends the message loop, not the last visible window.
     setQuitOnLastWindowClosed(false);
