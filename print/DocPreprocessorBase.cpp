@@ -320,12 +320,16 @@ AnsiString PositionedLine(const AnsiString& text, std::int32_t left, std::int32_
 
 // The worksheet's name: the first 30 bytes of the rendered title with the
 // characters a sheet name may not hold made "_", passed through charmap's
-// UTF-8 decoding and encoding (which mends a letter cut in two). An entity
-// that the cut would leave open is dropped whole, so that the name stays
-// well-formed mark-up.
+// UTF-8 decoding and encoding. A letter that the cut would split is dropped
+// whole, and so is an entity that the cut would leave open, so that the name
+// stays whole letters and well-formed mark-up.
 AnsiString SheetName(const AnsiString& renderedTitle)
 {
-    AnsiString name = renderedTitle.left(30);
+    qsizetype length = std::min<qsizetype>(renderedTitle.size(), 30);
+    while (length > 0 && length < renderedTitle.size()
+           && (static_cast<unsigned char>(renderedTitle[length]) & 0xC0) == 0x80)
+        --length;
+    AnsiString name = renderedTitle.left(length);
     const qsizetype amp = name.lastIndexOf('&');
     if (amp >= 0 && name.indexOf(';', amp) < 0 && renderedTitle.size() > name.size())
         name.truncate(amp);
@@ -354,6 +358,11 @@ TCellType CellType(DWORD code)
     default: return {"String", ""};
     }
 }
+
+// The cell of a column of that type: an empty text is no number, date or
+// truth value (spreadsheets read it as NaN or as a date before the year 1),
+// so it is an empty text cell whatever the column's type.
+TCellType CellType(DWORD code, const AnsiString& text) { return text.isEmpty() ? TCellType{"String", ""} : CellType(code); }
 
 // The table as prepared by MakeTableScript: rendered texts, padded arrays.
 struct TTable {
@@ -458,7 +467,7 @@ void WriteSpreadsheet(const TTable& t, QByteArrayList& out)
         const bool heading = p.HasHeadingRow && r == 0;
         out.append(heading ? R"(<Row ss:StyleID="hdr">)" : "<Row>");
         for (qsizetype c = 0; c < qsizetype(p.ColCount); ++c) {
-            const TCellType type = heading ? TCellType{"String", ""} : CellType(p.ColTypes[c]);
+            const TCellType type = heading ? TCellType{"String", ""} : CellType(p.ColTypes[c], t.Cell(r, c));
             out.append("<Cell " + AnsiString(type.Style) + "><Data ss:Type=\"" + type.DataType + "\">"
                        + t.Cell(r, c) + "</Data></Cell>");
         }
@@ -473,7 +482,8 @@ bool MakeTableScript(const TTableScriptParams& AParams)
 {
     static const QByteArrayList NoCells;
     const QByteArrayList& given = AParams.Fields ? *AParams.Fields : NoCells;
-    if (AParams.ColCount == 0 || given.size() % qsizetype(AParams.ColCount) != 0 || !AParams.Output)
+    if (AParams.ColCount == 0 || AParams.ColCount > MaxTableColumns || given.size() % qsizetype(AParams.ColCount) != 0
+        || !AParams.Output)
         return false;
 
     // The caller's scalars stay as they were: the writer works on a copy.
@@ -481,8 +491,10 @@ bool MakeTableScript(const TTableScriptParams& AParams)
     const qsizetype cols = qsizetype(p.ColCount);
     if (p.ColWidths.size() < cols)
         p.ColWidths = TTableScriptColWidths(cols, 1.0);
+    // A width the per-cent text cannot hold (not finite, or beyond a 64-bit
+    // integer when multiplied by 100) counts as a missing one.
     for (double& width : p.ColWidths)
-        if (!(width > 0))
+        if (!(width > 0 && width * 100 < 0x1p63))
             width = 1;
     if (p.OutputForm == tsHTML) {
         double sum = 0;

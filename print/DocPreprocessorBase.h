@@ -228,7 +228,14 @@ struct TTableScriptParams {
 // both centred, no heading row. Fields, ColCount, the arrays, HasSummary,
 // Title, Header, Footer, Output and OutputForm are left as they are.
 void InitTableScriptParams(TTableScriptParams& AParams);
+// The most columns a table may have: the widest sheet that spreadsheet
+// programs open (16384 columns, up to XFD), far beyond any page.
+constexpr DWORD MaxTableColumns = 16384;
+
 // Appends the table in its form to AParams.Output (which is not cleared).
-// False, with nothing written, when ColCount is 0, the cell count is not a
-// multiple of it, or there is no output list.
+// False, with nothing written, when ColCount is 0 or above MaxTableColumns,
+// the cell count is not a multiple of it, or there is no output list. An
+// empty cell is an empty text in the spreadsheet form, whatever the type of
+// its column; a width that is not finite or too large for its per-cent
+// text counts as one of 0 or below.
 bool MakeTableScript(const TTableScriptParams& AParams);

@@ -28,6 +28,8 @@
 #include <cmath>
 #include <memory>
 
+#include <sys/stat.h>
+
 AnsiString PDFCertificateFile;
 AnsiString PDFCertificatePassword;
 
@@ -464,22 +466,24 @@ AnsiString SavedPageFile(DWORD ARendObj, DWORD AIndex)
 
 // The picture of the page just drawn, over the whole of the document's last
 // page. A page whose picture the renderer could not save, or the library
-// cannot import, stays empty; it never shows the picture of another page.
+// cannot import or draw, would be an empty page in the file: the run's page
+// is then lost, and the run writes no file.
 void AddLastSavedPicture(DWORD ARendObj)
 {
     const DWORD count = PageComp_GetSavedPagesFileCount(ARendObj);
-    if (count == 0 || count <= GPdf.PicturesPlaced)
+    if (count != GPdf.PicturesPlaced + 1) {
+        GPdf.PageLost = true;
         return;
+    }
     GPdf.PicturesPlaced = count;
     const AnsiString name = SavedPageFile(ARendObj, count - 1);
     Pdf().SelectDocument(GPdf.Document);
     Pdf().SelectPage(Pdf().PageCount());
     const int image = Pdf().AddImageFromFile(name, 0);
-    if (image == 0)
-        return;
-    Pdf().SelectImage(image);
-    Pdf().SetMeasurementUnits(QUICKPDF_UNITS_MILLIMETRES);
-    Pdf().DrawImage(0, GPdf.MmHeight, GPdf.MmWidth, GPdf.MmHeight);
+    if (image == 0 || Pdf().SelectImage(image) != 1
+        || Pdf().SetMeasurementUnits(QUICKPDF_UNITS_MILLIMETRES) != 1
+        || Pdf().DrawImage(0, GPdf.MmHeight, GPdf.MmWidth, GPdf.MmHeight) != 1)
+        GPdf.PageLost = true;
 }
 
 // The drawing on the library's surface made a document of its own, titled;
@@ -522,6 +526,8 @@ bool PDFPageBreak(PAGEBREAKPARAMS* AParams)
             return false;
         if (AParams->bSavePagesToFiles) {
             AddLastSavedPicture(AParams->uRendObj);
+            if (GPdf.PageLost)
+                return false;
             SetUpPage(Pdf().NewPage());
             AParams->hCanvas = FreshPicture();
         } else {
@@ -715,7 +721,7 @@ bool PDFWorker(QIODevice& AScript, const AnsiString& AFileName, TPDFParams& APar
         AddLastSavedPicture(run.RendObj);
         Pdf().SelectDocument(GPdf.Document);
         Pdf().SetInformation(QUICKPDF_INFO_TITLE, GDocTitle.toUtf8());
-        written = Pdf().SaveToFile(output) == 1;
+        written = !GPdf.PageLost && Pdf().SaveToFile(output) == 1;
     } else if (Pdf().FileListCount(PDFFileList) == 0) {
         if (const int document = CanvasDocument()) {
             written = Pdf().SaveToFile(output) == 1;
@@ -778,6 +784,20 @@ QFileDialog* PDFSaveDialog() { return GSaveDialog; }
 
 // ------------------------------------------------------------ signing
 
+namespace {
+
+// Whether two names lead to one file: the same name, or the same device and
+// inode. Names that differ only in letter case are two files here.
+bool SameFile(const AnsiString& A, const AnsiString& B, struct stat& AInfo)
+{
+    if (stat(A.constData(), &AInfo) != 0)
+        return A == B;
+    struct stat other {};
+    return A == B || (stat(B.constData(), &other) == 0 && other.st_dev == AInfo.st_dev && other.st_ino == AInfo.st_ino);
+}
+
+} // namespace
+
 void SignPDF(TPDFSignatureParams& AParams)
 {
     if (!QuickPDFLibrary || !QuickPDFLibrary->LibraryLoaded())
@@ -785,7 +805,8 @@ void SignPDF(TPDFSignatureParams& AParams)
     // 8-bit names are UTF-8 on this system already.
     const AnsiString in = AParams.InputFileName;
     AnsiString out = AParams.OutputFileName;
-    const bool replace = QString::fromUtf8(in).compare(QString::fromUtf8(out), Qt::CaseInsensitive) == 0;
+    struct stat input {};
+    const bool replace = SameFile(in, out, input);
     if (replace) {
         char name[MAX_PATH] = {};
         if (GetTempFileNameA(Pdf().GetTempPath().constData(), "PDF", 0, name) == 0)
@@ -803,15 +824,20 @@ void SignPDF(TPDFSignatureParams& AParams)
         }
     } temp{replace ? out : AnsiString()};
 
-    if (Pdf().SignFile(in, AParams.OpenPassword, AParams.SignatureFieldName, out, AParams.PFXFileName,
-                       AParams.PFXPassword, AParams.Reason, AParams.Location, AParams.ContactInfo)
-        != 1)
+    const int signedResult = Pdf().SignFile(in, AParams.OpenPassword, AParams.SignatureFieldName, out,
+                                            AParams.PFXFileName, AParams.PFXPassword, AParams.Reason,
+                                            AParams.Location, AParams.ContactInfo);
+    if (signedResult == QUICKPDF_SIGN_UNSUPPORTED_ENCRYPTION)
+        throw Exception(QStringLiteral("Nie można podpisać dokumentu PDF: szyfrowanie pliku certyfikatu nie jest "
+                                       "obsługiwane."));
+    if (signedResult != 1)
         throw Exception(QStringLiteral("Nie można podpisać dokumentu PDF."));
     if (!replace)
         return;
-    // The signed file takes the input's place in one step: the input is
-    // never lost to a move that fails.
-    if (!MoveFileExA(out.constData(), in.constData(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+    // The signed file takes the input's place, with the input's permissions,
+    // in one step: the input is never lost to a move that fails.
+    if (chmod(out.constData(), input.st_mode & 07777) != 0
+        || !MoveFileExA(out.constData(), in.constData(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
         throw Exception(QStringLiteral("Nie można napisać dokumentu PDF jego podpisaną wersją"));
     temp.Name.clear();
 }

@@ -98,8 +98,10 @@ bool SaveDocumentToPDF(const AnsiString& AScript, const AnsiString& AFileName, T
 QFileDialog* PDFSaveDialog();
 
 // Signs the PDF file InputFileName into OutputFileName with the certificate
-// of the PKCS#12 file; when the two names differ only in letter case or not
-// at all, the signed file replaces the input in one step. Raises Exception
-// when signing fails (the input then untouched) or the input cannot be
-// replaced. The passwords are used for this call only.
+// of the PKCS#12 file; when both names lead to the same file (the same name,
+// or the same device and inode), the signed file replaces the input in one
+// step and keeps its permissions. Raises Exception when signing fails (the
+// input then untouched; a text of its own when the PKCS#12 file's
+// encryption is not supported) or the input cannot be replaced. The
+// passwords are used for this call only.
 void SignPDF(TPDFSignatureParams& AParams);

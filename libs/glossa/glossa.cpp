@@ -3,11 +3,11 @@
 // process-wide state of the library, used from one thread.
 #include "libs/glossa/glossa.h"
 #include "libs/glossa/Shell.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -331,22 +331,12 @@ bool LoadHeader(const std::optional<QByteArray>& source, const QString& fileName
     return PutHeader(*shell, hdr);
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    if (path.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return file.write(bytes) == bytes.size() && file.commit();
-}
-
 bool Save(const TShell* shell, const char* pathfile)
 {
     if (!shell)
         return false;
     const QString path = pathfile && *pathfile ? Path(pathfile) : shell->FileName;
-    return WriteFile(path, WriteShell(*shell));
+    return SaveFileWhole(path, WriteShell(*shell));
 }
 
 DWORD SaveMem(const TShell* shell, char* buffer, DWORD size)
@@ -370,7 +360,7 @@ QString BackupPath(const TShell& shell, const char* backupfile)
 
 bool Backup(const TShell* shell, const char* backupfile)
 {
-    return shell && WriteFile(BackupPath(*shell, backupfile), WriteShell(*shell));
+    return shell && SaveFileWhole(BackupPath(*shell, backupfile), WriteShell(*shell));
 }
 
 bool Restore(TShell* shell, const char* backupfile)
@@ -389,7 +379,7 @@ int Update(const std::vector<TShell*>& shells, const std::optional<QByteArray>& 
     bool failed = false;
     for (TShell* shell : shells) {
         const int changes = AlignShell(*shell, *ref);
-        if (changes > 0 && !shell->FileName.isEmpty() && !WriteFile(shell->FileName, WriteShell(*shell)))
+        if (changes > 0 && !shell->FileName.isEmpty() && !SaveFileWhole(shell->FileName, WriteShell(*shell)))
             failed = true;
         total += changes;
     }
@@ -401,7 +391,7 @@ bool RestoreFile(int resid, const QString& path)
     const std::optional<QByteArray> raw = ReadBytes(ResourcePath(resid));
     if (!raw || !ReadParts({Decode(raw)}))
         return false;
-    return WriteFile(path, *raw);
+    return SaveFileWhole(path, *raw);
 }
 
 // ---------------------------------------------------------------- sections and values

@@ -7,6 +7,7 @@
 #include "libs/pagecomposer/Composer.h"
 #include "libs/pagecomposer/DocumentTree.h"
 #include "libs/pagecomposer/PageComposerApi.h"
+#include "platform/SaveFile.h"
 
 #include <QCryptographicHash>
 #include <QGuiApplication>
@@ -182,7 +183,7 @@ bool SavePage(RenderObject& o, int page, const Target& target, const char* dir, 
     file.setAutoRemove(false);
     if (!file.open())
         return false;
-    if (!image.save(&file, kind)) {
+    if (!WriteFileDevice(file, [&](QIODevice& device) { return image.save(&device, kind); })) {
         file.remove();
         return false;
     }

@@ -4,6 +4,7 @@
 // that drives the drawing (the GUI thread in the suite).
 #include "libs/pixkit/pixkit.h"
 #include "platform/ImageFiles.h"
+#include "platform/SaveFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -15,7 +16,6 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTransform>
 
@@ -565,10 +565,7 @@ BOOL PixKit_Save(DWORD uImageIndex, const char* lpFile, DWORD uImageType)
         return FALSE;
     // Written beside the target and put in place only when complete, so that
     // a failed save leaves no broken file behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !Write(*item, &file, format))
-        return FALSE;
-    return file.commit() ? TRUE : FALSE;
+    return SaveFileWith(path, [&](QIODevice& file) { return Write(*item, &file, format); }) ? TRUE : FALSE;
 }
 
 DWORD PixKit_Create(std::int32_t nWidth, std::int32_t nHeight, BYTE nBpp, DWORD uImageType)

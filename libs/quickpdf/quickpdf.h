@@ -42,6 +42,13 @@ enum : std::int32_t {
     QUICKPDF_INFO_TITLE = 2,
 };
 
+// The result of SignFile when the password opens the PKCS#12 file but its
+// key or certificates are encrypted with a cipher this system cannot
+// decrypt (as RC2-40 without OpenSSL's legacy provider).
+enum : std::int32_t {
+    QUICKPDF_SIGN_UNSUPPORTED_ENCRYPTION = 2,
+};
+
 extern "C" {
 
 // ---- the instance
@@ -137,7 +144,11 @@ typedef std::int32_t (*TQuickPDF_MergeFileListFast)(std::int32_t iInstanceID, co
 // with the certificate and key of the PKCS#12 file lpPFXFileName, in the
 // signature field lpSignatureFieldName (an empty field of that name, or a new
 // invisible one; "Podpis1" when the name is empty), over the whole file.
-// The output may be the input. 1 on success; 0 when the input is not a PDF
+// The output may be the input. PKCS#12 files of the older ciphers (RC2,
+// 3DES, as OpenSSL 1.x made them) are read through OpenSSL's legacy
+// provider. 1 on success; QUICKPDF_SIGN_UNSUPPORTED_ENCRYPTION when the
+// password opens the PKCS#12 file but its encryption cannot be decrypted;
+// 0 when the input is not a PDF
 // or cannot be opened, the PKCS#12 file cannot be read with the password,
 // its certificate is expired or not yet valid or its key usage is not for
 // signatures (digital signature or non-repudiation),

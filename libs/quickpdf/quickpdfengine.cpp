@@ -9,6 +9,7 @@
 #include "libs/quickpdf/quickpdfengine.h"
 #include "libs/quickpdf/instancetable.h"
 #include "platform/ImageFiles.h"
+#include "platform/SaveFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -20,7 +21,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -34,8 +34,10 @@
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/crypto.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
+#include <openssl/provider.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -208,16 +210,7 @@ std::string Serialise(QPDF& pdf, bool withoutObjectStreams = false)
 // Replaces the file with the bytes at once, or leaves it as it was.
 bool WriteFile(const char* fileName, const std::string& bytes)
 {
-    if (!fileName || !*fileName)
-        return false;
-    QSaveFile file(QString::fromUtf8(fileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return fileName && SaveFileWhole(QString::fromUtf8(fileName), bytes.data(), qint64(bytes.size()));
 }
 
 std::shared_ptr<QPDF> ReadPdf(const std::string& fileName, const char* password = nullptr)
@@ -320,31 +313,91 @@ struct TSigner {
     TCertStack Chain;
 };
 
-// The key, certificate and further certificates of a PKCS#12 file; false
-// when the file cannot be read or the password does not open it.
-bool ReadSigner(const char* fileName, const char* password, TSigner& signer)
+// OpenSSL's default and legacy providers in a library context of their own,
+// the calling thread's default while the object lives. PKCS#12 files made by
+// OpenSSL 1.x and many other programs encrypt their keys with RC2-40 or
+// 3DES, which only the legacy provider decrypts; where it is not installed
+// the default provider serves alone. Objects made in the context (keys,
+// certificates) must go before it.
+class TCryptoContext {
+public:
+    TCryptoContext() : FContext(OSSL_LIB_CTX_new())
+    {
+        if (!FContext)
+            return;
+        FDefault = OSSL_PROVIDER_load(FContext, "default");
+        FLegacy = OSSL_PROVIDER_load(FContext, "legacy");
+        FPrevious = OSSL_LIB_CTX_set0_default(FContext);
+        // A provider that could not be loaded leaves its reasons behind.
+        ERR_clear_error();
+    }
+    ~TCryptoContext()
+    {
+        if (!FContext)
+            return;
+        if (FPrevious)
+            OSSL_LIB_CTX_set0_default(FPrevious);
+        if (FLegacy)
+            OSSL_PROVIDER_unload(FLegacy);
+        if (FDefault)
+            OSSL_PROVIDER_unload(FDefault);
+        OSSL_LIB_CTX_free(FContext);
+    }
+    TCryptoContext(const TCryptoContext&) = delete;
+    TCryptoContext& operator=(const TCryptoContext&) = delete;
+
+private:
+    OSSL_LIB_CTX* FContext;
+    OSSL_PROVIDER* FDefault = nullptr;
+    OSSL_PROVIDER* FLegacy = nullptr;
+    OSSL_LIB_CTX* FPrevious = nullptr;
+};
+
+enum class TSignerRead { Read, Unreadable, UnsupportedEncryption };
+
+// Whether the password is the one of the PKCS#12 file's integrity check.
+bool PasswordOpens(PKCS12* p12, const char* password)
+{
+    if (!PKCS12_mac_present(p12))
+        return false;
+    if (PKCS12_verify_mac(p12, password, -1))
+        return true;
+    // An empty password may have been taken as none, as PKCS12_parse tries.
+    return !*password && PKCS12_verify_mac(p12, nullptr, 0);
+}
+
+// The key, certificate and further certificates of a PKCS#12 file (read in
+// the thread's default library context, a TCryptoContext): Unreadable when
+// the file cannot be read or the password does not open it,
+// UnsupportedEncryption when the password opens it but its contents are
+// encrypted with a cipher that no loaded provider decrypts.
+TSignerRead ReadSigner(const char* fileName, const char* password, TSigner& signer)
 {
     if (!fileName || !*fileName)
-        return false;
+        return TSignerRead::Unreadable;
     QFile file(QString::fromUtf8(fileName));
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return TSignerRead::Unreadable;
     const QByteArray bytes = file.readAll();
     TBio in(BIO_new_mem_buf(bytes.constData(), int(bytes.size())));
     if (!in)
-        return false;
+        return TSignerRead::Unreadable;
     TPkcs12 p12(d2i_PKCS12_bio(in.get(), nullptr));
     if (!p12)
-        return false;
+        return TSignerRead::Unreadable;
     EVP_PKEY* key = nullptr;
     X509* cert = nullptr;
     STACK_OF(X509)* chain = nullptr;
-    if (!PKCS12_parse(p12.get(), password ? password : "", &key, &cert, &chain))
-        return false;
+    const char* pass = password ? password : "";
+    if (!PKCS12_parse(p12.get(), pass, &key, &cert, &chain)) {
+        const bool opens = PasswordOpens(p12.get(), pass);
+        ERR_clear_error();
+        return opens ? TSignerRead::UnsupportedEncryption : TSignerRead::Unreadable;
+    }
     signer.Key.reset(key);
     signer.Cert.reset(cert);
     signer.Chain.reset(chain);
-    return signer.Key && signer.Cert;
+    return signer.Key && signer.Cert ? TSignerRead::Read : TSignerRead::Unreadable;
 }
 
 // Whether the certificate may sign now: within its period of validity and,
@@ -432,8 +485,14 @@ std::int32_t Sign(const char* inputFileName, const char* openPassword, const cha
 {
     if (!inputFileName || !*inputFileName || !outputFileName || !*outputFileName)
         return 0;
+    const TCryptoContext crypto;
     TSigner signer;
-    if (!ReadSigner(pfxFileName, pfxPassword, signer) || !MaySign(signer.Cert.get()))
+    switch (ReadSigner(pfxFileName, pfxPassword, signer)) {
+    case TSignerRead::Read: break;
+    case TSignerRead::UnsupportedEncryption: return QUICKPDF_SIGN_UNSUPPORTED_ENCRYPTION;
+    case TSignerRead::Unreadable: return 0;
+    }
+    if (!MaySign(signer.Cert.get()))
         return 0;
 
     std::shared_ptr<QPDF> pdf = ReadPdf(inputFileName, openPassword);

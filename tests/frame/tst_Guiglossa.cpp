@@ -171,6 +171,33 @@ private Q_SLOTS:
         QCOMPARE(Saved(0), Saved(1));
     }
 
+    // A disk that fills while the shell is written: false, and the file
+    // that was there as it was, nothing beside it.
+    void fullDiskKeepsTheFile()
+    {
+        QVERIFY(LoadMem(Polish));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pl.lng"));
+        QVERIFY(ULX_SaveShell(Utf8(path).constData()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const int section = ULX_AddSection("Dodatkowe");
+        QVERIFY(section >= 0);
+        QVERIFY(ULX_AddValue(DWORD(section), "Tekst", Wide(QStringLiteral("Zażółć gęślą jaźń"))) >= 0);
+        bool saved = true;
+        {
+            const TestSupport::TFileSizeLimit full(before.size());
+            saved = ULX_SaveShell(Utf8(path).constData());
+        }
+        QVERIFY(!saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("pl.lng")});
+    }
+
     // The one-argument forms store their argument alone: the other eight
     // stored arguments become empty, and a placeholder without an argument
     // stays as it is.

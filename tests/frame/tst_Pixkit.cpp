@@ -4,6 +4,8 @@
 #include "tests/frame/SharedLibraryChecks.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -241,6 +243,33 @@ private Q_SLOTS:
         for (DWORD index : {image, copy, fromDib})
             QCOMPARE(PixKit_Destroy(index), 1u);
         QCOMPARE(PixKit_GetWidth(image), 0);
+    }
+
+    // A disk that fills while the picture is written: FALSE, and the file
+    // that was there as it was, nothing beside it.
+    void fullDiskKeepsTheFile()
+    {
+        QTemporaryDir dir;
+        const QByteArray file = dir.filePath(QStringLiteral("obraz.bmp")).toUtf8();
+        const DWORD image = PixKit_Create(64, 64, 24, PIXKIT_TYPE_BMP);
+        QVERIFY(IsIndex(image));
+        QCOMPARE(PixKit_Save(image, file.constData(), PIXKIT_TYPE_BMP), TRUE);
+        QFile saved(QString::fromUtf8(file));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray before = saved.readAll();
+        saved.close();
+        QVERIFY(PixKit_Resample(image, 80, 80, 0));
+        BOOL result = TRUE;
+        {
+            const TestSupport::TFileSizeLimit full(before.size());
+            result = PixKit_Save(image, file.constData(), PIXKIT_TYPE_BMP);
+        }
+        QCOMPARE(result, FALSE);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("obraz.bmp")});
+        QCOMPARE(PixKit_Destroy(image), 1u);
     }
 
     void imagesFromHandles()

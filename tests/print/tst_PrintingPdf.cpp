@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -21,6 +22,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
@@ -114,6 +117,44 @@ QByteArray Contents(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
+bool Write(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Everything in a folder, hidden files included.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+}
+
+// What `openssl cms -verify` says of the file's signature over the bytes its
+// byte range names (the signer's certificate is not checked against a
+// trusted one: it signed itself); the signature and the signed bytes are
+// written into `folder`.
+QString CmsVerify(const QString& file, const QString& folder, int* exitCode)
+{
+    const QByteArray pdf = Contents(file);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("/ByteRange *\\[ *(\\d+) +(\\d+) +(\\d+) +(\\d+) *\\]"))
+            .match(QString::fromLatin1(pdf));
+    if (!m.hasMatch())
+        return QStringLiteral("<no byte range>");
+    const qsizetype a = m.captured(1).toLongLong(), b = m.captured(2).toLongLong();
+    const qsizetype c = m.captured(3).toLongLong(), d = m.captured(4).toLongLong();
+    // The gap holds the signature in hexadecimal between "<" and ">".
+    const QByteArray der = QByteArray::fromHex(pdf.mid(a + b + 1, c - (a + b) - 2));
+    const QString signature = folder + QStringLiteral("/signature.der"), content = folder + QStringLiteral("/signed.bin");
+    if (!Write(signature, der) || !Write(content, pdf.mid(a, b) + pdf.mid(c, d)))
+        return QStringLiteral("<not written>");
+    return Run(QStringLiteral("openssl"),
+               {QStringLiteral("cms"), QStringLiteral("-verify"), QStringLiteral("-binary"), QStringLiteral("-inform"),
+                QStringLiteral("DER"), QStringLiteral("-in"), signature, QStringLiteral("-content"), content,
+                QStringLiteral("-noverify"), QStringLiteral("-out"), QStringLiteral("/dev/null")},
+               exitCode);
+}
+
 } // namespace
 
 class TestPrintingPdf : public QObject {
@@ -121,19 +162,15 @@ class TestPrintingPdf : public QObject {
     QTemporaryDir FDir;
     QTemporaryDir FTemp; // the user's temporary folder of the runs
     QString FPfx;
-
-    // Files left in the temporary folder.
-    QStringList Leftovers() const
-    {
-        return QDir(FTemp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
-    }
+    QString FLegacyPfx; // the same in the RC2-40 encryption of OpenSSL 1.x
 
     // A self-signed certificate meant for signatures, and its key, in a
-    // PKCS#12 file with the password "tajne hasło".
-    QString MakePfx()
+    // PKCS#12 file with the password "tajne hasło"; `legacy`: encrypted with
+    // RC2-40 as OpenSSL 1.x did by default.
+    QString MakePfx(bool legacy)
     {
         const QString key = FDir.filePath(QStringLiteral("key.pem")), cert = FDir.filePath(QStringLiteral("cert.pem"));
-        const QString pfx = FDir.filePath(QStringLiteral("podpis.p12"));
+        const QString pfx = FDir.filePath(legacy ? QStringLiteral("podpis-rc2.p12") : QStringLiteral("podpis.p12"));
         int code = -1;
         Run(QStringLiteral("openssl"),
             {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
@@ -144,11 +181,22 @@ class TestPrintingPdf : public QObject {
             &code);
         if (code != 0)
             return {};
-        Run(QStringLiteral("openssl"),
-            {QStringLiteral("pkcs12"), QStringLiteral("-export"), QStringLiteral("-inkey"), key, QStringLiteral("-in"),
-             cert, QStringLiteral("-out"), pfx, QStringLiteral("-passout"), QStringLiteral("pass:tajne hasło")},
-            &code);
-        return code == 0 ? pfx : QString();
+        QStringList args{QStringLiteral("pkcs12"), QStringLiteral("-export"), QStringLiteral("-inkey"), key,
+                         QStringLiteral("-in"), cert, QStringLiteral("-out"), pfx, QStringLiteral("-passout"),
+                         QStringLiteral("pass:tajne hasło")};
+        if (legacy)
+            args << QStringLiteral("-legacy");
+        Run(QStringLiteral("openssl"), args, &code);
+        if (code != 0)
+            return {};
+        // The key really is in RC2-40.
+        if (legacy
+            && !Run(QStringLiteral("openssl"), {QStringLiteral("pkcs12"), QStringLiteral("-info"), QStringLiteral("-noout"),
+                                                QStringLiteral("-legacy"), QStringLiteral("-in"), pfx,
+                                                QStringLiteral("-passin"), QStringLiteral("pass:tajne hasło")})
+                    .contains(QStringLiteral("pbeWithSHA1And40BitRC2-CBC")))
+            return {};
+        return pfx;
     }
 
     // A one-page PDF made by the output, to be signed.
@@ -160,12 +208,13 @@ class TestPrintingPdf : public QObject {
         return SaveDocumentToPDF(Script(1, "Faktura"), file.toUtf8(), params, false) ? file : QString();
     }
 
-    TPDFSignatureParams Signature(const QString& in, const QString& out, const AnsiString& password = "tajne hasło")
+    TPDFSignatureParams Signature(const QString& in, const QString& out, const AnsiString& password = "tajne hasło",
+                                  const QString& pfx = QString())
     {
         TPDFSignatureParams s;
         s.InputFileName = in.toUtf8();
         s.OutputFileName = out.toUtf8();
-        s.PFXFileName = FPfx.toUtf8();
+        s.PFXFileName = (pfx.isEmpty() ? FPfx : pfx).toUtf8();
         s.PFXPassword = password;
         s.Reason = "Zatwierdzenie rachunku";
         s.Location = "Łódź";
@@ -184,8 +233,10 @@ private Q_SLOTS:
         QCOMPARE(QuickPDFLibrary->GetTempPath(), QFile::encodeName(FTemp.path()) + '/');
         Application->CreateForm(PreviewProgressWnd);
         Printer()->setOutputFormat(QPrinter::PdfFormat);
-        FPfx = MakePfx();
+        FPfx = MakePfx(false);
         QVERIFY(!FPfx.isEmpty());
+        FLegacyPfx = MakePfx(true);
+        QVERIFY(!FLegacyPfx.isEmpty());
     }
     void cleanupTestCase()
     {
@@ -197,7 +248,7 @@ private Q_SLOTS:
         QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
         QVERIFY(Printer()->setPageOrientation(QPageLayout::Portrait));
     }
-    void cleanup() { QCOMPARE(Leftovers(), QStringList()); }
+    void cleanup() { QCOMPARE(Entries(FTemp.path()), QStringList()); }
 
     void initParams()
     {
@@ -376,6 +427,69 @@ private Q_SLOTS:
         QCOMPARE(Contents(file), QByteArray("poprzednia zawartość"));
     }
 
+    // A disk that fills while the file is written: false, the file that was
+    // there byte for byte as before, nothing left beside it. The run's file
+    // on a free disk is the one that was there; the disk then holds half of
+    // it, or for the merged file room for each one-page file but not for
+    // the whole.
+    void fullDisk_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("one page") << 1 << false;
+        QTest::newRow("merged") << 3 << false;
+        QTest::newRow("pictures") << 2 << true;
+    }
+    void fullDisk()
+    {
+        QFETCH(int, pages);
+        QFETCH(bool, pictures);
+        const QString folder = FDir.filePath(QStringLiteral("pelny-%1").arg(pages));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/raport.pdf");
+        TPDFParams params;
+        SmallPages(params);
+        params.AsGraphics = pictures;
+        params.Resolution = pictures ? 100 : 300;
+        QVERIFY(SaveDocumentToPDF(Script(pages, "Pełny dysk"), file.toUtf8(), params, false));
+        const QByteArray before = Contents(file);
+        qint64 room = before.size() / 2;
+        if (pages > 1 && !pictures) {
+            const QString page = folder + QStringLiteral("/strona.pdf");
+            QVERIFY(SaveDocumentToPDF(Script(1, "Pełny dysk"), page.toUtf8(), params, false));
+            room = QFileInfo(page).size() * 3 / 2;
+            QVERIFY(QFile::remove(page));
+            QVERIFY(room < before.size());
+        }
+        bool saved = true;
+        {
+            const TestSupport::TFileSizeLimit full(room);
+            saved = SaveDocumentToPDF(Script(pages, "Pełny dysk"), file.toUtf8(), params, false);
+        }
+        QVERIFY(!saved);
+        QCOMPARE(Contents(file), before);
+        QCOMPARE(Entries(folder), QStringList{QStringLiteral("raport.pdf")});
+    }
+
+    // Page pictures that cannot be saved (the temporary folder is a file,
+    // which no permission lets anyone write into): no file of empty pages.
+    void picturesNotSaved()
+    {
+        const QString file = FDir.filePath(QStringLiteral("bez-obrazow.pdf"));
+        TPDFParams params;
+        SmallPages(params);
+        params.AsGraphics = true;
+        params.Resolution = 72;
+        const QString notAFolder = FDir.filePath(QStringLiteral("plik-zamiast-folderu"));
+        QVERIFY(Write(notAFolder, "plik"));
+        qputenv("TMPDIR", QFile::encodeName(notAFolder));
+        QCOMPARE(QuickPDFLibrary->GetTempPath(), QFile::encodeName(notAFolder) + '/');
+        const bool saved = SaveDocumentToPDF(Script(2, "Bez obrazów"), file.toUtf8(), params, false);
+        qputenv("TMPDIR", QFile::encodeName(FTemp.path()));
+        QVERIFY(!saved);
+        QVERIFY(!QFile::exists(file));
+    }
+
     // The names the save dialog proposes, and what it answers.
     void saveDialog_data()
     {
@@ -446,71 +560,156 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(FDir.filePath(QStringLiteral("Anulowany.pdf"))));
     }
 
+    // Signed with a certificate file of today's encryption and of OpenSSL
+    // 1.x's RC2-40: poppler and OpenSSL accept the signature.
+    void sign_data()
+    {
+        QTest::addColumn<bool>("legacy");
+        QTest::newRow("AES-256") << false;
+        QTest::newRow("RC2-40") << true;
+    }
     void sign()
     {
+        QFETCH(bool, legacy);
         const QString in = MakePdf(QStringLiteral("faktura.pdf"));
         QVERIFY(!in.isEmpty());
         const QByteArray before = Contents(in);
         const QString out = FDir.filePath(QStringLiteral("faktura-podpisana.pdf"));
-        TPDFSignatureParams s = Signature(in, out);
+        TPDFSignatureParams s = Signature(in, out, "tajne hasło", legacy ? FLegacyPfx : FPfx);
         SignPDF(s);
         const QString report = Run(QStringLiteral("pdfsig"), {out});
         QVERIFY2(report.contains(QStringLiteral("Signature is Valid")), qPrintable(report));
         QCOMPARE(SignatureText(out, "/Reason"), QStringLiteral("Zatwierdzenie rachunku"));
         QCOMPARE(SignatureText(out, "/Location"), QStringLiteral("Łódź"));
         QVERIFY2(report.contains(QStringLiteral("Jan Kowalski")), qPrintable(report));
+        int code = -1;
+        const QString cms = CmsVerify(out, FDir.path(), &code);
+        QVERIFY2(code == 0 && cms.contains(QStringLiteral("Verification successful")), qPrintable(cms));
         QCOMPARE(Contents(in), before);
     }
 
-    // The same name, in any letter case: the signed file under the input's name.
+    // The same file under its own name or another path to it: the signed
+    // file in its place, with the permissions it had.
     void signInPlace_data()
     {
         QTest::addColumn<QString>("output");
         QTest::newRow("same name") << QStringLiteral("umowa.pdf");
-        QTest::newRow("other letter case") << QStringLiteral("UMOWA.PDF");
+        QTest::newRow("through a folder") << QStringLiteral("teczka/../umowa.pdf");
+        QTest::newRow("symbolic link") << QStringLiteral("odnosnik.pdf");
     }
     void signInPlace()
     {
         QFETCH(QString, output);
         const QString in = MakePdf(QStringLiteral("umowa.pdf"));
         QVERIFY(!in.isEmpty());
+        const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(in, mode));
+        QVERIFY(QDir(FDir.path()).mkpath(QStringLiteral("teczka")));
+        const QString link = FDir.filePath(QStringLiteral("odnosnik.pdf"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(in, link));
+        const QStringList entries = Entries(FDir.path());
         TPDFSignatureParams s = Signature(in, FDir.filePath(output));
         SignPDF(s);
         const QString report = Run(QStringLiteral("pdfsig"), {in});
         QVERIFY2(report.contains(QStringLiteral("Signature is Valid")), qPrintable(report));
         QCOMPARE(SignatureText(in, "/Location"), QStringLiteral("Łódź"));
-        if (output != u"umowa.pdf")
-            QVERIFY(!QFile::exists(FDir.filePath(output)));
         QCOMPARE(PdfPages(in).size(), 1);
+        QCOMPARE(QFileInfo(in).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(Entries(FDir.path()), entries);
     }
 
-    // Signing that fails raises and leaves the input as it was.
+    // Names that differ in letter case only are two files: the other one
+    // is written, the input stays as it was.
+    void signOtherLetterCase()
+    {
+        const QString in = MakePdf(QStringLiteral("umowa.pdf"));
+        QVERIFY(!in.isEmpty());
+        const QByteArray before = Contents(in);
+        const QString out = FDir.filePath(QStringLiteral("UMOWA.PDF"));
+        QVERIFY(Write(out, "inny plik"));
+        TPDFSignatureParams s = Signature(in, out);
+        SignPDF(s);
+        const QString report = Run(QStringLiteral("pdfsig"), {out});
+        QVERIFY2(report.contains(QStringLiteral("Signature is Valid")), qPrintable(report));
+        QCOMPARE(Contents(in), before);
+    }
+
+    // Signing that fails raises and leaves the input as it was, and no
+    // file beside it; a full disk (room for the input, not for the signed
+    // file) fails so too.
     void signFailures_data()
     {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QByteArray>("password");
-        QTest::newRow("wrong password") << QStringLiteral("podpisany.pdf") << QByteArray("złe hasło");
-        QTest::newRow("wrong password, in place") << QStringLiteral("Zrodlo.pdf") << QByteArray("złe hasło");
-        QTest::newRow("output folder missing") << QStringLiteral("brak/podpisany.pdf") << QByteArray("tajne hasło");
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("wrong password") << QStringLiteral("podpisany.pdf") << QByteArray("złe hasło") << false;
+        QTest::newRow("wrong password, in place") << QStringLiteral("zrodlo.pdf") << QByteArray("złe hasło") << false;
+        QTest::newRow("output folder missing") << QStringLiteral("brak/podpisany.pdf") << QByteArray("tajne hasło")
+                                               << false;
+        QTest::newRow("full disk") << QStringLiteral("podpisany.pdf") << QByteArray("tajne hasło") << true;
+        QTest::newRow("full disk, in place") << QStringLiteral("zrodlo.pdf") << QByteArray("tajne hasło") << true;
     }
     void signFailures()
     {
         QFETCH(QString, output);
         QFETCH(QByteArray, password);
+        QFETCH(bool, fullDisk);
         const QString in = MakePdf(QStringLiteral("zrodlo.pdf"));
         QVERIFY(!in.isEmpty());
         const QByteArray before = Contents(in);
+        QFile::remove(FDir.filePath(QStringLiteral("podpisany.pdf")));
+        const QStringList entries = Entries(FDir.path());
         TPDFSignatureParams s = Signature(in, FDir.filePath(output), password);
         QString message = QStringLiteral("<nothing raised>");
-        try {
-            SignPDF(s);
-        } catch (const Exception& e) {
-            message = e.Message();
+        {
+            std::optional<TestSupport::TFileSizeLimit> full;
+            if (fullDisk)
+                full.emplace(before.size());
+            try {
+                SignPDF(s);
+            } catch (const Exception& e) {
+                message = e.Message();
+            }
         }
         QCOMPARE(message, QStringLiteral("Nie można podpisać dokumentu PDF."));
         QCOMPARE(Contents(in), before);
-        if (output != u"Zrodlo.pdf")
-            QVERIFY(!QFile::exists(FDir.filePath(output)));
+        QCOMPARE(Entries(FDir.path()), entries);
+    }
+
+    // A certificate file in RC2-40 where OpenSSL's legacy provider cannot be
+    // loaded: the failure names the file's encryption; a wrong password
+    // still is a wrong password.
+    void signWithoutLegacyProvider()
+    {
+        const QString in = MakePdf(QStringLiteral("bez-dostawcy.pdf"));
+        QVERIFY(!in.isEmpty());
+        const QString out = FDir.filePath(QStringLiteral("bez-dostawcy-podpisany.pdf"));
+        QTemporaryDir noModules;
+        QVERIFY(noModules.isValid());
+        const QByteArray modules = qgetenv("OPENSSL_MODULES");
+        qputenv("OPENSSL_MODULES", QFile::encodeName(noModules.path()));
+        QStringList messages;
+        for (const AnsiString& password : {AnsiString("tajne hasło"), AnsiString("złe hasło")}) {
+            TPDFSignatureParams s = Signature(in, out, password, FLegacyPfx);
+            try {
+                SignPDF(s);
+                messages << QStringLiteral("<nothing raised>");
+            } catch (const Exception& e) {
+                messages << e.Message();
+            }
+        }
+        if (modules.isNull())
+            qunsetenv("OPENSSL_MODULES");
+        else
+            qputenv("OPENSSL_MODULES", modules);
+        QCOMPARE(messages,
+                 (QStringList{QStringLiteral("Nie można podpisać dokumentu PDF: szyfrowanie pliku certyfikatu nie jest "
+                                             "obsługiwane."),
+                              QStringLiteral("Nie można podpisać dokumentu PDF.")}));
+        QVERIFY(!QFile::exists(out));
     }
 };
 

@@ -184,18 +184,21 @@ private Q_SLOTS:
     // Tables the writer refuses leave the output as it was.
     void refused_data()
     {
-        QTest::addColumn<int>("cols");
+        QTest::addColumn<qint64>("cols");
         QTest::addColumn<int>("cells");
         QTest::addColumn<bool>("withOutput");
-        QTest::newRow("3 columns, 7 cells") << 3 << 7 << true;
-        QTest::newRow("3 columns, 2 cells") << 3 << 2 << true;
-        QTest::newRow("no columns") << 0 << 3 << true;
-        QTest::newRow("no columns, no cells") << 0 << 0 << true;
-        QTest::newRow("no output list") << 1 << 1 << false;
+        QTest::newRow("3 columns, 7 cells") << qint64(3) << 7 << true;
+        QTest::newRow("3 columns, 2 cells") << qint64(3) << 2 << true;
+        QTest::newRow("no columns") << qint64(0) << 3 << true;
+        QTest::newRow("no columns, no cells") << qint64(0) << 0 << true;
+        QTest::newRow("no output list") << qint64(1) << 1 << false;
+        // Wider than any spreadsheet program's sheet.
+        QTest::newRow("16385 columns, no cells") << qint64(16385) << 0 << true;
+        QTest::newRow("4294967295 columns, no cells") << qint64(4294967295) << 0 << true;
     }
     void refused()
     {
-        QFETCH(int, cols);
+        QFETCH(qint64, cols);
         QFETCH(int, cells);
         QFETCH(bool, withOutput);
         for (TTableScriptType form : {tsHTML, tsPageComposer, tsXLS, tsPDF}) {
@@ -319,6 +322,12 @@ private Q_SLOTS:
                                            << QStringList{"100%", "100%", "200%"};
         QTest::newRow("fractions") << TTableScriptColWidths{0.5, 0.25, 0.25} << QStringList{"50%", "25%", "25%"}
                                    << QStringList{"50%", "25%", "25%"};
+        // Widths whose per cent no integer holds count as missing ones.
+        QTest::newRow("infinite and too large") << TTableScriptColWidths{qInf(), 1e17, 2}
+                                                << QStringList{"25%", "25%", "50%"}
+                                                << QStringList{"100%", "100%", "200%"};
+        QTest::newRow("large") << TTableScriptColWidths{1e16, 1e16, 2e16} << QStringList{"25%", "25%", "50%"}
+                               << QStringList{"1000000000000000000%", "1000000000000000000%", "2000000000000000000%"};
     }
     void widths()
     {
@@ -423,6 +432,9 @@ private Q_SLOTS:
         QTest::newRow("entity at the cut") << AnsiString("Przychody i rozchody 2026 & 2027")
                                            << QStringLiteral("Przychody i rozchody 2026 ");
         QTest::newRow("empty") << AnsiString() << QString();
+        // The cut would fall inside "ń": the letter goes whole.
+        QTest::newRow("letter at the cut") << AnsiString("12345678901234567890123456789ńabc")
+                                           << QStringLiteral("12345678901234567890123456789");
     }
     void sheetName()
     {
@@ -434,13 +446,15 @@ private Q_SLOTS:
         QTEST(Attributes(output, QStringLiteral("Worksheet"), QStringLiteral("ss:Name")).value(0), "name");
     }
 
-    // The heading row's cells are strings; the others take their column's type.
+    // The heading row's cells are strings; the others take their column's
+    // type, but for empty cells, which are empty texts.
     void spreadsheetTypes()
     {
         QByteArrayList cells{"Tak/Nie", "Kwota", "Liczba", "Chwila", "Dzień", "Godzina", "Opis", "Inny",
                              "1",       "12.5",  "3",      "2026-01-02T10:00:00", "2026-01-02T00:00:00",
                              "1899-12-31T08:30:00", "tekst", "x"},
             output;
+        cells += QByteArrayList(8, QByteArray());
         TTableScriptParams p = Params(cells, 8, output, tsXLS);
         p.ColTypes = {1, 2, 5, 7, 8, 9, 0, 6};
         p.HasHeadingRow = true;
@@ -469,7 +483,9 @@ private Q_SLOTS:
                                  R"(<Cell ><Data ss:Type="String">tekst</Data></Cell>)",
                                  R"(<Cell ><Data ss:Type="String">x</Data></Cell>)",
                                  "</Row>",
-                                 "</Table></Worksheet></Workbook>"}));
+                                 "<Row>"}
+                  + QByteArrayList(8, R"(<Cell ><Data ss:Type="String"></Data></Cell>)")
+                  + QByteArrayList{"</Row>", "</Table></Worksheet></Workbook>"}));
     }
 
     // Texts with the mark-up's characters and Polish letters, in every form:

@@ -13,6 +13,9 @@
 
 #include <memory>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace TestSupport {
@@ -168,6 +171,25 @@ QStringList ReportBody(const QByteArrayList& script, const QByteArray& end)
             inBody = true;
     }
     return body;
+}
+
+TFileSizeLimit::TFileSizeLimit(qint64 bytes) : FOldHandler(std::signal(SIGXFSZ, SIG_IGN))
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    FOldLimit = qint64(limit.rlim_cur);
+    limit.rlim_cur = rlim_t(bytes);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        qFatal("RLIMIT_FSIZE cannot be set");
+}
+
+TFileSizeLimit::~TFileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(FOldLimit);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, FOldHandler);
 }
 
 } // namespace TestSupport

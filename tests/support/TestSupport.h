@@ -54,6 +54,21 @@ QStringList TakeLogLines(const QString& path);
 // as text.
 QStringList ReportBody(const QByteArrayList& script, const QByteArray& end = "<p class=\"subtext\">");
 
+// While it lives, no regular file that this process writes can grow beyond
+// `bytes` (RLIMIT_FSIZE), and a write beyond fails with EFBIG instead of
+// raising SIGXFSZ: the files the code under test writes meet a full disk.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(qint64 bytes);
+    ~TFileSizeLimit();
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    qint64 FOldLimit;
+    void (*FOldHandler)(int);
+};
+
 struct ProcessResult {
     int exitCode = -1;
     bool crashed = false;

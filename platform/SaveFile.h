@@ -1,0 +1,48 @@
+#pragma once
+// Files replaced whole or not at all. Header-only, so that the shared
+// libraries, which link no part of the suite, compile the same code in.
+#include <QByteArray>
+#include <QFileDevice>
+#include <QIODevice>
+#include <QSaveFile>
+#include <QString>
+
+// Writes a new file beside `path` with `write` (which gets the open device
+// and says whether everything it wrote went in), and puts it in the place of
+// `path` only when every byte reached the file system; otherwise the new file
+// goes and a file that was there stays as it was. Qt 6.4's QSaveFile commits
+// although the flush of its buffer at commit failed (a full disk, a file-size
+// limit), so the buffer is flushed and checked here before the commit.
+template <class Write>
+bool SaveFileWith(const QString& path, Write&& write)
+{
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!write(static_cast<QIODevice&>(file)) || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+inline bool SaveFileWhole(const QString& path, const char* data, qint64 size)
+{
+    return SaveFileWith(path, [data, size](QIODevice& device) { return device.write(data, size) == size; });
+}
+
+inline bool SaveFileWhole(const QString& path, const QByteArray& bytes)
+{
+    return SaveFileWhole(path, bytes.constData(), bytes.size());
+}
+
+// Writes the rest of a file that `write` fills and flushes it: true when
+// every byte reached the file system. For a fresh file of its own (a
+// temporary file) that is removed when this fails.
+template <class Write>
+bool WriteFileDevice(QFileDevice& file, Write&& write)
+{
+    return write(static_cast<QIODevice&>(file)) && file.flush() && file.error() == QFileDevice::NoError;
+}
