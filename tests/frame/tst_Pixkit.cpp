@@ -258,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray before = saved.readAll();
         saved.close();
-        QVERIFY(PixKit_Resample(image, 80, 80, 0));
+        QVERIFY(PixKit_Resample(image, 70, 70, 0));
         BOOL result = TRUE;
         {
             const TestSupport::TFileSizeLimit full(before.size());
