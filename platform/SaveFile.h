@@ -38,9 +38,9 @@ inline bool SaveFileWhole(const QString& path, const QByteArray& bytes)
     return SaveFileWhole(path, bytes.constData(), bytes.size());
 }
 
-// Writes the rest of a file that `write` fills and flushes it: true when
-// every byte reached the file system. For a fresh file of its own (a
-// temporary file) that is removed when this fails.
+// Fills an open file of its own (a fresh temporary file, which the caller
+// removes when this fails) with `write` and flushes it: true when every
+// byte reached the file system.
 template <class Write>
 bool WriteFileDevice(QFileDevice& file, Write&& write)
 {
