@@ -123,6 +123,17 @@ class TestCalcs : public QObject {
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
+    // The probe's "run" of a number: what it printed and the message boxes
+    // it showed.
+    std::pair<QString, QString> RunWithBoxes(int type)
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("boxes.txt"));
+        const QString printed = Probe({QStringLiteral("run"), QString::number(type)}, log);
+        QFile file(log);
+        return {printed, file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString()};
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -248,13 +259,9 @@ private Q_SLOTS:
         QVERIFY(WaitForWindow("TKRX300VAL26_DU"));
         calc.Signal(SIGSTOP);
 
-        QTemporaryDir dir;
-        const QString log = dir.filePath(QStringLiteral("boxes.txt"));
-        QCOMPARE(Probe({QStringLiteral("run"), QStringLiteral("22")}, log), QStringLiteral("0"));
-        QFile file(log);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()),
-                 QStringLiteral("\terror\tProgram ") + program + QStringLiteral(" jest uruchomiony, ale nie odpowiada.\n"));
+        const auto [printed, boxes] = RunWithBoxes(22);
+        QCOMPARE(printed, QStringLiteral("0"));
+        QCOMPARE(boxes, QStringLiteral("\terror\tProgram ") + program + QStringLiteral(" jest uruchomiony, ale nie odpowiada.\n"));
         QCOMPARE(CountProcesses(program), 1);
 
         int ticks = 0;
@@ -285,13 +292,9 @@ private Q_SLOTS:
 
     void runOfMissingProgramShowsItsPath()
     {
-        QTemporaryDir dir;
-        const QString log = dir.filePath(QStringLiteral("boxes.txt"));
-        QCOMPARE(Probe({QStringLiteral("run"), QStringLiteral("20")}, log), QStringLiteral("0"));
-        QFile file(log);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()),
-                 QStringLiteral("\terror\tNie można uruchomić ") + FPrograms + QStringLiteral("/wagelabour.\n"));
+        const auto [printed, boxes] = RunWithBoxes(20);
+        QCOMPARE(printed, QStringLiteral("0"));
+        QCOMPARE(boxes, QStringLiteral("\terror\tNie można uruchomić ") + FPrograms + QStringLiteral("/wagelabour.\n"));
     }
 };
 

@@ -73,6 +73,15 @@ class TestHttpClient : public QObject {
                          {{QStringLiteral("Content-Length"), QStringLiteral("100")}});
     }
 
+    // A server that accepts the connection and never sends a byte.
+    bool StartSilent(TLocalServer& silent, bool tls)
+    {
+        silent.SetMode(TLocalServer::TMode::Silent);
+        if (tls)
+            silent.SetTls(FCa->IssueServerCert(QStringLiteral("silent")));
+        return silent.Start();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -247,10 +256,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, tls);
         TLocalServer silent;
-        silent.SetMode(TLocalServer::TMode::Silent);
-        if (tls)
-            silent.SetTls(FCa->IssueServerCert(QStringLiteral("silent")));
-        QVERIFY2(silent.Start(), qPrintable(silent.Error()));
+        QVERIFY2(StartSilent(silent, tls), qPrintable(silent.Error()));
         THttpClient client;
         QCOMPARE(client.ReadTimeout(), 30000);
         client.SetReadTimeout(1000);
@@ -305,20 +311,12 @@ private Q_SLOTS:
 
     // A request cancelled from another thread ends at once with a message of
     // its own, also during the TLS handshake and before any limit.
-    void cancelled_data()
-    {
-        QTest::addColumn<bool>("tls");
-        QTest::newRow("https") << true;
-        QTest::newRow("http") << false;
-    }
+    void cancelled_data() { readTimeout_data(); }
     void cancelled()
     {
         QFETCH(bool, tls);
         TLocalServer silent;
-        silent.SetMode(TLocalServer::TMode::Silent);
-        if (tls)
-            silent.SetTls(FCa->IssueServerCert(QStringLiteral("silent")));
-        QVERIFY2(silent.Start(), qPrintable(silent.Error()));
+        QVERIFY2(StartSilent(silent, tls), qPrintable(silent.Error()));
         THttpClient client;
         std::atomic<bool> cancel{false};
         client.SetCancelFlag(&cancel);
