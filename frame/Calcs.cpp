@@ -2,6 +2,12 @@
 
 #include "frame/Messageboxes.h"
 #include "platform/WinShell.h"
+#include "platform/WorkerThread.h"
+
+#include <QSet>
+
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -79,16 +85,48 @@ void ShutDownCalc(TCalcType type)
 
 void ShutDownAllCalcs()
 {
+    // A second close of the launcher while the first still waits adds nothing.
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    // The registry's order, each window once (20 and 21 are 1 and 2).
+    std::vector<TCalcType> types;
+    QSet<AnsiString> names;
+    const auto add = [&](TCalcType type) {
+        if (!names.contains(CalcWindowClassName(type))) {
+            names.insert(CalcWindowClassName(type));
+            types.push_back(type);
+        }
+    };
     for (TCalcType type : {cvtCSalary, cvtLSalary, cvtStatutoryInterest, cvtTaxInterest})
-        ShutDownCalc(type);
+        add(type);
     for (int type = cvtDepreciation; type <= cvtMassUnits; ++type)
-        ShutDownCalc(TCalcType(type));
+        add(TCalcType(type));
+    // The calculators are asked side by side, so that those that do not
+    // answer hold the launcher up for one request's time limit in all.
+    RunOnWorkerThread([&] {
+        std::vector<std::thread> requests;
+        for (TCalcType type : types)
+            requests.emplace_back([type] { ShutDownCalc(type); });
+        for (std::thread& request : requests)
+            request.join();
+    });
+    running = false;
 }
 
 bool RunCalc(TCalcType type)
 {
-    if (IsCalcRunning(type))
-        return ActivateCalc(type);
+    if (IsCalcRunning(type)) {
+        if (ActivateCalc(type))
+            return true;
+        // A calculator that is stopped or hangs is not started a second
+        // time; one that has just closed is.
+        if (IsCalcRunning(type)) {
+            ErrorMsg("Program " + CalcExeName(type) + " jest uruchomiony, ale nie odpowiada.");
+            return false;
+        }
+    }
     if (ShellExecuteA(nullptr, "open", CalcExeName(type).constData(), "", "", SW_SHOW) > 32)
         return true;
     ErrorMsg("Nie można uruchomić " + CalcExeName(type) + ".");

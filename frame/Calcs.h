@@ -47,8 +47,9 @@ bool ActivateCalc(TCalcType type);
 // Closes the calculator's main window as its close box would; returns once
 // the calculator has handled it.
 void ShutDownCalc(TCalcType type);
-// Closes every running calculator: 2, 1, 4, 3, then 5 to 25.
+// Closes every running calculator: 2, 1, 4, 3, then 5 to 25, all asked at
+// once; returns when each has handled it or its time limit has passed.
 void ShutDownAllCalcs();
 // Activates the calculator when it runs, else starts it; shows a message and
-// returns false when it cannot be started.
+// returns false when it cannot be started or runs but does not answer.
 bool RunCalc(TCalcType type);

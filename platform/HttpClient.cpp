@@ -142,6 +142,9 @@ struct TTransfer {
     Clock::time_point LastActivity;
     bool TimedOut = false;
 
+    const std::atomic<bool>* Cancel = nullptr;
+    bool Cancelled = false;
+
     void Touch() { LastActivity = Clock::now(); }
 };
 
@@ -216,6 +219,10 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
     Q_UNUSED(ultotal);
     Q_UNUSED(ulnow);
     auto* t = static_cast<TTransfer*>(user);
+    if (t->Cancel && t->Cancel->load()) {
+        t->Cancelled = true;
+        return 1;  // aborts the transfer
+    }
     if (!t->Connected) {
         // Connecting has a time limit of its own; the read time-out counts
         // from the moment the connection stands.
@@ -267,14 +274,20 @@ int THttpClient::Deadline() const
 }
 
 namespace {
+// The host that the transfer addressed, for messages.
+QString HostOf(CURL* h)
+{
+    char* urlText = nullptr;
+    if (GetInfo<CURLINFO_EFFECTIVE_URL>(h, &urlText) == CURLE_OK && urlText)
+        return QUrl(QString::fromUtf8(urlText)).host();
+    return QString();
+}
+
 // What a user can meet on the way to a server, in Polish; empty for the
 // rare rest, which keeps libcurl's own text.
 QString TransportErrorText(CURL* h, CURLcode result, const char* curlMessage)
 {
-    char* urlText = nullptr;
-    QString host;
-    if (GetInfo<CURLINFO_EFFECTIVE_URL>(h, &urlText) == CURLE_OK && urlText)
-        host = QUrl(QString::fromUtf8(urlText)).host();
+    const QString host = HostOf(h);
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("Nie znaleziono serwera %1.").arg(host);
@@ -336,6 +349,7 @@ QByteArray THttpClient::Get(const QString& url)
     transfer.Handle = h;
     transfer.MaxBodySize = FMaxBodySize;
     transfer.ReadTimeout = std::chrono::milliseconds(FReadTimeout > 0 ? FReadTimeout : 0);
+    transfer.Cancel = FCancel;
     transfer.Touch();
 
     const QByteArray address = url.toUtf8();
@@ -380,18 +394,31 @@ QByteArray THttpClient::Get(const QString& url)
 
     const CURLcode result = GCurl->EasyPerform(h);
     if (result != CURLE_OK) {
+        if (transfer.Cancelled)
+            throw Exception(QStringLiteral("Przerwano połączenie z serwerem."));
         if (transfer.TimedOut)
             throw Exception(QStringLiteral("Serwer nie odpowiedział w ciągu %1 ms.").arg(FReadTimeout));
         if (result == CURLE_OPERATION_TIMEDOUT) {
-            // libcurl's two limits: connecting (the smaller of the connect
-            // time-out and the deadline) and the whole request.
+            // libcurl's two limits: setting up the connection (the smaller
+            // of the connect time-out and the deadline), which for https
+            // ends with the TLS handshake, and the whole request.
             curl_off_t connectTime = 0;
+            curl_off_t handshakeTime = 0;
             const bool connected =
                 transfer.Connected || AnySocketConnected(transfer) ||
                 (GetInfo<CURLINFO_CONNECT_TIME_T>(h, &connectTime) == CURLE_OK && connectTime > 0);
-            if (!connected && FConnectTimeout > 0 && (deadline <= 0 || FConnectTimeout < deadline))
+            const bool secured =
+                !url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive) ||
+                (GetInfo<CURLINFO_APPCONNECT_TIME_T>(h, &handshakeTime) == CURLE_OK && handshakeTime > 0);
+            if ((!connected || !secured) && FConnectTimeout > 0 && (deadline <= 0 || FConnectTimeout < deadline)) {
+                if (!connected)
+                    throw Exception(
+                        QStringLiteral("Nie udało się połączyć z serwerem w ciągu %1 ms.").arg(FConnectTimeout));
                 throw Exception(
-                    QStringLiteral("Nie udało się połączyć z serwerem w ciągu %1 ms.").arg(FConnectTimeout));
+                    QStringLiteral("Nie udało się nawiązać bezpiecznego połączenia (TLS) z serwerem %1 w ciągu %2 ms.")
+                        .arg(HostOf(h))
+                        .arg(FConnectTimeout));
+            }
             if (deadline > 0)
                 throw Exception(QStringLiteral("Serwer nie przesłał odpowiedzi w ciągu %1 ms.").arg(deadline));
         }

@@ -22,6 +22,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+
 class THttpClient {
 public:
     static constexpr int DefaultReadTimeout = 30000;                  // ms
@@ -44,8 +46,9 @@ public:
     void SetReadTimeout(int milliseconds) { FReadTimeout = milliseconds; }
     int ReadTimeout() const { return FReadTimeout; }
 
-    // The time that resolving the name and setting up the TCP connection
-    // may take. 0 or less: libcurl's own limit.
+    // The time that setting up the connection may take: resolving the name,
+    // the TCP connection and, for https, the TLS handshake. 0 or less:
+    // libcurl's own limit.
     void SetConnectTimeout(int milliseconds) { FConnectTimeout = milliseconds; }
     int ConnectTimeout() const { return FConnectTimeout; }
 
@@ -60,6 +63,10 @@ public:
     // header lines of an answer may hold MaxHeaderSize bytes in all.
     void SetMaxBodySize(qint64 bytes) { FMaxBodySize = bytes; }
     qint64 MaxBodySize() const { return FMaxBodySize; }
+
+    // A request under way ends soon after *flag becomes true (within about
+    // a second, from any thread) and raises Exception; null: never.
+    void SetCancelFlag(const std::atomic<bool>* flag) { FCancel = flag; }
 
     // GET of an http:// or https:// address. Returns the body of the answer
     // for every status; raises Exception when no answer arrives.
@@ -76,6 +83,7 @@ private:
     int FConnectTimeout = DefaultConnectTimeout;
     int FDeadline = 0;
     qint64 FMaxBodySize = DefaultMaxBodySize;
+    const std::atomic<bool>* FCancel = nullptr;
     int FResponseCode = 0;
     QString FResponseText;
 };

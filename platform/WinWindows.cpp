@@ -1,5 +1,7 @@
 #include "platform/WinWindows.h"
 
+#include "platform/WorkerThread.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,8 +10,12 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +86,48 @@ QString MakePrivateFolder(const QString& folder)
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
         return QString::fromLocal8Bit(std::strerror(errno));
     return FolderFault(folder);
+}
+
+// A window's name is held by the program that holds the lock on the file
+// "<class name>.lock" beside the window's socket, for as long as that
+// program lives, stopped or not; the system releases the lock of a
+// program that ends in any way. So two programs that start at once cannot
+// both take the name, and a socket without a holder is a dead program's.
+QString LockPath(const QString& socketPath) { return socketPath + QStringLiteral(".lock"); }
+
+// The lock on the name, held through the returned descriptor; -1 when
+// another program holds it or the lock file cannot be opened.
+int TakeNameLock(const QString& socketPath)
+{
+    const int fd = ::open(QFile::encodeName(LockPath(socketPath)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Removes the socket of a program that died, unless a program holds the
+// name (one that has just taken it and is about to listen).
+void RemoveStaleSocket(const QString& socketPath)
+{
+    const int lock = TakeNameLock(socketPath);
+    if (lock < 0)
+        return;
+    QLocalServer::removeServer(socketPath);
+    ::close(lock);
+}
+
+// Whether the client of a connection has closed its end: it gave up waiting
+// for the answer (this program was stopped or busy past its deadline).
+bool PeerHasHungUp(const QLocalSocket* socket)
+{
+    if (socket->state() != QLocalSocket::ConnectedState || socket->socketDescriptor() < 0)
+        return true;
+    pollfd p{int(socket->socketDescriptor()), POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 // Tells once per program run why the windows cannot be registered.
@@ -156,27 +204,30 @@ public:
     }
     ~TWindowListener() override
     {
+        // The socket goes before the name is given up.
         FServer.close();
-        Registered().remove(FClassName);
+        if (FNameLock >= 0)
+            ::close(FNameLock);
+        if (FListening)
+            Registered().remove(FClassName);
     }
 
+    // False when a live program holds the name (FindWindowA finds its window)
+    // or the socket cannot be made.
     bool Listen()
     {
         const QString folder = WindowSocketFolder();
         if (folder.isEmpty())
             return false;
         const QString path = folder + u'/' + FClassName;
-        if (FServer.listen(path))
-            return true;
-        if (FServer.serverError() != QAbstractSocket::AddressInUseError)
+        FNameLock = TakeNameLock(path);
+        if (FNameLock < 0)
             return false;
-        // The name is taken: by a live window, or by a program that died.
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(kConnectTimeoutMs))
-            return false;
+        // What is left there is the socket of a program that died. Qt's
+        // server would replace it anyway; only the holder of the name may.
         QLocalServer::removeServer(path);
-        return FServer.listen(path);
+        FListening = FServer.listen(path);
+        return FListening;
     }
 
     static QHash<QString, QPointer<QWidget>>& Registered()
@@ -210,20 +261,30 @@ private:
         case TLine::TooLong: socket->abort(); return;
         case TLine::Complete: break;
         }
+        // A request whose sender has stopped waiting is not carried out:
+        // the sender counted it as unanswered and will ask again if need be.
+        if (PeerHasHungUp(socket)) {
+            socket->abort();
+            return;
+        }
         const QByteArray reply = Handle(FWindow, request.trimmed()) + '\n';
         socket->write(reply);
         socket->flush();
-        socket->waitForBytesWritten(kRequestTimeoutMs);
+        // What did not fit goes out in the background; then the socket closes.
         socket->disconnectFromServer();
     }
 
     QLocalServer FServer;
     QPointer<QWidget> FWindow;
     QString FClassName;
+    int FNameLock = -1;
+    bool FListening = false;
 };
 
 HWND HandleFor(const QString& className)
 {
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
     static QHash<QString, std::shared_ptr<TWindowHandle>> handles;
     auto& handle = handles[className];
     if (!handle)
@@ -231,22 +292,9 @@ HWND HandleFor(const QString& className)
     return handle.get();
 }
 
-// Sends one request to the window's program and waits for the answer; a
-// null result when the window is not there (any more).
-std::optional<QByteArray> Request(HWND window, const QByteArray& request)
+// The exchange with the program that serves the socket; any thread.
+std::optional<QByteArray> Exchange(const QString& path, const QByteArray& request)
 {
-    if (!window)
-        return std::nullopt;
-    // A window of this very process is served at once, as a window
-    // procedure would be.
-    const auto& own = TWindowListener::Registered();
-    if (auto it = own.constFind(window->className); it != own.constEnd() && *it)
-        return Handle(*it, request);
-
-    const QString folder = WindowSocketFolder();
-    if (folder.isEmpty())
-        return std::nullopt;
-    const QString path = folder + u'/' + window->className;
     // One deadline for the whole exchange: a program that accepted the
     // connection and then stopped (a stopped process) holds nobody up.
     const QDeadlineTimer deadline(kRequestTimeoutMs);
@@ -255,7 +303,7 @@ std::optional<QByteArray> Request(HWND window, const QByteArray& request)
     socket.connectToServer(path);
     if (!socket.waitForConnected(qMin(kConnectTimeoutMs, remaining()))) {
         if (socket.error() == QLocalSocket::ConnectionRefusedError)
-            QLocalServer::removeServer(path); // a program that died left it
+            RemoveStaleSocket(path);
         return std::nullopt;
     }
     // A socket that another user serves is no window of this user.
@@ -282,6 +330,32 @@ std::optional<QByteArray> Request(HWND window, const QByteArray& request)
             return std::nullopt;
         socket.waitForReadyRead(remaining());
     }
+}
+
+// Sends one request to the window's program and waits for the answer; a
+// null result when the window is not there (any more) or gave no answer
+// within the time limit.
+std::optional<QByteArray> Request(HWND window, const QByteArray& request)
+{
+    if (!window)
+        return std::nullopt;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        // A window of this very process is served at once, as a window
+        // procedure would be.
+        const auto& own = TWindowListener::Registered();
+        if (auto it = own.constFind(window->className); it != own.constEnd() && *it)
+            return Handle(*it, request);
+    }
+    const QString folder = WindowSocketFolder();
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QString path = folder + u'/' + window->className;
+    // The GUI thread keeps painting and serving while a program that is
+    // stopped or hangs lets the request wait for its deadline.
+    std::optional<QByteArray> reply;
+    RunOnWorkerThread([&] { reply = Exchange(path, request); });
+    return reply;
 }
 
 } // namespace

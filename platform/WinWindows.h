@@ -6,7 +6,9 @@
 // a local socket of that name in the user's runtime folder, which only that
 // user can open. Finding a window is a successful connection; activating it
 // and the system commands are requests on it, answered once the window's
-// GUI thread has handled them.
+// GUI thread has handled them. A program that is stopped or hangs gets a
+// time limit for each request; the sender's GUI thread keeps painting and
+// serving meanwhile, and a request whose sender has given up is dropped.
 #include "platform/WinTypes.h"
 
 #include <QByteArray>
@@ -23,7 +25,8 @@ enum : UINT { WM_SYSCOMMAND = 0x0112 };
 enum : WPARAM { SC_MINIMIZE = 0xF020, SC_CLOSE = 0xF060, SC_RESTORE = 0xF120 };
 
 // Makes the window findable under the class name for as long as it lives.
-// False when another live window of this user already holds the name.
+// False when another live program of this user already holds the name
+// (also one that is stopped); the name of a program that died is taken over.
 bool RegisterWindowClass(QWidget* window, const QString& className);
 
 // The top-level window of that class (the title is not compared when null);
@@ -31,7 +34,8 @@ bool RegisterWindowClass(QWidget* window, const QString& className);
 HWND FindWindowA(const char* className, const char* windowName);
 BOOL SetForegroundWindow(HWND window);
 // Handles WM_SYSCOMMAND with SC_CLOSE, SC_MINIMIZE and SC_RESTORE; returns
-// once the window has handled the command. Other messages return 0.
+// once the window has handled the command, or after the time limit without
+// it having been carried out. Other messages return 0.
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Copies the window's title (at most maxCount - 1 characters and a zero);
 // the number of characters copied.

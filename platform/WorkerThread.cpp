@@ -1,11 +1,83 @@
 #include "platform/WorkerThread.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
+#include <QWidget>
 
 #include <exception>
 #include <memory>
+
+namespace {
+
+// The widgets of the innermost TInputDuringWork; GUI thread only.
+QList<QPointer<QWidget>>& LiveWidgets()
+{
+    static QList<QPointer<QWidget>> widgets;
+    return widgets;
+}
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Drops the user's input to every widget but the live ones. The windows
+// themselves pass it on, so that it reaches the widget it is meant for.
+class TInputFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !IsUserInput(event->type()))
+            return false;
+        for (const QPointer<QWidget>& live : LiveWidgets())
+            if (live && (live == widget || live->isAncestorOf(widget)))
+                return false;
+        return true;
+    }
+};
+
+} // namespace
+
+TInputDuringWork::TInputDuringWork(const QList<QWidget*>& live) : FLive(live)
+{
+    for (QWidget* widget : live)
+        LiveWidgets().append(widget);
+}
+
+TInputDuringWork::~TInputDuringWork()
+{
+    for (QWidget* widget : FLive)
+        for (qsizetype i = LiveWidgets().size() - 1; i >= 0; --i)
+            if (LiveWidgets().at(i) == widget) {
+                LiveWidgets().removeAt(i);
+                break;
+            }
+    LiveWidgets().removeAll(QPointer<QWidget>());
+}
 
 void RunOnWorkerThread(const std::function<void()>& work)
 {
@@ -27,7 +99,14 @@ void RunOnWorkerThread(const std::function<void()>& work)
     // Queued: the loop ends once it runs, even when the work was quicker.
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     thread->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (LiveWidgets().isEmpty()) {
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        TInputFilter filter;
+        app->installEventFilter(&filter);
+        loop.exec();
+        app->removeEventFilter(&filter);
+    }
     // The loop also ends when the application quits (another program sent
     // the close command meanwhile); the work is bounded, so wait for it.
     thread->wait();

@@ -1,6 +1,10 @@
 #pragma once
 // Work that may take long (a network request) run away from the GUI thread.
+#include <QList>
+
 #include <functional>
+
+class QWidget;
 
 // Runs work on a worker thread and returns when it has finished; what work
 // throws is thrown here. Meanwhile the calling GUI thread keeps painting and
@@ -9,3 +13,19 @@
 // they would while the thread were busy itself. Called off the GUI thread or
 // without an application object, work simply runs in the caller's thread.
 void RunOnWorkerThread(const std::function<void()>& work);
+
+// While it lives, the waits of RunOnWorkerThread on the GUI thread let the
+// given widgets (and what they hold) take the user's clicks and keys, so
+// that a close button acts at once; the user's input to any other widget
+// is dropped instead of being held back. The work must then end soon when
+// the window closes.
+class TInputDuringWork {
+public:
+    explicit TInputDuringWork(const QList<QWidget*>& live);
+    ~TInputDuringWork();
+    TInputDuringWork(const TInputDuringWork&) = delete;
+    TInputDuringWork& operator=(const TInputDuringWork&) = delete;
+
+private:
+    QList<QWidget*> FLive;
+};

@@ -169,6 +169,7 @@ bool TNrbClient::QueryBankRegistry(TSortCodeInfo& L)
     client.SetReadTimeout(FReadTimeout);
     client.SetConnectTimeout(ConnectTimeout);
     client.SetMaxBodySize(MaxAnswerSize);
+    client.SetCancelFlag(&FCancelled);
     client.SetUserAgent(MyApp()->ProductName() + u' ' + MyApp()->FileVersion());
     QByteArray body;
     try {

@@ -6,6 +6,7 @@
 #include "platform/HttpClient.h"
 #include "platform/SysUtils.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Nrb {
@@ -64,8 +65,14 @@ public:
     virtual bool VerifyNrb(const UnicodeString& Number, TSortCodeInfo* Lookup);
     virtual void VerifyNrbInfo(TNrbInfo& Info);
 
+    // Ends the registry request under way, or the next one, soon and with
+    // an error (the window closes meanwhile); from any thread.
+    void Cancel() { FCancelled = true; }
+    bool Cancelled() const { return FCancelled; }
+
 private:
     int FReadTimeout;
+    std::atomic<bool> FCancelled{false};
 };
 
 // The body of a 200 answer of the registry walked for L.SortCode: false when

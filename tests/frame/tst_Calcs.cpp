@@ -5,8 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <signal.h>
+
+#include <memory>
 
 namespace {
 
@@ -31,6 +39,66 @@ HWND WaitForWindow(const char* className)
     return nullptr;
 }
 
+// A running calculator that the test stops and resumes; killed at the end.
+struct TCalculator {
+    QProcess Process;
+    ~TCalculator()
+    {
+        if (Process.state() != QProcess::NotRunning) {
+            ::kill(pid_t(Process.processId()), SIGCONT);
+            Process.kill();
+            Process.waitForFinished(5000);
+        }
+    }
+    void Signal(int signal) const { ::kill(pid_t(Process.processId()), signal); }
+};
+
+// Stands in for calculators' windows: takes every request and answers the
+// close commands only once every window has received one, which only a
+// sender that asks them side by side lives to see.
+class TWindowsAnsweringTogether {
+public:
+    explicit TWindowsAnsweringTogether(const QStringList& classNames)
+    {
+        for (const QString& name : classNames) {
+            auto server = std::make_unique<QLocalServer>();
+            const QString path = WindowSocketFolder() + u'/' + name;
+            QLocalServer::removeServer(path);
+            if (!server->listen(path))
+                continue;
+            QObject::connect(server.get(), &QLocalServer::newConnection, [this, s = server.get()] {
+                while (QLocalSocket* socket = s->nextPendingConnection())
+                    QObject::connect(socket, &QLocalSocket::readyRead, [this, socket] { Received(socket); });
+            });
+            FServers.push_back(std::move(server));
+        }
+    }
+    bool Listening(qsizetype count) const { return qsizetype(FServers.size()) == count; }
+    int Answered() const { return FAnswered; }
+
+private:
+    void Received(QLocalSocket* socket)
+    {
+        if (!socket->canReadLine() || socket->readLine().trimmed() != "close")
+            return;
+        FWaiting.append(socket);
+        if (FWaiting.size() < qsizetype(FServers.size()))
+            return;
+        for (QLocalSocket* waiting : FWaiting) {
+            if (waiting->state() == QLocalSocket::ConnectedState) {
+                waiting->write("1\n");
+                waiting->flush();
+                ++FAnswered;
+            }
+        }
+        FWaiting.clear();
+    }
+
+    std::vector<std::unique_ptr<QLocalServer>> FServers;
+    QList<QLocalSocket*> FWaiting;
+    int FAnswered = 0;
+};
+
 } // namespace
 
 class TestCalcs : public QObject {
@@ -53,6 +121,17 @@ class TestCalcs : public QObject {
         if (!process.waitForFinished(60000) || process.exitCode() != 0)
             return QStringLiteral("failed");
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    // The probe's "run" of a number: what it printed and the message boxes
+    // it showed.
+    std::pair<QString, QString> RunWithBoxes(int type)
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("boxes.txt"));
+        const QString printed = Probe({QStringLiteral("run"), QString::number(type)}, log);
+        QFile file(log);
+        return {printed, file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString()};
     }
 
 private Q_SLOTS:
@@ -127,15 +206,95 @@ private Q_SLOTS:
         }
     }
 
+    // The name of a live calculator cannot be taken by another program, also
+    // while that calculator is stopped; the name of one that died can.
+    void nameOfLiveWindowIsKept()
+    {
+        TCalculator calc;
+        calc.Process.start(FPrograms + QStringLiteral("/intlverify"), {});
+        QVERIFY(WaitForWindow("TKRX300VAL26_IB"));
+        for (int signal : {SIGCONT, SIGSTOP}) {
+            calc.Signal(signal);
+            QWidget second;
+            QVERIFY(!RegisterWindowClass(&second, QStringLiteral("TKRX300VAL26_IB")));
+        }
+        calc.Signal(SIGCONT);
+        QCOMPARE(Probe({QStringLiteral("activate"), QStringLiteral("15")}), QStringLiteral("1"));
+
+        calc.Process.kill();
+        QVERIFY(calc.Process.waitForFinished(5000));
+        QWidget successor;
+        QVERIFY(RegisterWindowClass(&successor, QStringLiteral("TKRX300VAL26_IB")));
+        QVERIFY(FindWindowA("TKRX300VAL26_IB", nullptr));
+    }
+
+    // Programs that register one name at the same moment: one gets it.
+    void twoCopiesStartingAtOnce()
+    {
+        constexpr int kCopies = 4;
+        QProcess copies[kCopies];
+        for (QProcess& copy : copies)
+            copy.start(FPrograms + QStringLiteral("/launcher"), {QStringLiteral("register"), QStringLiteral("TPZRACE")});
+        int holders = 0;
+        for (QProcess& copy : copies) {
+            QVERIFY(copy.waitForReadyRead(30000));
+            holders += copy.readLine().trimmed() == "1";
+        }
+        for (QProcess& copy : copies) {
+            copy.closeWriteChannel();
+            QVERIFY(copy.waitForFinished(20000));
+        }
+        QCOMPARE(holders, 1);
+    }
+
+    // A stopped calculator: a click says in Polish that it does not answer
+    // and starts no second copy; the caller's GUI thread keeps running
+    // meanwhile; a close command that found no answer is not carried out
+    // once the calculator runs again.
+    void stoppedCalculator()
+    {
+        const QString program = FPrograms + QStringLiteral("/lengthconv");
+        TCalculator calc;
+        calc.Process.start(program, {});
+        QVERIFY(WaitForWindow("TKRX300VAL26_DU"));
+        calc.Signal(SIGSTOP);
+
+        const auto [printed, boxes] = RunWithBoxes(22);
+        QCOMPARE(printed, QStringLiteral("0"));
+        QCOMPARE(boxes, QStringLiteral("\terror\tProgram ") + program + QStringLiteral(" jest uruchomiony, ale nie odpowiada.\n"));
+        QCOMPARE(CountProcesses(program), 1);
+
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(100);
+        ShutDownAllCalcs();
+        timer.stop();
+        QVERIFY(ticks > 0);
+
+        calc.Signal(SIGCONT);
+        QTest::qWait(2000);
+        QCOMPARE(calc.Process.state(), QProcess::Running);
+        QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
+        QVERIFY(calc.Process.waitForFinished(20000));
+        QCOMPARE(calc.Process.exitCode(), 0);
+    }
+
+    void shutDownAllAsksSideBySide()
+    {
+        const QStringList names{QStringLiteral("TKRX300VAL26_NR"), QStringLiteral("TKRX300VAL26_IB"),
+                                QStringLiteral("TKRX300VAL26_MU")};
+        TWindowsAnsweringTogether windows(names);
+        QVERIFY(windows.Listening(names.size()));
+        ShutDownAllCalcs();
+        QCOMPARE(windows.Answered(), 3);
+    }
+
     void runOfMissingProgramShowsItsPath()
     {
-        QTemporaryDir dir;
-        const QString log = dir.filePath(QStringLiteral("boxes.txt"));
-        QCOMPARE(Probe({QStringLiteral("run"), QStringLiteral("20")}, log), QStringLiteral("0"));
-        QFile file(log);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()),
-                 QStringLiteral("\terror\tNie można uruchomić ") + FPrograms + QStringLiteral("/wagelabour.\n"));
+        const auto [printed, boxes] = RunWithBoxes(20);
+        QCOMPARE(printed, QStringLiteral("0"));
+        QCOMPARE(boxes, QStringLiteral("\terror\tNie można uruchomić ") + FPrograms + QStringLiteral("/wagelabour.\n"));
     }
 };
 

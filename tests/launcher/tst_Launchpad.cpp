@@ -394,8 +394,7 @@ private Q_SLOTS:
         QVERIFY(KRX300VAL26->isVisible());
     }
 
-    // The real launchpad closes every calculator it finds running, one
-    // after the other, and ends.
+    // The real launchpad closes every calculator it finds running and ends.
     void closingLaunchpadClosesCalculators()
     {
         if (InSuite())
@@ -417,7 +416,9 @@ private Q_SLOTS:
         QCOMPARE(launchpad.exitStatus(), QProcess::NormalExit);
         QCOMPARE(launchpad.exitCode(), 0);
         for (QProcess* process : calculators) {
-            QVERIFY(process->waitForFinished(20000));
+            // Asked side by side, a calculator may have ended already.
+            QVERIFY(process->state() == QProcess::NotRunning || process->waitForFinished(20000));
+            QCOMPARE(process->exitStatus(), QProcess::NormalExit);
             QCOMPARE(process->exitCode(), 0);
         }
     }

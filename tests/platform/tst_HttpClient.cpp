@@ -9,7 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace TestSupport;
 
@@ -68,6 +71,15 @@ class TestHttpClient : public QObject {
                          {{QStringLiteral("X-Padding"), QString(70000, u'h')}});
         server.SetAnswer(QStringLiteral("/short"), 200, "tylko tyle", "OK",
                          {{QStringLiteral("Content-Length"), QStringLiteral("100")}});
+    }
+
+    // A server that accepts the connection and never sends a byte.
+    bool StartSilent(TLocalServer& silent, bool tls)
+    {
+        silent.SetMode(TLocalServer::TMode::Silent);
+        if (tls)
+            silent.SetTls(FCa->IssueServerCert(QStringLiteral("silent")));
+        return silent.Start();
     }
 
 private Q_SLOTS:
@@ -244,10 +256,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, tls);
         TLocalServer silent;
-        silent.SetMode(TLocalServer::TMode::Silent);
-        if (tls)
-            silent.SetTls(FCa->IssueServerCert(QStringLiteral("silent")));
-        QVERIFY2(silent.Start(), qPrintable(silent.Error()));
+        QVERIFY2(StartSilent(silent, tls), qPrintable(silent.Error()));
         THttpClient client;
         QCOMPARE(client.ReadTimeout(), 30000);
         client.SetReadTimeout(1000);
@@ -262,10 +271,12 @@ private Q_SLOTS:
     // dripping bytes, each in time for the read time-out.
     void limits_data()
     {
-        QTest::addColumn<int>("mode");  // 0 drip, 1 connection never accepted
+        QTest::addColumn<int>("mode");  // 0 drip, 1 connection never accepted, 2 TLS never answered
         QTest::addColumn<int>("deadline");
         QTest::addColumn<QString>("messagePart");
-        QTest::newRow("connection never accepted") << 1 << 0 << "połączyć z serwerem w ciągu 1500 ms";
+        QTest::newRow("connection never accepted") << 1 << 0 << "Nie udało się połączyć z serwerem w ciągu 1500 ms.";
+        QTest::newRow("TLS handshake never answered")
+            << 2 << 0 << "Nie udało się nawiązać bezpiecznego połączenia (TLS) z serwerem 127.0.0.1 w ciągu 1500 ms.";
         QTest::newRow("drip past the deadline") << 0 << 2500 << "odpowiedzi w ciągu 2500 ms";
         QTest::newRow("drip past the read time-out plus the margin") << 0 << 0 << "odpowiedzi w ciągu 6000 ms";
     }
@@ -277,6 +288,9 @@ private Q_SLOTS:
         TLocalServer server;
         if (mode == 1) {
             server.SetMode(TLocalServer::TMode::Unaccepting);
+        } else if (mode == 2) {
+            server.SetMode(TLocalServer::TMode::Silent);
+            server.SetTls(FCa->IssueServerCert(QStringLiteral("silent")));
         } else {
             server.SetTls(FCa->IssueServerCert(QStringLiteral("drip")));
             server.SetAnswer(QStringLiteral("/drip"), 200, QByteArray(60, 'k'), "OK");
@@ -284,7 +298,8 @@ private Q_SLOTS:
         }
         QVERIFY2(server.Start(), qPrintable(server.Error()));
         THttpClient client;
-        client.SetReadTimeout(1000);
+        // A silent handshake would otherwise meet the read time-out first.
+        client.SetReadTimeout(mode == 2 ? 5000 : 1000);
         client.SetConnectTimeout(1500);
         client.SetDeadline(deadline);
         bool raised = false;
@@ -292,6 +307,28 @@ private Q_SLOTS:
         QVERIFY(raised);
         QVERIFY2(message.contains(messagePart), qPrintable(message));
         QCOMPARE(client.ResponseCode(), 0);
+    }
+
+    // A request cancelled from another thread ends at once with a message of
+    // its own, also during the TLS handshake and before any limit.
+    void cancelled_data() { readTimeout_data(); }
+    void cancelled()
+    {
+        QFETCH(bool, tls);
+        TLocalServer silent;
+        QVERIFY2(StartSilent(silent, tls), qPrintable(silent.Error()));
+        THttpClient client;
+        std::atomic<bool> cancel{false};
+        client.SetCancelFlag(&cancel);
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            cancel = true;
+        });
+        bool raised = false;
+        const QString message = FailedGet(client, silent.Url(QStringLiteral("/ok")), &raised);
+        canceller.join();
+        QVERIFY(raised);
+        QCOMPARE(message, QStringLiteral("Przerwano połączenie z serwerem."));
     }
 
     void defaultLimits()

@@ -8,6 +8,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <elf.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 const QStringList kLibraries{QStringLiteral("libcharmap.so"), QStringLiteral("libpagecomposer.so"),
@@ -19,6 +25,27 @@ QString Message(const QString& library)
     return QStringLiteral("Nie można załadować biblioteki ") + library +
            QStringLiteral(" lub jej wersja jest nieprawidłowa. Program nie może kontynuować pracy. Ponowna "
                           "instalacja programu może rozwiązać problem.");
+}
+
+// The end of the part of a library's file that the system maps: the end of
+// its last loaded segment; 0 when the file is no ELF object.
+qint64 LoadedEnd(const QByteArray& image)
+{
+    ElfW(Ehdr) header{};
+    if (image.size() < qsizetype(sizeof header) || !image.startsWith(ELFMAG))
+        return 0;
+    std::memcpy(&header, image.constData(), sizeof header);
+    qint64 end = 0;
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) segment{};
+        const qint64 at = qint64(header.e_phoff + i * sizeof segment);
+        if (at + qint64(sizeof segment) > image.size())
+            return 0;
+        std::memcpy(&segment, image.constData() + at, sizeof segment);
+        if (segment.p_type == PT_LOAD)
+            end = std::max(end, qint64(segment.p_offset + segment.p_filesz));
+    }
+    return end;
 }
 
 struct TRun {
@@ -148,6 +175,40 @@ private Q_SLOTS:
         QVERIFY(!run.windowShown);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.boxes, QStringList{caption + QStringLiteral("\terror\t") + Message(QStringLiteral("libcharmap.so"))});
+    }
+
+    // A library cut short inside its mapped part, as a damaged installation
+    // leaves it: that library's message and exit code 0, not a crash.
+    void truncatedLibrary_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<int>("percent");  // of the mapped part that is left
+        for (const QString& library : kLibraries)
+            for (int percent : {30, 90})
+                QTest::addRow("%s %d%%", qPrintable(library), percent) << library << percent;
+    }
+    void truncatedLibrary()
+    {
+        QFETCH(QString, library);
+        QFETCH(int, percent);
+        QFile whole(TestSupport::SuiteDir() + QStringLiteral("/Shared/") + library);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray image = whole.readAll();
+        const qint64 loaded = LoadedEnd(image);
+        QVERIFY(loaded > 0);
+        QTemporaryDir dir;
+        const QString cut = dir.filePath(library);
+        QFile file(cut);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(image.left(qsizetype(loaded * percent / 100))) >= 0);
+        file.close();
+
+        Layout(QStringLiteral("acctverify"), kLibraries, {}, {{library, cut}});
+        const TRun run = Start(QStringLiteral("acctverify"), "TKRX300VAL26_NR");
+        QVERIFY(!run.windowShown);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.boxes, QStringList{QStringLiteral("Weryfikator numeru rachunku bankowego (NRB)\terror\t") +
+                                        Message(library)});
     }
 
     void pixkitLackingAnEntry()

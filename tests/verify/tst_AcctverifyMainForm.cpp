@@ -42,6 +42,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <thread>
 
 using namespace TestSupport;
 
@@ -450,10 +451,15 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const quint16 port = UnusedPort();
         QVERIFY(port != 0);
+        // A CA of its own that did not sign the registry's certificate: a
+        // small file read at once, where the system's store would take its
+        // time on a busy machine.
+        TTestCa stranger(QStringLiteral("Stranger CA"));
+        QVERIFY2(stranger.IsValid(), qPrintable(stranger.Error()));
         if (refused)
             qputenv("PZ_REGISTRY_HOST", QStringLiteral("127.0.0.1:%1").arg(port).toUtf8());
         else
-            qunsetenv("PZ_CA_FILE");  // the test CA is unknown to the system's store
+            qputenv("PZ_CA_FILE", stranger.CertFile().toLocal8Bit());
         const auto restoreCa = qScopeGuard([this] { qputenv("PZ_CA_FILE", FCa->CertFile().toLocal8Bit()); });
         Type(QStringLiteral("75 1234 5676 0000 1234 5678 9012"));
 
@@ -735,6 +741,55 @@ private Q_SLOTS:
         info.Lookup.Owner = owner;
         info.Lookup.Unit = unit;
         QCOMPARE(ReportOf(info), lines);
+    }
+
+    // A close while the registry has not even finished the TLS handshake:
+    // the request ends with the window, nothing more is shown, and the
+    // user's input to the other controls meanwhile is dropped.
+    void closeDuringLookUp_data()
+    {
+        QTest::addColumn<int>("how");  // 0 the close button, 1 the close box, 2 another program's close command
+        QTest::newRow("close button") << 0;
+        QTest::newRow("window's close box") << 1;
+        QTest::newRow("close command of another program") << 2;
+    }
+    void closeDuringLookUp()
+    {
+        QFETCH(int, how);
+        TLocalServer registry;
+        registry.SetMode(TLocalServer::TMode::Silent);
+        registry.SetTls(FCa->IssueServerCert(QStringLiteral("silent")));
+        QVERIFY2(registry.Start(), qPrintable(registry.Error()));
+        qputenv("PZ_REGISTRY_HOST", registry.HostPort().toUtf8());
+        QVERIFY(RegisterWindowClass(W, QStringLiteral("TKRX300VAL26_NR")) ||
+                FindWindowA("TKRX300VAL26_NR", nullptr));
+        const QString typed = QStringLiteral("75 1234 5676 0000 1234 5678 9012");
+        Type(typed);
+
+        std::thread launcher;
+        QTimer::singleShot(500, W, [&] {
+            QTest::keyClicks(W->EAccountNumber, QStringLiteral("9"));
+            if (how == 0)
+                QTest::mouseClick(W->BClose, Qt::LeftButton);
+            else if (how == 1)
+                W->close();
+            else
+                launcher = std::thread([] {
+                    SendMessageW(FindWindowA("TKRX300VAL26_NR", nullptr), WM_SYSCOMMAND, SC_CLOSE, 0);
+                });
+        });
+        const auto previous = MessageBoxSeam::SetUnexpectedHandler([](const MessageBoxSeam::Shown&) { return IDOK; });
+        QTest::mouseClick(W->BVerify, Qt::LeftButton);
+        MessageBoxSeam::SetUnexpectedHandler(previous);
+        if (launcher.joinable())
+            launcher.join();
+
+        QVERIFY(!W->isVisible());
+        QCOMPARE(MessageBoxSeam::TakeShown().size(), 0);
+        QCOMPARE(Shown().Valid, QString());
+        QCOMPARE(Shown().Number, typed);
+        W->show();
+        QVERIFY(QTest::qWaitForWindowExposed(W));
     }
 
     void closeButtonClosesWindow()

@@ -9,6 +9,7 @@
 #include "frame/Waitcursor.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
+#include "platform/WorkerThread.h"
 #include "print/PrintResultsFrm.h"
 #include "acctverify/ui_MainForm.h"
 #include "verify/Nrb.h"
@@ -82,6 +83,13 @@ TKRX300VAL26_NR::TKRX300VAL26_NR(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
     ConnectHandler(BVerify, &QPushButton::clicked, this, &TKRX300VAL26_NR::BVerifyClick);
     ConnectHandler(BHelp, &QPushButton::clicked, this, &TKRX300VAL26_NR::BHelpClick);
     ConnectHandler(BClose, &QPushButton::clicked, this, &TKRX300VAL26_NR::BCloseClick);
+    // A close during the look-up (the close button, the window's close box,
+    // another program's close command) ends the request with it, so that
+    // the program ends at once rather than when the registry gives up.
+    connect(this, &TBaseForm::OnClose, this, [this] {
+        if (FClient)
+            FClient->Cancel();
+    });
 }
 
 TKRX300VAL26_NR::~TKRX300VAL26_NR() { delete FUi; }
@@ -126,8 +134,14 @@ void TKRX300VAL26_NR::BVerifyClick()
     auto client = std::make_unique<Nrb::TNrbClient>();
     {
         TWaitCursor waitCursor;
+        const TInputDuringWork closeStillActs({BClose});
+        FClient = client.get();
         client->VerifyNrbInfo(*info);
+        FClient = nullptr;
     }
+    // The window was closed meanwhile: nothing more is shown.
+    if (client->Cancelled())
+        return;
 
     ClearResult();
     if (info->Valid) {

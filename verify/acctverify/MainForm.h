@@ -14,6 +14,9 @@ class QPushButton;
 class TEdit;
 class TGoOnlineFrame;
 class TPrintResultsFrame;
+namespace Nrb {
+class TNrbClient;
+}
 
 class TKRX300VAL26_NR : public TBaseForm {
     Q_OBJECT
@@ -53,6 +56,8 @@ public:
 
 private:
     Ui::TKRX300VAL26_NR* FUi;
+    // The client of the verification under way, which a close cancels.
+    Nrb::TNrbClient* FClient = nullptr;
 };
 
 extern TKRX300VAL26_NR* KRX300VAL26_NR;
