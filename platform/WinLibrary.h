@@ -1,10 +1,7 @@
 #pragma once
 // Loading shared libraries at run time (LoadLibrary family over dlopen).
+#include "platform/ElfObject.h"
 #include "platform/WinTypes.h"
-
-#include <QtGlobal>
-
-#include <functional>
 
 using HMODULE = void*;
 using FARPROC = void (*)();
@@ -17,15 +14,6 @@ HMODULE LoadLibraryA(const char* fileName);
 // The address of an exported entry; null when the library lacks it.
 FARPROC GetProcAddress(HMODULE module, const char* procName);
 BOOL FreeLibrary(HMODULE module);
-
-// Reads length bytes at offset into buffer; false when fewer are there.
-using TReadAt = std::function<bool(qint64 offset, void* buffer, qint64 length)>;
-// Whether a file of fileSize bytes, read through readAt, is an ELF shared
-// object of this machine whose header, program headers and segments all
-// lie inside the file. The system's loader maps the segments without that
-// check, and touching a mapped page beyond the end of a file cut short
-// kills the process with SIGBUS.
-bool ElfObjectIsWhole(qint64 fileSize, const TReadAt& readAt);
 
 // Resolves an entry into a typed function pointer (null when missing).
 template <class F>

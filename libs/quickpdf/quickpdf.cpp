@@ -8,6 +8,7 @@
 // written once to standard error.
 #include "libs/quickpdf/instancetable.h"
 #include "libs/quickpdf/quickpdfengine.h"
+#include "platform/ElfObject.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -74,6 +75,11 @@ void ReportEngineFailure(const std::string& file, const char* reason)
 void LoadEngine()
 {
     const std::string file = EngineFile();
+    // A file cut short would be mapped as it is and fault at its first use.
+    if (!FileIsWholeElfObject(QString::fromStdString(file))) {
+        ReportEngineFailure(file, "plik jest uszkodzony lub go brak");
+        return;
+    }
     void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         ReportEngineFailure(file, ::dlerror());

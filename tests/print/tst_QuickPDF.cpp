@@ -317,6 +317,7 @@ private Q_SLOTS:
         QTest::newRow("the engine") << EngineFile();
         QTest::newRow("missing") << QString();
         QTest::newRow("not a library") << QStringLiteral("text");
+        QTest::newRow("cut short") << QStringLiteral("cut");
         QTest::newRow("a library without the table")
             << SharedLibraryChecks::SharedDir() + QStringLiteral("libshapemath.so");
     }
@@ -331,6 +332,11 @@ private Q_SLOTS:
             QFile text(engineCopy);
             QVERIFY(text.open(QIODevice::WriteOnly));
             text.write("to nie jest biblioteka\n");
+        } else if (engine == QStringLiteral("cut")) {
+            // Cut inside the part the system would map.
+            QVERIFY(QFile::copy(EngineFile(), engineCopy));
+            QFile cut(engineCopy);
+            QVERIFY(cut.resize(cut.size() / 2));
         } else if (!engine.isEmpty()) {
             QVERIFY(QFile::copy(engine, engineCopy));
         }
