@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace Pentarataxcalc {
@@ -154,9 +156,8 @@ bool CInterestRatesArray::LoadFromFile(const AnsiString& AFileName)
 bool CInterestRatesArray::SaveToFile(const AnsiString& AFileName)
 {
     try {
-        QFile file(QString::fromUtf8(AFileName));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
+        // The whole text first, so that a record that cannot be written
+        // leaves an existing file as it was.
         QString text;
         for (int i = 0; i < Count(); ++i) {
             const CInterestRate& rate = *FItems[std::size_t(i)];
@@ -181,7 +182,13 @@ bool CInterestRatesArray::SaveToFile(const AnsiString& AFileName)
             bytes += char(c.unicode() & 0xFF);
             bytes += char(c.unicode() >> 8);
         }
-        return file.write(bytes) == bytes.size() && file.flush();
+        QFile file(QString::fromUtf8(AFileName));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            return false;
+        file.close();
+        return file.error() == QFileDevice::NoError;
     } catch (...) {
         return false;
     }
@@ -313,6 +320,39 @@ double RoundToDigits(double x, int32_t n)
     if (std::isfinite(x) && !std::isfinite(s))
         throw EOverflow();
     return std::floor(s) / p;
+}
+
+double RoundDecimalToDigits(double x, int32_t n)
+{
+    if (!std::isfinite(x) || n < 0 || n > 15)
+        return x;
+    // The shortest digits that read back as x, without an exponent: at most
+    // 309 digits before the point and some 330 after it.
+    char text[700];
+    const auto written = std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return x;
+    std::string digits(text, written.ptr);
+    const size_t point = digits.find('.');
+    if (point == std::string::npos || digits.size() - point - 1 <= size_t(n))
+        return x;
+    const bool up = digits[point + 1 + size_t(n)] >= '5';
+    digits.resize(n == 0 ? point : point + 1 + size_t(n));
+    // The carry of rounding up runs from the last digit kept to the left.
+    for (size_t i = digits.size(); up && i-- > 0;) {
+        if (digits[i] == '.')
+            continue;
+        if (digits[i] != '9') {
+            ++digits[i];
+            break;
+        }
+        digits[i] = '0';
+        if (i == 0)
+            digits.insert(digits.begin(), '1');
+    }
+    double rounded = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), rounded);
+    return x < 0 ? -rounded : rounded;
 }
 
 double AbsValue(double x) { return x >= 0 ? x : -x; }

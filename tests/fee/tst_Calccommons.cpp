@@ -350,10 +350,15 @@ private Q_SLOTS:
         QVERIFY(!again.LoadFromFile(path));
         QCOMPARE(again.Count(), 0);
 
-        // An invalid date or a folder that is not there: false.
+        // A full device or a folder that is not there: false.
+        QVERIFY(!table.SaveToFile("/dev/full"));
+        QVERIFY(!CInterestRatesArray().SaveToFile(dir.filePath(QStringLiteral("brak/zapis.txt")).toUtf8()));
+        // An invalid date: false, and the file saved before stays whole.
         table.First().Current()->DateFrom.Assign(2024, 2, 30);
         QVERIFY(!table.SaveToFile(path));
-        QVERIFY(!CInterestRatesArray().SaveToFile(dir.filePath(QStringLiteral("brak/zapis.txt")).toUtf8()));
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), written);
     }
 
     void sortByDate()
@@ -647,6 +652,33 @@ private Q_SLOTS:
         QVERIFY(std::isnan(RoundToDigits(std::nan(""), 2)));
         QVERIFY_THROWS_EXCEPTION(EOverflow, RoundToDigits(1e308, 2));
         QVERIFY(std::isfinite(RoundToDigits(1e306, 2)));
+    }
+
+    // Rounding as the number was typed in decimal.
+    void roundDecimalToDigits_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("1.005") << 1.005 << 2 << 1.01;
+        QTest::newRow("2.675") << 2.675 << 2 << 2.68;
+        QTest::newRow("1.004") << 1.004 << 2 << 1.00;
+        QTest::newRow("1234.565") << 1234.565 << 2 << 1234.57;
+        QTest::newRow("carry into a new digit") << 99.995 << 2 << 100.0;
+        QTest::newRow("negative, away from zero") << -1.005 << 2 << -1.01;
+        QTest::newRow("no decimals") << 2.5 << 0 << 3.0;
+        QTest::newRow("fewer decimals than asked") << 12.5 << 2 << 12.5;
+        QTest::newRow("below half a grosz") << 0.004 << 2 << 0.0;
+        QTest::newRow("huge, no fraction") << 1e307 << 2 << 1e307;
+        QTest::newRow("largest") << std::numeric_limits<double>::max() << 2 << std::numeric_limits<double>::max();
+        QTest::newRow("tiny") << 1e-300 << 2 << 0.0;
+    }
+    void roundDecimalToDigits()
+    {
+        QFETCH(double, x);
+        QFETCH(int, digits);
+        QFETCH(double, expected);
+        QCOMPARE(Exact(RoundDecimalToDigits(x, digits)), Exact(expected));
     }
 
     void absValue()
