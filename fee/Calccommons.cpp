@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -270,6 +271,47 @@ void CInterestRatesArray::CalculateInterest(CInterestData& AData)
         throw EOverflow();
 }
 
+namespace {
+// Wider than any sum of the exact fee below; a GCC and Clang extension.
+__extension__ typedef __int128 TWideInt;
+
+// The fee over the rows worked out exactly, or nothing when the base is not
+// whole grosze or a rate not whole millionths. With the base in grosze b,
+// each row's halved rate as m / (2 × 10^6) (m the table's millionths), a
+// day's rate charged for every day and a year's rate for days / 365 (the
+// fee never divides by 366), the fee is
+// sum(b × m × days × (365 for a day's rate, else 1)) / (2 × 10^8 × 365),
+// rounded half up. The same sum in floating point can end just below a half
+// that is exact in decimal and lose a whole unit.
+std::optional<double> ExactFee(double ABaseAmount, CInterestAmountsArray& ARows)
+{
+    constexpr double Limit = 4e18;
+    if (!(std::fabs(ABaseAmount * 100) < Limit))
+        return std::nullopt;
+    const long long base = std::llround(ABaseAmount * 100);
+    if (std::fabs(ABaseAmount * 100 - double(base)) > 1e-6)
+        return std::nullopt;
+    TWideInt sum = 0;
+    for (int i = 0; i < ARows.Count(); ++i) {
+        const CInterestAmount& row = *CommonIterator<CInterestAmount>(&ARows, i).Current();
+        if (row.Kind != RatePerDay && row.Kind != RatePerYear)
+            continue;
+        const double millionths = row.Rate * 2000000;
+        if (!(std::fabs(millionths) < 1e9) || std::fabs(millionths - std::nearbyint(millionths)) > 1e-6)
+            return std::nullopt;
+        const TWideInt days = DaysInclusive(row.DateFrom, row.DateTo);
+        sum += TWideInt(std::llround(millionths)) * days * (row.Kind == RatePerDay ? 365 : 1);
+    }
+    constexpr TWideInt Divisor = TWideInt(200000000) * 365;
+    // floor((2 b sum + D) / 2 D), the floor toward minus infinity.
+    const TWideInt scaled = 2 * TWideInt(base) * sum + Divisor;
+    TWideInt fee = scaled / (2 * Divisor);
+    if (scaled % (2 * Divisor) < 0)
+        --fee;
+    return double(fee);
+}
+} // namespace
+
 void CalculateProlongationFee(CProlongationFeeData& AData)
 {
     CInterestRatesArray kept;
@@ -291,9 +333,11 @@ void CalculateProlongationFee(CProlongationFeeData& AData)
     data.RatesTable = &kept;
     data.LeapYearDays = 0;
     data.Interest = 0;
-    data.Amounts = AData.Amounts;
+    // The rows are needed for the exact fee whether or not the caller asks.
+    CInterestAmountsArray rows;
+    data.Amounts = AData.Amounts ? AData.Amounts : &rows;
     kept.CalculateInterest(data);
-    AData.Fee = RoundToDigits(data.Interest, 0);
+    AData.Fee = ExactFee(AData.BaseAmount, *data.Amounts).value_or(RoundToDigits(data.Interest, 0));
 }
 
 CInterestRatesArray* RatesArrayOfType(uint32_t AType)

@@ -1,6 +1,5 @@
 #include "travel/Calccommons.h"
 
-#include "fee/Calccommons.h"
 #include "frame/Charmap.h"
 #include "frame/FloatInvariant.h"
 #include "frame/ZidAppCommonsStrUtils.h"

@@ -449,6 +449,11 @@ private Q_SLOTS:
         QTest::newRow("January 1990, the half rounds up")
             << QDate(1990, 1, 1) << QDate(1990, 1, 31) << QDate(1990, 1, 31) << 1000.0 << 356.5 << 357.0
             << QStringLiteral("1990-01-01 1990-01-31 31 0.0115 356.500000");
+        // 73 000 × 7.25 % × 3 / 365 is 43.5 exactly; in floating point the
+        // sum ends just below the half.
+        QTest::newRow("a half exact in decimal rounds up")
+            << QDate(2025, 1, 1) << QDate(2025, 1, 3) << QDate(2025, 1, 3) << 73000.0 << 43.5 << 44.0
+            << QStringLiteral("2025-01-01 2025-01-03 3 0.0725 43.499999");
         QTest::newRow("days before the first rate")
             << QDate(1989, 9, 1) << QDate(1989, 10, 31) << QDate(1989, 10, 31) << 1000.0 << 49.6 << 50.0
             << QStringLiteral("1989-10-01 1989-10-31 31 0.0016 49.600000");
