@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace Pentarataxcalc {
@@ -154,9 +157,8 @@ bool CInterestRatesArray::LoadFromFile(const AnsiString& AFileName)
 bool CInterestRatesArray::SaveToFile(const AnsiString& AFileName)
 {
     try {
-        QFile file(QString::fromUtf8(AFileName));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
+        // The whole text first, so that a record that cannot be written
+        // leaves an existing file as it was.
         QString text;
         for (int i = 0; i < Count(); ++i) {
             const CInterestRate& rate = *FItems[std::size_t(i)];
@@ -181,7 +183,13 @@ bool CInterestRatesArray::SaveToFile(const AnsiString& AFileName)
             bytes += char(c.unicode() & 0xFF);
             bytes += char(c.unicode() >> 8);
         }
-        return file.write(bytes) == bytes.size() && file.flush();
+        QFile file(QString::fromUtf8(AFileName));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            return false;
+        file.close();
+        return file.error() == QFileDevice::NoError;
     } catch (...) {
         return false;
     }
@@ -263,6 +271,47 @@ void CInterestRatesArray::CalculateInterest(CInterestData& AData)
         throw EOverflow();
 }
 
+namespace {
+// Wider than any sum of the exact fee below; a GCC and Clang extension.
+__extension__ typedef __int128 TWideInt;
+
+// The fee over the rows worked out exactly, or nothing when the base is not
+// whole grosze or a rate not whole millionths. With the base in grosze b,
+// each row's halved rate as m / (2 × 10^6) (m the table's millionths), a
+// day's rate charged for every day and a year's rate for days / 365 (the
+// fee never divides by 366), the fee is
+// sum(b × m × days × (365 for a day's rate, else 1)) / (2 × 10^8 × 365),
+// rounded half up. The same sum in floating point can end just below a half
+// that is exact in decimal and lose a whole unit.
+std::optional<double> ExactFee(double ABaseAmount, CInterestAmountsArray& ARows)
+{
+    constexpr double Limit = 4e18;
+    if (!(std::fabs(ABaseAmount * 100) < Limit))
+        return std::nullopt;
+    const long long base = std::llround(ABaseAmount * 100);
+    if (std::fabs(ABaseAmount * 100 - double(base)) > 1e-6)
+        return std::nullopt;
+    TWideInt sum = 0;
+    for (int i = 0; i < ARows.Count(); ++i) {
+        const CInterestAmount& row = *CommonIterator<CInterestAmount>(&ARows, i).Current();
+        if (row.Kind != RatePerDay && row.Kind != RatePerYear)
+            continue;
+        const double millionths = row.Rate * 2000000;
+        if (!(std::fabs(millionths) < 1e9) || std::fabs(millionths - std::nearbyint(millionths)) > 1e-6)
+            return std::nullopt;
+        const TWideInt days = DaysInclusive(row.DateFrom, row.DateTo);
+        sum += TWideInt(std::llround(millionths)) * days * (row.Kind == RatePerDay ? 365 : 1);
+    }
+    constexpr TWideInt Divisor = TWideInt(200000000) * 365;
+    // floor((2 b sum + D) / 2 D), the floor toward minus infinity.
+    const TWideInt scaled = 2 * TWideInt(base) * sum + Divisor;
+    TWideInt fee = scaled / (2 * Divisor);
+    if (scaled % (2 * Divisor) < 0)
+        --fee;
+    return double(fee);
+}
+} // namespace
+
 void CalculateProlongationFee(CProlongationFeeData& AData)
 {
     CInterestRatesArray kept;
@@ -284,9 +333,11 @@ void CalculateProlongationFee(CProlongationFeeData& AData)
     data.RatesTable = &kept;
     data.LeapYearDays = 0;
     data.Interest = 0;
-    data.Amounts = AData.Amounts;
+    // The rows are needed for the exact fee whether or not the caller asks.
+    CInterestAmountsArray rows;
+    data.Amounts = AData.Amounts ? AData.Amounts : &rows;
     kept.CalculateInterest(data);
-    AData.Fee = RoundToDigits(data.Interest, 0);
+    AData.Fee = ExactFee(AData.BaseAmount, *data.Amounts).value_or(RoundToDigits(data.Interest, 0));
 }
 
 CInterestRatesArray* RatesArrayOfType(uint32_t AType)
@@ -313,6 +364,39 @@ double RoundToDigits(double x, int32_t n)
     if (std::isfinite(x) && !std::isfinite(s))
         throw EOverflow();
     return std::floor(s) / p;
+}
+
+double RoundDecimalToDigits(double x, int32_t n)
+{
+    if (!std::isfinite(x) || n < 0 || n > 15)
+        return x;
+    // The shortest digits that read back as x, without an exponent: at most
+    // 309 digits before the point and some 330 after it.
+    char text[700];
+    const auto written = std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return x;
+    std::string digits(text, written.ptr);
+    const size_t point = digits.find('.');
+    if (point == std::string::npos || digits.size() - point - 1 <= size_t(n))
+        return x;
+    const bool up = digits[point + 1 + size_t(n)] >= '5';
+    digits.resize(n == 0 ? point : point + 1 + size_t(n));
+    // The carry of rounding up runs from the last digit kept to the left.
+    for (size_t i = digits.size(); up && i-- > 0;) {
+        if (digits[i] == '.')
+            continue;
+        if (digits[i] != '9') {
+            ++digits[i];
+            break;
+        }
+        digits[i] = '0';
+        if (i == 0)
+            digits.insert(digits.begin(), '1');
+    }
+    double rounded = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), rounded);
+    return x < 0 ? -rounded : rounded;
 }
 
 double AbsValue(double x) { return x >= 0 ? x : -x; }

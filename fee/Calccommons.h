@@ -167,6 +167,12 @@ CInterestRatesArray* RatesArrayOfType(uint32_t AType);
 // whose scaled value leaves the range of a double raises EOverflow.
 double RoundToDigits(double x, int32_t n);
 
+// x rounded to n decimals (0 to 15) as its shortest decimal form reads,
+// which is the number a user typed: halves away from zero, 1.005 -> 1.01 and
+// 2.675 -> 2.68 where RoundToDigits keeps the error of the binary form. A
+// value that is not finite comes back as it is; none overflows.
+double RoundDecimalToDigits(double x, int32_t n);
+
 // x when x >= 0 (a negative zero comes back as it is), else -x.
 double AbsValue(double x);
 

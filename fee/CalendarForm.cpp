@@ -6,8 +6,13 @@
 #include "ui_CalendarForm.h"
 
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QTableView>
 #include <QTextCharFormat>
+
+#include <algorithm>
 
 TLazyForm<TCalendarWnd> CalendarWnd;
 
@@ -41,6 +46,18 @@ TCalendarWnd::TCalendarWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TCa
     plain.setForeground(Calendar->palette().color(QPalette::Text));
     Calendar->setWeekdayTextFormat(Qt::Saturday, plain);
     Calendar->setWeekdayTextFormat(Qt::Sunday, plain);
+
+    // Typing on the day grid would open the calendar's small date editor,
+    // which starts from another date than the one shown: typing does nothing.
+    Calendar->setDateEditEnabled(false);
+    FGrid = Calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    FYearEdit = Calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+    if (FGrid) {
+        FGrid->installEventFilter(this);
+        ShowGridFocus(false);
+    }
+    if (FYearEdit)
+        FYearEdit->installEventFilter(this);
 
     ConnectHandler(BOK, &QPushButton::clicked, this, &TCalendarWnd::BOKClick);
     ConnectHandler(BCancel, &QPushButton::clicked, this, &TCalendarWnd::BCancelClick);
@@ -78,5 +95,66 @@ void TCalendarWnd::FormCreate() {}
 void TCalendarWnd::FormShow() { BOK->setFocus(); }
 
 void TCalendarWnd::BOKClick() { SetModalResult(mrOk); }
+
+void TCalendarWnd::CommitYear()
+{
+    FYearEdit->interpretText();
+    const QDate selected = Calendar->selectedDate();
+    const int year = FYearEdit->value();
+    // The same day and month in that year; 29 February becomes the 28th.
+    const QDate day(year, selected.month(), std::min(selected.day(), QDate(year, selected.month(), 1).daysInMonth()));
+    if (day.isValid())
+        Calendar->setSelectedDate(day);
+}
+
+void TCalendarWnd::ShowGridFocus(bool AFocused)
+{
+    // The selected day in the highlight colour while the grid has the
+    // focus, and in the colour of an unfocused selection otherwise, so that
+    // the user sees where the arrow keys act.
+    QPalette palette = Calendar->palette();
+    if (!AFocused) {
+        palette.setColor(QPalette::Highlight, palette.color(QPalette::Button));
+        palette.setColor(QPalette::HighlightedText, palette.color(QPalette::ButtonText));
+    }
+    FGrid->setPalette(palette);
+}
+
+bool TCalendarWnd::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    const auto enter = [AEvent] {
+        if (AEvent->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(AEvent)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    };
+    if (AWatched == FYearEdit) {
+        if (enter()) {
+            // Enter in the year field closes it, leaving the dialog open:
+            // the field closes when it loses the focus to the day grid.
+            if (FGrid)
+                FGrid->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        // However the field closes, by Enter or by a click elsewhere, the
+        // picked day moves to the year it shows; Esc keeps the day.
+        if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape)
+            FYearCancelled = true;
+        else if (AEvent->type() == QEvent::Show)
+            FYearCancelled = false;
+        else if (AEvent->type() == QEvent::Hide && !FYearCancelled)
+            CommitYear();
+    }
+    if (AWatched == FGrid) {
+        if (enter()) {
+            // Enter on the grid accepts the day, as the default button does.
+            BOKClick();
+            return true;
+        }
+        if (AEvent->type() == QEvent::FocusIn || AEvent->type() == QEvent::FocusOut)
+            ShowGridFocus(AEvent->type() == QEvent::FocusIn);
+    }
+    return TBaseForm::eventFilter(AWatched, AEvent);
+}
 
 void TCalendarWnd::BCancelClick() { SetModalResult(mrCancel); }

@@ -11,6 +11,8 @@ class QCalendarWidget;
 class QFrame;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
+class QTableView;
 
 class TCalendarWnd : public TBaseForm {
     Q_OBJECT
@@ -38,8 +40,22 @@ public:
     void BOKClick();
     void BCancelClick();
 
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
 private:
+    // The picked day moved to the year of the calendar's year field.
+    void CommitYear();
+    // The selected day drawn as focused while the day grid has the focus.
+    void ShowGridFocus(bool AFocused);
+
     Ui::TCalendarWnd* FUi;
+    // The calendar's own parts: its day grid and the field in which the
+    // year is typed after a click on the year in the header.
+    QTableView* FGrid = nullptr;
+    QSpinBox* FYearEdit = nullptr;
+    // Esc was pressed in the year field: it closes without a new year.
+    bool FYearCancelled = false;
 };
 
 extern TLazyForm<TCalendarWnd> CalendarWnd;

@@ -1,12 +1,12 @@
 #include "travel/Calccommons.h"
 
-#include "fee/Calccommons.h"
 #include "frame/Charmap.h"
 #include "frame/FloatInvariant.h"
 #include "frame/ZidAppCommonsStrUtils.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -100,27 +100,61 @@ CForeignTripCountriesArray* GetForeignTripCountries()
 
 double StatutoryDomesticRate() { return 45.0; }
 
-double MealDeduction(double Base, int Percent)
+namespace {
+constexpr int64_t MaxGrosze = std::numeric_limits<int64_t>::max();
+
+// a / b rounded toward minus infinity (b above 0).
+int64_t FloorDiv(int64_t a, int64_t b)
 {
-    // Bases whose grosze times a percentage fit in 64 bits are worked out
-    // exactly; beyond that a double has no fraction of a grosz left to round.
-    constexpr double ExactLimit = 1e15;
-    if (!(std::fabs(Base) < ExactLimit / 100) || Percent < 0 || Percent > 100)
-        return RoundToDigits(Base * Percent / 100, 2);
-    const long long grosze = std::llround(Base * 100);
-    const long long scaled = grosze * Percent + 50;
-    // Floor division, so that halves go up for either sign.
-    long long result = scaled / 100;
-    if (scaled % 100 < 0)
-        --result;
-    return double(result) / 100;
+    const int64_t q = a / b;
+    return a % b < 0 ? q - 1 : q;
+}
+} // namespace
+
+TGrosze ToGrosze(double Amount)
+{
+    // Below the limit the grosze and every sum of a few of them fit in 64 bits.
+    constexpr double Limit = 9e16;
+    if (!(std::fabs(Amount) < Limit))
+        return std::nullopt;
+    return std::llround(Amount * 100);
 }
 
-double DeductMeals(double Allowance, double Base, int Percent)
+double FromGrosze(const TGrosze& Grosze)
 {
-    if (Percent <= 0)
+    return Grosze ? double(*Grosze) / 100 : std::numeric_limits<double>::infinity();
+}
+
+TGrosze ScaleGrosze(const TGrosze& Grosze, int64_t Numerator, int64_t Denominator)
+{
+    if (!Grosze || Numerator < 0 || Numerator > 0xFFFFFFFF || Denominator < 1 || Denominator > 100)
+        return std::nullopt;
+    // g × n / d = q × n + r × n / d with g = q × d + r and 0 <= r < d: the
+    // whole part cannot lose digits and the rest is rounded on its own,
+    // floor((2 r n + d) / 2 d) being r n / d rounded half up.
+    const int64_t q = FloorDiv(*Grosze, Denominator);
+    const int64_t r = *Grosze - q * Denominator;
+    if (Numerator != 0 && (q > MaxGrosze / Numerator || q < -MaxGrosze / Numerator))
+        return std::nullopt;
+    const int64_t rest = FloorDiv(2 * r * Numerator + Denominator, 2 * Denominator);
+    return AddGrosze(q * Numerator, rest);
+}
+
+TGrosze AddGrosze(const TGrosze& a, const TGrosze& b)
+{
+    if (!a || !b || (*b > 0 && *a > MaxGrosze - *b) || (*b < 0 && *a < -MaxGrosze - *b))
+        return std::nullopt;
+    return *a + *b;
+}
+
+TGrosze DeductMeals(const TGrosze& Allowance, const TGrosze& Base, int Percent)
+{
+    if (Percent <= 0 || !Allowance)
         return Allowance;
-    return Allowance - std::min(MealDeduction(Base, Percent), Allowance);
+    const TGrosze deduction = ScaleGrosze(Base, Percent, 100);
+    if (!deduction)
+        return std::nullopt;
+    return *Allowance - std::min(*deduction, *Allowance);
 }
 
 } // namespace Pentarataxcalc

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace Pentarataxcalc {
 
@@ -99,15 +100,25 @@ struct CDomesticAllowanceData {
 void CalcForeignAllowance(CForeignAllowanceData& Data);
 void CalcDomesticAllowance(CDomesticAllowanceData& Data);
 
-// The deduction for free meals: Percent per cent of Base, rounded half up
-// to whole grosze. It is worked out in decimal, on the base's whole grosze
-// in integers, so that a product that ends in exactly half a grosz always
-// rounds up (0.45 × 18.50 = 8.325 gives 8.33), which binary fractions such
-// as 0.15 + 0.30 do not promise.
-double MealDeduction(double Base, int Percent);
-// The allowance less MealDeduction of the base, the deduction taking at
-// most the whole allowance; no percentage deducts nothing.
-double DeductMeals(double Allowance, double Base, int Percent);
+// The amounts of the per-diem rules in whole grosze (hundredths of the
+// currency). Every part is worked out in integers and rounded half up, so
+// that each figure is the decimal result: half of 40.05 is 20.03 and 0.45 ×
+// 18.50 = 8.325 gives 8.33, which rounding the nearest binary fractions does
+// not promise. An amount beyond what 64-bit grosze hold (about 9e16 in the
+// currency) is no number: nullopt.
+using TGrosze = std::optional<int64_t>;
+
+// The amount in whole grosze, as the windows and the country table give rates.
+TGrosze ToGrosze(double Amount);
+// The amount in the currency; infinity for no number.
+double FromGrosze(const TGrosze& Grosze);
+// Grosze × Numerator / Denominator rounded half up, toward plus infinity for
+// either sign (Numerator 0 to 2^32 - 1, Denominator 1 to 100).
+TGrosze ScaleGrosze(const TGrosze& Grosze, int64_t Numerator, int64_t Denominator);
+TGrosze AddGrosze(const TGrosze& a, const TGrosze& b);
+// The allowance less Percent per cent of Base, the deduction taking at most
+// the whole allowance; no percentage deducts nothing.
+TGrosze DeductMeals(const TGrosze& Allowance, const TGrosze& Base, int Percent);
 
 // ------------------------------------------------------------ lump sums
 

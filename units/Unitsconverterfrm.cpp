@@ -181,9 +181,11 @@ void TUnitsConverterFrame::Calculate()
         return;
     conversion.SrcValue = value;
     FConverter->Convert(conversion);
-    // A result beyond the range of a double is no value to show or print.
+    // A result beyond the range of a double is no value to show or print;
+    // the source value itself was valid.
     if (!std::isfinite(double(conversion.DstValue))) {
-        refuse();
+        ErrorMsg(QStringLiteral("Wynik przeliczenia jest zbyt duży, aby można go było wyświetlić.").toUtf8());
+        ESrcValue->setFocus();
         return;
     }
 

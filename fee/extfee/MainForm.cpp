@@ -8,6 +8,7 @@
 #include "frame/AppCommons.h"
 #include "frame/GoOnlineFrm.h"
 #include "frame/Messageboxes.h"
+#include "frame/RtlUtils.h"
 #include "frame/ZidAppCommonsDateUtils.h"
 #include "frame/ZidAppCommonsNumUtils.h"
 #include "platform/Application.h"
@@ -119,6 +120,9 @@ TKRX300VAL26_PF::TKRX300VAL26_PF(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
     ListView->horizontalHeader()->setSectionsClickable(false);
     ListView->horizontalHeader()->setHighlightSections(false);
     ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One stop in the tab order, as a list view is: Tab leaves the list,
+    // the arrow keys move within it.
+    ListView->setTabKeyNavigation(false);
     ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView->setShowGrid(true);
@@ -193,7 +197,9 @@ void TKRX300VAL26_PF::BCalcClick()
         return;
     }
 
-    const double amount = RoundToDigits(AbsValue(ParseAmount(EAmount->text())), 2);
+    // Rounded half up as the amount was typed in decimal: 1,005 gives 1,01,
+    // though the nearest binary fraction lies just below the half.
+    const double amount = RoundDecimalToDigits(AbsValue(ParseAmount(EAmount->text())), 2);
     EAmount->setText(QString::fromUtf8(FormatDecimal(amount, 2)));
     if (amount == 0) {
         ErrorMsg("Kwota podstawy obliczenia opłaty musi być większa od 0.");
@@ -209,7 +215,13 @@ void TKRX300VAL26_PF::BCalcClick()
     data.Fee = 0;
     data.RatesTable = RatesArrayOfType(1);
     data.Amounts = amounts.get();
-    CalculateProlongationFee(data);
+    try {
+        CalculateProlongationFee(data);
+    } catch (const EOverflow&) {
+        ErrorMsg("Kwota podstawy obliczenia opłaty jest zbyt duża, aby można było obliczyć opłatę.");
+        EAmount->setFocus();
+        return;
+    }
 
     PProlongationFee->setText(QString::fromUtf8(FormatDecimal(data.Fee, 2)));
     ListView->setRowCount(0);

@@ -350,10 +350,15 @@ private Q_SLOTS:
         QVERIFY(!again.LoadFromFile(path));
         QCOMPARE(again.Count(), 0);
 
-        // An invalid date or a folder that is not there: false.
+        // A full device or a folder that is not there: false.
+        QVERIFY(!table.SaveToFile("/dev/full"));
+        QVERIFY(!CInterestRatesArray().SaveToFile(dir.filePath(QStringLiteral("brak/zapis.txt")).toUtf8()));
+        // An invalid date: false, and the file saved before stays whole.
         table.First().Current()->DateFrom.Assign(2024, 2, 30);
         QVERIFY(!table.SaveToFile(path));
-        QVERIFY(!CInterestRatesArray().SaveToFile(dir.filePath(QStringLiteral("brak/zapis.txt")).toUtf8()));
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), written);
     }
 
     void sortByDate()
@@ -444,6 +449,11 @@ private Q_SLOTS:
         QTest::newRow("January 1990, the half rounds up")
             << QDate(1990, 1, 1) << QDate(1990, 1, 31) << QDate(1990, 1, 31) << 1000.0 << 356.5 << 357.0
             << QStringLiteral("1990-01-01 1990-01-31 31 0.0115 356.500000");
+        // 73 000 × 7.25 % × 3 / 365 is 43.5 exactly; in floating point the
+        // sum ends just below the half.
+        QTest::newRow("a half exact in decimal rounds up")
+            << QDate(2025, 1, 1) << QDate(2025, 1, 3) << QDate(2025, 1, 3) << 73000.0 << 43.5 << 44.0
+            << QStringLiteral("2025-01-01 2025-01-03 3 0.0725 43.499999");
         QTest::newRow("days before the first rate")
             << QDate(1989, 9, 1) << QDate(1989, 10, 31) << QDate(1989, 10, 31) << 1000.0 << 49.6 << 50.0
             << QStringLiteral("1989-10-01 1989-10-31 31 0.0016 49.600000");
@@ -647,6 +657,33 @@ private Q_SLOTS:
         QVERIFY(std::isnan(RoundToDigits(std::nan(""), 2)));
         QVERIFY_THROWS_EXCEPTION(EOverflow, RoundToDigits(1e308, 2));
         QVERIFY(std::isfinite(RoundToDigits(1e306, 2)));
+    }
+
+    // Rounding as the number was typed in decimal.
+    void roundDecimalToDigits_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("1.005") << 1.005 << 2 << 1.01;
+        QTest::newRow("2.675") << 2.675 << 2 << 2.68;
+        QTest::newRow("1.004") << 1.004 << 2 << 1.00;
+        QTest::newRow("1234.565") << 1234.565 << 2 << 1234.57;
+        QTest::newRow("carry into a new digit") << 99.995 << 2 << 100.0;
+        QTest::newRow("negative, away from zero") << -1.005 << 2 << -1.01;
+        QTest::newRow("no decimals") << 2.5 << 0 << 3.0;
+        QTest::newRow("fewer decimals than asked") << 12.5 << 2 << 12.5;
+        QTest::newRow("below half a grosz") << 0.004 << 2 << 0.0;
+        QTest::newRow("huge, no fraction") << 1e307 << 2 << 1e307;
+        QTest::newRow("largest") << std::numeric_limits<double>::max() << 2 << std::numeric_limits<double>::max();
+        QTest::newRow("tiny") << 1e-300 << 2 << 0.0;
+    }
+    void roundDecimalToDigits()
+    {
+        QFETCH(double, x);
+        QFETCH(int, digits);
+        QFETCH(double, expected);
+        QCOMPARE(Exact(RoundDecimalToDigits(x, digits)), Exact(expected));
     }
 
     void absValue()

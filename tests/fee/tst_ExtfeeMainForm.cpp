@@ -32,7 +32,9 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -399,6 +401,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << "0,00" << true;
         QTest::newRow("below half a grosz") << "-0,004" << "0,00" << true;
         QTest::newRow("half a grosz") << "0,005" << "0,01" << false;
+        // 1.005 is just below the half in binary; as typed it rounds up.
+        QTest::newRow("half a grosz above 1") << "1,005" << "1,01" << false;
         QTest::newRow("exponent") << "1e308" << "1" + Nbsp + "308,00" << false;
         QTest::newRow("pasted text") << "kwota: 1 000,50 zł" << "1" + Nbsp + "000,50" << false;
         QTest::newRow("two commas") << "1,2,3" << "0,00" << true;
@@ -426,17 +430,15 @@ private Q_SLOTS:
             QVERIFY2(!text.contains(u"inf") && !text.contains(u"nan"), qPrintable(text));
     }
 
-    // An amount too large to round to grosze: the error is shown, nothing
-    // prints, and no "inf" reaches the window.
+    // An amount so large that the fee overflows: a message in the program's
+    // box, nothing prints, and no "inf" reaches the window.
     void overflowingAmount()
     {
         PickAll(QDate(1989, 10, 1), QDate(2099, 12, 31), QDate(2099, 12, 31));
         W->EAmount->setText(QString(308, u'9'));
-        MessageBoxSeam::AnswerNext(IDOK);
-        Calculate();
-        const QList<MessageBoxSeam::Shown> boxes = MessageBoxSeam::TakeShown();
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, QStringLiteral("Floating point overflow."));
+        QCOMPARE(ErrorOf([&] { Calculate(); }),
+                 QStringLiteral("Kwota podstawy obliczenia opłaty jest zbyt duża, aby można było obliczyć opłatę."));
+        QCOMPARE(W->focusWidget(), static_cast<QWidget*>(W->EAmount));
         QCOMPARE(PrintButtonsState(), 0);
         QVERIFY(W->PrintResultsFrame->DocumentScript.isEmpty());
         QVERIFY(!W->PProlongationFee->text().contains(u"inf"));
@@ -451,6 +453,22 @@ private Q_SLOTS:
         QCOMPARE(W->ListView->rowCount(), 106);
         QCOMPARE(Row(0).mid(0, 2), (QStringList{"01.10.1989", "17.11.1989"}));
         QCOMPARE(Row(105).mid(0, 2), (QStringList{"05.03.2026", "31.12.2099"}));
+
+        // The list is one stop in the tab order: Tab leaves it at once and
+        // Shift+Tab comes back; the arrows move from row to row.
+        W->ListView->setFocus();
+        W->ListView->setCurrentCell(0, 0);
+        QTest::keyClick(W->ListView, Qt::Key_Down);
+        QCOMPARE(W->ListView->currentRow(), 1);
+        QCOMPARE(W->focusWidget(), static_cast<QWidget*>(W->ListView));
+        QTest::keyClick(W->ListView, Qt::Key_Tab);
+        QWidget* next = W->focusWidget();
+        QVERIFY(next != W->ListView);
+        QVERIFY(W->PrintResultsFrame->isAncestorOf(next));
+        QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(W->focusWidget(), static_cast<QWidget*>(W->ListView));
+        QCOMPARE(W->ListView->currentRow(), 1);
+        Screenshot(W, QStringLiteral("extfee-list.png"));
     }
 
     // After a calculation any change of the input disables printing but
@@ -522,6 +540,90 @@ private Q_SLOTS:
         QVERIFY(CalendarWnd->PickDateToEditField(date, &edit));
         QCOMPARE(date, DateValue(QDate(2024, 2, 29)));
         QCOMPARE(edit.text(), QStringLiteral("29.02.2024"));
+    }
+
+    // The year typed in the calendar's header: Enter takes it into the
+    // picked day and leaves the dialog open; a second Enter, or OK, accepts.
+    // OK while the field is open takes the typed year too.
+    void calendarYearField_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("finish"); // Enter, then "enter" or "ok"; or "ok at once"
+        QTest::addColumn<QDate>("picked");
+        QTest::newRow("Enter, Enter") << QDate(2026, 12, 9) << "2024" << "enter" << QDate(2024, 12, 9);
+        QTest::newRow("Enter, OK") << QDate(2026, 12, 9) << "2024" << "ok" << QDate(2024, 12, 9);
+        QTest::newRow("OK, OK") << QDate(2026, 12, 9) << "1999" << "ok at once" << QDate(1999, 12, 9);
+        QTest::newRow("29 February") << QDate(2024, 2, 29) << "2023" << "enter" << QDate(2023, 2, 28);
+    }
+    void calendarYearField()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QString, year);
+        QFETCH(QString, finish);
+        Pick(W->FirstDayFrame, start);
+        bool openAfterEnter = false;
+        QDate selectedAfterEnter;
+        OnNextModal([&](QWidget*) {
+            auto* button = CalendarWnd->Calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+            auto* edit = CalendarWnd->Calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+            QVERIFY(button && edit);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(edit->isVisible());
+            edit->selectAll();
+            QTest::keyClicks(edit, year);
+            if (finish == QLatin1String("ok at once")) {
+                // While the field has the focus the calendar takes the
+                // first click to close it; then a second one accepts.
+                QTest::mouseClick(CalendarWnd->BOK, Qt::LeftButton);
+                if (CalendarWnd->isVisible())
+                    QTest::mouseClick(CalendarWnd->BOK, Qt::LeftButton);
+                return;
+            }
+            QTest::keyClick(edit, Qt::Key_Return);
+            openAfterEnter = CalendarWnd->isVisible() && !edit->isVisible();
+            selectedAfterEnter = CalendarWnd->Calendar->selectedDate();
+            if (finish == QLatin1String("enter"))
+                QTest::keyClick(CalendarWnd->focusWidget(), Qt::Key_Return);
+            else
+                QTest::mouseClick(CalendarWnd->BOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(W->FirstDayFrame->BChange, Qt::LeftButton);
+        QVERIFY(!CalendarWnd->isVisible());
+        QFETCH(QDate, picked);
+        if (finish != QLatin1String("ok at once")) {
+            QVERIFY(openAfterEnter);
+            QCOMPARE(selectedAfterEnter, picked);
+        }
+        QCOMPARE(DateOfDateTime(W->FirstDayFrame->Date()), picked);
+        QCOMPARE(W->FirstDayFrame->EDate->text(), picked.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+
+    // Typing on the day grid changes nothing; the grid shows when it has
+    // the focus, and the arrows move the picked day.
+    void calendarDayGrid()
+    {
+        Pick(W->FirstDayFrame, QDate(2026, 12, 16));
+        QColor focused;
+        QColor unfocused;
+        OnNextModal([&](QWidget*) {
+            auto* grid = CalendarWnd->Calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+            QVERIFY(grid);
+            unfocused = grid->palette().color(QPalette::Highlight);
+            grid->setFocus(Qt::TabFocusReason);
+            focused = grid->palette().color(QPalette::Highlight);
+            Screenshot(CalendarWnd, QStringLiteral("extfee-calendar-grid.png"));
+            QTest::keyClicks(grid, QStringLiteral("01012024"));
+            QTest::qWait(200);
+            QCOMPARE(CalendarWnd->Calendar->selectedDate(), QDate(2026, 12, 16));
+            QCOMPARE(CalendarWnd->focusWidget(), static_cast<QWidget*>(grid));
+            QTest::keyClick(grid, Qt::Key_Right);
+            QTest::mouseClick(CalendarWnd->BOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(W->FirstDayFrame->BChange, Qt::LeftButton);
+        QCOMPARE(DateOfDateTime(W->FirstDayFrame->Date()), QDate(2026, 12, 17));
+        QCOMPARE(focused, QApplication::palette().color(QPalette::Highlight));
+        QVERIFY(unfocused != focused);
     }
 
     // Enter with any modifier calculates.

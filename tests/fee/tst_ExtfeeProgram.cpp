@@ -46,17 +46,29 @@ private Q_SLOTS:
         QCOMPARE(Entries(programs), before);
     }
 
+    // A temporary folder that is not there, or a file in its place: one
+    // error box in Polish that names the folder, and no window.
+    void temporaryFolderRefused_data()
+    {
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << false << QStringLiteral("folder nie istnieje");
+        QTest::newRow("a file") << true << QStringLiteral("to nie jest folder");
+    }
     void temporaryFolderRefused()
     {
+        QFETCH(bool, file);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("boxes.txt"));
-        const QString notAFolder = dir.filePath(QStringLiteral("plik"));
-        QFile file(notAFolder);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        const QString folder = dir.filePath(QStringLiteral("tymczasowe"));
+        if (file) {
+            QFile plain(folder);
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);
-        env.insert(QStringLiteral("TMPDIR"), notAFolder);
+        env.insert(QStringLiteral("TMPDIR"), folder);
         const auto run = TestSupport::RunProcess(TestSupport::ProgramPath(QStringLiteral("extfee")), {}, env);
         QVERIFY(run.finished);
         QVERIFY(!run.crashed);
@@ -64,10 +76,9 @@ private Q_SLOTS:
         QFile boxes(log);
         QVERIFY(boxes.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(boxes.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.at(0).startsWith(QStringLiteral("Kalkulator opłaty prolongacyjnej\terror\tCannot create file \"")
-                                        + notAFolder + QStringLiteral("/~ratestable-")),
-                 qPrintable(lines.at(0)));
+        QCOMPARE(lines, QStringList{QStringLiteral("Kalkulator opłaty prolongacyjnej\terror\tNie można utworzyć pliku "
+                                                   "tymczasowego tabeli stóp procentowych w folderze „%1”: %2.")
+                                        .arg(folder, reason)});
     }
 };
 

@@ -80,4 +80,7 @@ inline void Screenshot(QWidget* window, const QString& name)
 const QString CustomRateError = QStringLiteral(
     "Jeśli wybrano zastosowanie własnej stawki diety, należy wprowadzić jej poprawną większą od 0 wartość liczbową.");
 
+const QString RateTooLarge =
+    QStringLiteral("Własna stawka diety jest zbyt duża, aby można było obliczyć należną dietę.");
+
 } // namespace AllowanceWindowTest

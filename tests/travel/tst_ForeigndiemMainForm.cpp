@@ -391,16 +391,31 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(QStringLiteral("inf")) && !line.contains(QStringLiteral("nan")), qPrintable(line));
     }
 
-    // A rate so large that many full days overflow is refused too.
+    // A rate so large that the allowance of its full days cannot be held
+    // in grosze is refused with a message of its own, in the program's box.
+    void overflowingRate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("days");
+        QTest::newRow("306 nines, 1000 days") << QString(306, u'9') << 1000;
+        QTest::newRow("1e306, 2 days") << QStringLiteral("1") + QString(306, u'0') << 2;
+        QTest::newRow("1e17, 1 day") << QStringLiteral("1") + QString(17, u'0') << 1;
+    }
     void overflowingRate()
     {
+        QFETCH(QString, typed);
+        QFETCH(int, days);
         Reset();
-        W->UDWholeDays->setValue(1000);
+        W->UDWholeDays->setValue(days);
         Click(W->RBCustomRate);
-        TypeRate(QString(306, u'9'));
+        TypeRate(typed);
         const QList<MessageBoxSeam::Shown> boxes = BoxesDuring([this] { Click(W->BCalculate); });
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, CustomRateError);
+        QCOMPARE(boxes[0].text, RateTooLarge);
+        QCOMPARE(boxes[0].caption, QStringLiteral("Kalkulator diet zagranicznych"));
+        QCOMPARE(boxes[0].icon, QStringLiteral("error"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->ECustomRate));
+        QVERIFY(PrintButtonsDisabled(W->PrintResultsFrame));
     }
 
     // Poland computes with the rate 0 and no currency.

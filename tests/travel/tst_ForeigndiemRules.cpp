@@ -3,6 +3,8 @@
 #include "tests/support/TestSupport.h"
 #include "travel/Calccommons.h"
 
+#include <cmath>
+
 using namespace Pentarataxcalc;
 
 class TestForeigndiemRules : public QObject {
@@ -33,6 +35,18 @@ private Q_SLOTS:
         QTest::newRow("half a grosz, breakfast and dinner") << 37.0 << 1 << 1 << 0 << "BD" << 10.17;
         QTest::newRow("half a grosz, breakfast and supper") << 43.0 << 1 << 1 << 0 << "BS" << 11.82;
         QTest::newRow("half a grosz, breakfast") << 53.0 << 1 << 1 << 0 << "B" << 22.52;
+        // A part of a rate with odd grosze is rounded in decimal, halves up:
+        // half of 40.05 is 20.025, of 32.55 16.275, which as binary
+        // fractions lie just below the half.
+        QTest::newRow("half of 40.05") << 40.05 << 1 << 1 << 0 << "" << 20.03;
+        QTest::newRow("half of 32.55") << 32.55 << 1 << 1 << 0 << "" << 16.28;
+        QTest::newRow("last day, half of 40.05") << 40.05 << 3 << 2 << 2 << "" << 100.13;
+        QTest::newRow("third of 40.05") << 40.05 << 0 << 1 << 0 << "" << 13.35;
+        QTest::newRow("third of 40.04, up") << 40.04 << 0 << 1 << 0 << "" << 13.35;
+        QTest::newRow("third of 40.03, down") << 40.03 << 0 << 1 << 0 << "" << 13.34;
+        QTest::newRow("last day, third of 0.05") << 0.05 << 3 << 1 << 1 << "" << 0.07;
+        // 20.03 less 0.15 × 20.03 = 3.0045 rounded 3.00.
+        QTest::newRow("half of 40.05, breakfast") << 40.05 << 1 << 1 << 0 << "B" << 17.03;
         QTest::newRow("Japanese yen, many days") << 7532.0 << 3 << 1000 << 3 << "DS" << 3015812.80;
         QTest::newRow("rate 0") << 0.0 << 3 << 5 << 3 << "BDS" << 0.0;
     }
@@ -65,6 +79,25 @@ private Q_SLOTS:
         CalcForeignAllowance(data);
         QTEST(data.Allowance, "allowance");
         QCOMPARE(data.CustomRate, rate);
+    }
+
+    // A rate whose allowance cannot be held in grosze gives no number
+    // instead of raising.
+    void tooLarge()
+    {
+        CForeignAllowanceData data;
+        data.Duration = 3;
+        data.WholeDays = 2;
+        data.CustomRateUsed = 1;
+        for (const double rate : {1e306, 5e16}) {
+            data.CustomRate = rate;
+            CalcForeignAllowance(data);
+            QVERIFY2(std::isinf(data.Allowance), qPrintable(QString::number(rate)));
+        }
+        data.CustomRate = 1e14;
+        data.Breakfast = 1;
+        CalcForeignAllowance(data);
+        QCOMPARE(data.Allowance, 1.7e14);
     }
 
     // A custom rate is made positive also when the country's rate is used.

@@ -191,6 +191,23 @@ private Q_SLOTS:
         }
     }
 
+    // A rate whose allowance cannot be held in grosze is refused with a
+    // message of its own.
+    void overflowingRate()
+    {
+        Reset();
+        Click(W->RBCustomRate);
+        W->ECustomRate->clear();
+        // Pasted, as a text this long would be.
+        W->ECustomRate->insert(QStringLiteral("1") + QString(306, u'0'));
+        const QList<MessageBoxSeam::Shown> boxes = BoxesDuring([this] { Click(W->BCalculate); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, RateTooLarge);
+        QCOMPARE(boxes[0].caption, QStringLiteral("Kalkulator diet krajowych"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->ECustomRate));
+        QVERIFY(PrintButtonsDisabled(W->PrintResultsFrame));
+    }
+
     // The statutory rate ignores the custom text, which is rewritten all the same.
     void statutoryRateRewritesText()
     {

@@ -3,6 +3,9 @@
 #include "tests/support/TestSupport.h"
 #include "travel/Calccommons.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace Pentarataxcalc;
 
 class TestHomeallowRules : public QObject {
@@ -34,6 +37,12 @@ private Q_SLOTS:
         QTest::newRow("custom rate") << 12.35 << 1 << 1 << 0 << "B" << 9.26;
         // 0.50 × 0.29 = 0.145 deducts 0.15.
         QTest::newRow("half a grosz") << 0.29 << 1 << 1 << 0 << "BS" << 0.14;
+        // Halves of a rate with odd grosze round up in decimal.
+        QTest::newRow("half of 40.05") << 40.05 << 0 << 1 << 0 << "" << 20.03;
+        QTest::newRow("half of 2.01") << 2.01 << 0 << 1 << 0 << "" << 1.01;
+        QTest::newRow("last day up to 8 hours, 40.05") << 40.05 << 2 << 2 << 1 << "" << 100.13;
+        // 20.03 less 0.25 × 40.05 = 10.0125 rounded 10.01.
+        QTest::newRow("half of 40.05, breakfast") << 40.05 << 0 << 1 << 0 << "B" << 10.02;
         QTest::newRow("1000 days") << 0.0 << 2 << 1000 << 2 << "BS" << 22522.50;
     }
     void allowance()
@@ -58,27 +67,55 @@ private Q_SLOTS:
         QCOMPARE(data.CustomRate, rate);
     }
 
-    // The deduction in whole grosze, halves up, against products in binary
-    // that fall either way.
-    void mealDeduction_data()
+    // Shares of whole grosze, halves up toward plus infinity, against
+    // products in binary that fall either way; beyond 64 bits no number.
+    void scaleGrosze_data()
     {
-        QTest::addColumn<double>("base");
-        QTest::addColumn<int>("percent");
-        QTest::addColumn<double>("deduction");
-        QTest::newRow("8.325") << 18.50 << 45 << 8.33;
-        QTest::newRow("14.3505") << 95.67 << 15 << 14.35;
-        QTest::newRow("71.7525") << 95.67 << 75 << 71.75;
-        QTest::newRow("0.145") << 0.29 << 50 << 0.15;
-        QTest::newRow("nothing") << 45.0 << 0 << 0.0;
-        QTest::newRow("everything") << 45.0 << 100 << 45.0;
-        QTest::newRow("below zero, halves up") << -0.29 << 50 << -0.14;
-        QTest::newRow("beyond exact integers") << 1e300 << 50 << 5e299;
+        QTest::addColumn<qint64>("grosze");
+        QTest::addColumn<qint64>("numerator");
+        QTest::addColumn<qint64>("denominator");
+        QTest::addColumn<qint64>("result");
+        QTest::addColumn<bool>("number");
+        QTest::newRow("0.45 × 18.50 = 8.325") << qint64(1850) << qint64(45) << qint64(100) << qint64(833) << true;
+        QTest::newRow("0.15 × 95.67 = 14.3505") << qint64(9567) << qint64(15) << qint64(100) << qint64(1435) << true;
+        QTest::newRow("0.75 × 95.67 = 71.7525") << qint64(9567) << qint64(75) << qint64(100) << qint64(7175) << true;
+        QTest::newRow("40.05 / 2 = 20.025") << qint64(4005) << qint64(1) << qint64(2) << qint64(2003) << true;
+        QTest::newRow("40.04 / 3 = 13.3466") << qint64(4004) << qint64(1) << qint64(3) << qint64(1335) << true;
+        QTest::newRow("40.03 / 3 = 13.3433") << qint64(4003) << qint64(1) << qint64(3) << qint64(1334) << true;
+        QTest::newRow("nothing") << qint64(4500) << qint64(0) << qint64(100) << qint64(0) << true;
+        QTest::newRow("below zero, halves up") << qint64(-29) << qint64(50) << qint64(100) << qint64(-14) << true;
+        QTest::newRow("many days") << qint64(4005) << qint64(4294967295) << qint64(1) << qint64(17201344016475)
+                                   << true;
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << qint64(1) << qint64(1)
+                                 << std::numeric_limits<qint64>::max() << true;
+        QTest::newRow("beyond 64 bits") << std::numeric_limits<qint64>::max() / 2 << qint64(3) << qint64(1)
+                                        << qint64(0) << false;
     }
-    void mealDeduction()
+    void scaleGrosze()
     {
-        QFETCH(double, base);
-        QFETCH(int, percent);
-        QTEST(MealDeduction(base, percent), "deduction");
+        QFETCH(qint64, grosze);
+        QFETCH(qint64, numerator);
+        QFETCH(qint64, denominator);
+        const TGrosze result = ScaleGrosze(grosze, numerator, denominator);
+        QFETCH(bool, number);
+        QCOMPARE(result.has_value(), number);
+        if (result)
+            QTEST(qint64(*result), "result");
+    }
+
+    // The amounts the windows give, to whole grosze and back; beyond what
+    // grosze hold, no number.
+    void grosze()
+    {
+        QCOMPARE(ToGrosze(40.05), TGrosze(4005));
+        QCOMPARE(ToGrosze(-0.29), TGrosze(-29));
+        QCOMPARE(FromGrosze(4005), 40.05);
+        for (const double amount : {1e17, 1e306, qInf(), qQNaN()})
+            QVERIFY(!ToGrosze(amount));
+        QVERIFY(std::isinf(FromGrosze(std::nullopt)));
+        QVERIFY(!AddGrosze(std::numeric_limits<qint64>::max(), 1));
+        QCOMPARE(DeductMeals(2250, 4500, 75), TGrosze(0));
+        QCOMPARE(DeductMeals(2250, 4500, 0), TGrosze(2250));
     }
 };
 

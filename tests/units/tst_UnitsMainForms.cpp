@@ -39,6 +39,7 @@ using namespace TestSupport;
 namespace {
 
 const QString Refusal = QStringLiteral("Należy podać prawidłową dodatnią wartość źródłową.");
+const QString TooLarge = QStringLiteral("Wynik przeliczenia jest zbyt duży, aby można go było wyświetlić.");
 
 QString PdfText(const QString& pdf)
 {
@@ -340,18 +341,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dst");
         QTest::addColumn<QString>("shownSource"); // after OBLICZ
         QTest::addColumn<QString>("result");      // "" when refused
-        QTest::newRow("minus five") << "-5" << "lb" << "kg" << "-5" << "";
-        QTest::newRow("letters only") << "abc" << "lb" << "kg" << "0" << "";
-        QTest::newRow("nothing") << "" << "lb" << "kg" << "0" << "";
-        QTest::newRow("zero with decimals") << "0,000" << "lb" << "kg" << "0" << "";
-        QTest::newRow("beyond double") << "1e400" << "lb" << "kg" << "1e400" << "";
-        QTest::newRow("below double") << "1e-400" << "lb" << "kg" << "0" << "";
-        QTest::newRow("10 000 digits") << QString(10000, u'7') << "lb" << "kg" << QString(10000, u'7') << "";
-        QTest::newRow("result beyond double") << "1e306" << "t" << "mg" << "1E306" << "";
-        QTest::newRow("blanks and letters around") << " 1 kg " << "lb" << "kg" << "1" << "0,45359237";
-        QTest::newRow("exponent") << "1,5e3" << "g" << "kg" << "1500" << "1,5";
-        QTest::newRow("small result") << "7" << "mg" << "t" << "7" << "7E-9";
-        QTest::newRow("same unit") << "7,25" << "kg" << "kg" << "7,25" << "7,25";
+        QTest::addColumn<QString>("refusal");     // the message when refused
+        QTest::newRow("minus five") << "-5" << "lb" << "kg" << "-5" << "" << Refusal;
+        QTest::newRow("letters only") << "abc" << "lb" << "kg" << "0" << "" << Refusal;
+        QTest::newRow("nothing") << "" << "lb" << "kg" << "0" << "" << Refusal;
+        QTest::newRow("zero with decimals") << "0,000" << "lb" << "kg" << "0" << "" << Refusal;
+        QTest::newRow("beyond double") << "1e400" << "lb" << "kg" << "1e400" << "" << Refusal;
+        QTest::newRow("below double") << "1e-400" << "lb" << "kg" << "0" << "" << Refusal;
+        QTest::newRow("10 000 digits") << QString(10000, u'7') << "lb" << "kg" << QString(10000, u'7') << "" << Refusal;
+        QTest::newRow("result beyond double") << "1e306" << "t" << "mg" << "1E306" << "" << TooLarge;
+        QTest::newRow("blanks and letters around") << " 1 kg " << "lb" << "kg" << "1" << "0,45359237" << QString();
+        QTest::newRow("exponent") << "1,5e3" << "g" << "kg" << "1500" << "1,5" << QString();
+        QTest::newRow("small result") << "7" << "mg" << "t" << "7" << "7E-9" << QString();
+        QTest::newRow("same unit") << "7,25" << "kg" << "kg" << "7,25" << "7,25" << QString();
     }
     void typedValues()
     {
@@ -360,6 +362,7 @@ private Q_SLOTS:
         QFETCH(QString, dst);
         QFETCH(QString, shownSource);
         QFETCH(QString, result);
+        QFETCH(QString, refusal);
         Reset();
         Pick(F->SrcUnitFrame, src);
         Pick(F->DstUnitFrame, dst);
@@ -372,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(F->ESrcValue->text(), shownSource);
         if (result.isEmpty()) {
             QCOMPARE(boxes.size(), 1);
-            QCOMPARE(boxes[0].text, Refusal);
+            QCOMPARE(boxes[0].text, refusal);
             QCOMPARE(boxes[0].icon, QStringLiteral("error"));
             QCOMPARE(boxes[0].caption, QStringLiteral("Konwerter jednostek masy"));
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(F->ESrcValue));

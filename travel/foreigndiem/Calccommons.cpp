@@ -9,31 +9,34 @@ void CalcForeignAllowance(CForeignAllowanceData& Data)
 {
     Data.Allowance = 0;
     Data.CustomRate = AbsValue(Data.CustomRate);
-    double rate = Data.CustomRate;
+    double rateValue = Data.CustomRate;
     if (!Data.CustomRateUsed)
-        rate = Data.Country ? Data.Country->AllowanceRate : 0;
+        rateValue = Data.Country ? Data.Country->AllowanceRate : 0;
+    const TGrosze rate = ToGrosze(rateValue);
 
+    // Each part of the rate rounded on its own.
+    TGrosze allowance = 0;
     switch (Data.Duration) {
     case 0:
-        Data.Allowance = RoundToDigits(rate / 3, 2);
+        allowance = ScaleGrosze(rate, 1, 3);
         break;
     case 1:
-        Data.Allowance = RoundToDigits(rate / 2, 2);
+        allowance = ScaleGrosze(rate, 1, 2);
         break;
     case 2:
-        Data.Allowance = RoundToDigits(rate, 2);
+        allowance = rate;
         break;
     case 3:
-        Data.Allowance = RoundToDigits(Data.WholeDays * rate, 2);
+        allowance = ScaleGrosze(rate, Data.WholeDays, 1);
         switch (Data.Trailing) {
         case 1:
-            Data.Allowance += RoundToDigits(rate / 3, 2);
+            allowance = AddGrosze(allowance, ScaleGrosze(rate, 1, 3));
             break;
         case 2:
-            Data.Allowance += RoundToDigits(rate / 2, 2);
+            allowance = AddGrosze(allowance, ScaleGrosze(rate, 1, 2));
             break;
         case 3:
-            Data.Allowance += RoundToDigits(rate, 2);
+            allowance = AddGrosze(allowance, rate);
             break;
         default:
             break;
@@ -45,7 +48,7 @@ void CalcForeignAllowance(CForeignAllowanceData& Data)
 
     // Free meals take their share of the whole amount, partial days included.
     const int percent = (Data.Breakfast ? 15 : 0) + (Data.Dinner ? 30 : 0) + (Data.Supper ? 30 : 0);
-    Data.Allowance = DeductMeals(Data.Allowance, Data.Allowance, percent);
+    Data.Allowance = FromGrosze(DeductMeals(allowance, allowance, percent));
 }
 
 } // namespace Pentarataxcalc

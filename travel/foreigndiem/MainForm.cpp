@@ -168,10 +168,15 @@ void TKRX300VAL26_AA::BCalculateClick()
     CalcForeignAllowance(data);
 
     // A rate of 0 or less is refused, and so is one too large for the
-    // allowance it gives to be a number.
-    if (RBCustomRate->isChecked() && !(customRate > 0 && std::isfinite(data.Allowance))) {
+    // allowance it gives to be held in grosze.
+    if (RBCustomRate->isChecked() && !(customRate > 0)) {
         ErrorMsg("Jeśli wybrano zastosowanie własnej stawki diety, należy wprowadzić jej poprawną większą od 0 "
                  "wartość liczbową.");
+        ECustomRate->setFocus();
+        return;
+    }
+    if (!std::isfinite(data.Allowance)) {
+        ErrorMsg("Własna stawka diety jest zbyt duża, aby można było obliczyć należną dietę.");
         ECustomRate->setFocus();
         return;
     }

@@ -133,18 +133,24 @@ void TKRX300VAL26_DA::BCalculateClick()
     data.Trailing = RBNoTrailing->isChecked() ? 0 : RBTrailingMax8->isChecked() ? 1 : 2;
     data.WholeDays = uint32_t(UDWholeDays->value());
     data.CustomRateUsed = !RBStatutoryRate->isChecked();
-    // The edit now holds the value just written, which reads back the same.
-    data.CustomRate = StrToRoundedFloat(ECustomRate->text(), 2);
+    // The value itself: the text written for a very large one ("1E306")
+    // would not read back as the same number.
+    data.CustomRate = customRate;
     data.Breakfast = CBFeeding->isChecked() && CBBreakfast->isChecked();
     data.Dinner = CBFeeding->isChecked() && CBDinner->isChecked();
     data.Supper = CBFeeding->isChecked() && CBSupper->isChecked();
     CalcDomesticAllowance(data);
 
     // A rate of 0 or less is refused, and so is one too large for the
-    // allowance it gives to be a number.
-    if (RBCustomRate->isChecked() && !(customRate > 0 && std::isfinite(data.Allowance))) {
+    // allowance it gives to be held in grosze.
+    if (RBCustomRate->isChecked() && !(customRate > 0)) {
         ErrorMsg("Jeśli wybrano zastosowanie własnej stawki diety, należy wprowadzić jej poprawną większą od 0 "
                  "wartość liczbową.");
+        ECustomRate->setFocus();
+        return;
+    }
+    if (!std::isfinite(data.Allowance)) {
+        ErrorMsg("Własna stawka diety jest zbyt duża, aby można było obliczyć należną dietę.");
         ECustomRate->setFocus();
         return;
     }
