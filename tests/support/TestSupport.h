@@ -54,6 +54,12 @@ QStringList TakeLogLines(const QString& path);
 // as text.
 QStringList ReportBody(const QByteArrayList& script, const QByteArray& end = "<p class=\"subtext\">");
 
+// Where a results frame of the window (the strip of print buttons) fails to
+// hold its buttons whole, or lies outside the window: one line per fault,
+// empty when every frame holds them. Laid out as shown, so call it on a
+// shown window.
+QString ResultsFrameFaults(const QWidget* window);
+
 struct ProcessResult {
     int exitCode = -1;
     bool crashed = false;
