@@ -3,11 +3,13 @@
 #include "platform/Application.h"
 #include "platform/Screen.h"
 
+#include <QButtonGroup>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -21,6 +23,48 @@ void NoAutoDefault(QObject* object)
         button->setAutoDefault(false);
     for (QObject* child : object->children())
         NoAutoDefault(child);
+}
+
+// The buttons of the exclusive group that a radio button belongs to: those
+// of its button group, or else the auto-exclusive buttons beside it.
+QList<QAbstractButton*> RadioGroup(QRadioButton* button)
+{
+    if (QButtonGroup* group = button->group())
+        return group->buttons();
+    QList<QAbstractButton*> buttons;
+    if (QWidget* parent = button->parentWidget()) {
+        for (QAbstractButton* sibling : parent->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+            if (sibling->autoExclusive() && sibling->isCheckable() && !sibling->group())
+                buttons << sibling;
+        }
+    }
+    return buttons;
+}
+
+// Tab into a radio group lands on its checked button, as the class
+// library's windows have it; the arrow keys reach the others. (Qt arranges
+// this only once a button of the group has had the focus.)
+void TabToCheckedRadio(QRadioButton* checked)
+{
+    for (QAbstractButton* button : RadioGroup(checked)) {
+        const Qt::FocusPolicy policy = button->focusPolicy();
+        button->setFocusPolicy(button == checked ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                 : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
+}
+
+void KeepTabOnCheckedRadios(QWidget* window)
+{
+    for (QRadioButton* button : window->findChildren<QRadioButton*>()) {
+        if (!button->autoExclusive() && !button->group())
+            continue;
+        QObject::connect(button, &QRadioButton::toggled, button, [button](bool checked) {
+            if (checked)
+                TabToCheckedRadio(button);
+        });
+        if (button->isChecked())
+            TabToCheckedRadio(button);
+    }
 }
 } // namespace
 
@@ -147,6 +191,7 @@ void TBaseForm::setVisible(bool visible)
         // Every window opens centred on the screen, whatever its layout says.
         FPlaced = true;
         NoAutoDefault(this);
+        KeepTabOnCheckedRadios(this);
         PlaceOnScreenCentre();
     }
     QDialog::setVisible(visible);

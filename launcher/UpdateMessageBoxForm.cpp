@@ -7,8 +7,52 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+#include <algorithm>
 
 TLazyForm<TUpdateMessageBoxWnd> UpdateMessageBoxWnd;
+
+namespace {
+// The window's layout: the message area at (70, 13), 436 wide and at least
+// 40 high; the link 4 pixels under it and at least 20 high; 15 pixels from
+// the link to the buttons panel, which is 52 high; 10 pixels on the right.
+constexpr int AreaLeft = 70;
+constexpr int AreaTop = 13;
+constexpr int AreaWidth = 436;
+constexpr int MessageHeight = 40;
+constexpr int LinkGap = 4;
+constexpr int LinkHeight = 20;
+constexpr int BelowLink = 15;
+constexpr int ButtonsHeight = 52;
+constexpr int RightMargin = 10;
+// What the window manager's frame takes of the screen, about.
+constexpr int FrameAllowance = 24;
+
+// The text in lines of at most AWidth pixels, broken at any character: an
+// address has no blanks to break at.
+QString BreakAnywhere(const QString& AText, const QFontMetrics& AMetrics, int AWidth)
+{
+    QStringList lines;
+    QString line;
+    for (const QChar c : AText) {
+        if (!line.isEmpty() && AMetrics.horizontalAdvance(line + c) > AWidth) {
+            lines << line;
+            line.clear();
+        }
+        line += c;
+    }
+    lines << line;
+    return lines.join(u'\n');
+}
+
+// The height and the widest line of a text word-wrapped at AWidth pixels.
+QRect Wrapped(const QString& AText, const QFontMetrics& AMetrics, int AWidth)
+{
+    return AMetrics.boundingRect(QRect(0, 0, AWidth, 1 << 20), Qt::TextWordWrap, AText);
+}
+} // namespace
 
 TUpdateMessageBoxWnd::TUpdateMessageBoxWnd(QWidget* AOwner) : TCustomMessageWndBase(AOwner)
 {
@@ -42,18 +86,56 @@ TUpdateMessageBoxWnd::TUpdateMessageBoxWnd(QWidget* AOwner) : TCustomMessageWndB
 
 void TUpdateMessageBoxWnd::ShowUpdateMessage()
 {
-    MessageLabel->setText(QStringLiteral("Znaleziono nowszą aniżeli zainstalowana wersję programu (") + FVersion +
-                          QStringLiteral("). Kliknij link poniżej, aby uzyskać więcej informacji."));
+    const UnicodeString message = QStringLiteral("Znaleziono nowszą aniżeli zainstalowana wersję programu (") +
+                                  FVersion + QStringLiteral("). Kliknij link poniżej, aby uzyskać więcej informacji.");
+    MessageLabel->setText(message);
     SetIconResID(kInformationIcon);
-    LLink->setText(FLink);
+    LayOut(message, QString::fromLatin1(LinkAddress()));
     show();
     raise();
     activateWindow();
 }
 
+AnsiString TUpdateMessageBoxWnd::LinkAddress() const { return QUrl(FLink).toEncoded(); }
+
+void TUpdateMessageBoxWnd::LayOut(const UnicodeString& AMessage, const UnicodeString& ALink)
+{
+    // The layout's size holds the usual texts; a longer version or link
+    // widens the window, then the lines grow in number, within the screen.
+    const QScreen* screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
+    const int widest = std::max(AreaWidth, available.width() - FrameAllowance - AreaLeft - RightMargin);
+    const QFontMetrics messageMetrics(MessageLabel->font());
+    const QFontMetrics linkMetrics(LLink->font());
+    const int area = std::clamp(std::max(linkMetrics.horizontalAdvance(ALink),
+                                         Wrapped(AMessage, messageMetrics, AreaWidth).width()),
+                                AreaWidth, widest);
+
+    const QString link = linkMetrics.horizontalAdvance(ALink) <= area ? ALink : BreakAnywhere(ALink, linkMetrics, area);
+    LLink->setText(link);
+    const int linkHeight = std::max(LinkHeight, linkMetrics.boundingRect(QRect(0, 0, area, 1 << 20), 0, link).height());
+    const int below = LinkGap + linkHeight + BelowLink + ButtonsHeight;
+    const int messageHeight = std::clamp(Wrapped(AMessage, messageMetrics, area).height(), MessageHeight,
+                                         std::max(MessageHeight, available.height() - FrameAllowance - AreaTop - below));
+
+    const int width = AreaLeft + area + RightMargin;
+    const int height = AreaTop + messageHeight + below;
+    const bool resized = size() != QSize(width, height);
+    setFixedSize(width, height);
+    // Placed anew for its new size, so that it stays on the screen.
+    if (resized)
+        CenterOnDesktop();
+    MessagePanel->setGeometry(AreaLeft, AreaTop, area, messageHeight);
+    MessageLabel->setGeometry(0, 0, area, messageHeight);
+    LLink->setGeometry(AreaLeft, AreaTop + messageHeight + LinkGap, area, linkHeight);
+    ButtonsPanel->setGeometry(0, height - ButtonsHeight, width, ButtonsHeight);
+    BOK->move(width - 13 - BOK->width(), BOK->y());
+}
+
 void TUpdateMessageBoxWnd::LLinkClick()
 {
-    const AnsiString link = FLink.toUtf8();
+    // The address that the window shows.
+    const AnsiString link = LinkAddress();
     ShellExecuteA(nullptr, "open", link.constData(), nullptr, nullptr, SW_SHOW);
 }
 

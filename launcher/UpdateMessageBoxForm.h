@@ -18,16 +18,26 @@ public:
     UnicodeString FLink;
     UnicodeString FVersion;
 
-    // Fills the message and the link from FVersion and FLink and shows the
-    // window, not modally, in front. GUI thread only.
+    // Fills the message and the link from FVersion and FLink, sizes the
+    // window to hold them (within the screen) and shows it, not modally, in
+    // front. GUI thread only.
     virtual void ShowUpdateMessage();
 
     void LLinkClick();
     void BOKClick();
 
+    // The link as the address that is opened: fully encoded, so that a
+    // right-to-left mark or a letter of another alphabet shows for what it
+    // is (the host of such an address in its ACE form).
+    AnsiString LinkAddress() const;
+
 protected:
     // The window keeps its fixed layout: only OnResize is called.
     void Resize() override;
+
+private:
+    // Sizes the window to the message and the link shown.
+    void LayOut(const UnicodeString& AMessage, const UnicodeString& ALink);
 };
 
 extern TLazyForm<TUpdateMessageBoxWnd> UpdateMessageBoxWnd;

@@ -466,13 +466,13 @@ void TPrintPreviewWnd::BPrinterClick()
 {
     try {
         const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(this));
-        const int result = dialog->exec();
+        if (dialog->exec() != QDialog::Accepted)
+            return;
         PrinterSetupDone(*Printer());
-        if (result != QDialog::Accepted)
-            return;
-        if (!FAllowPaperSizeChange)
-            return;
-        if (FOnPageSizeChange) {
+        // The pages are laid out again for the paper now chosen, as the
+        // printing after the preview will lay them out; a window that
+        // allows it first has its script rewritten for the new paper.
+        if (FAllowPaperSizeChange && FOnPageSizeChange) {
             FOnPageSizeChange(this, FScript);
             if (!FScript)
                 throw Exception(QStringLiteral("No script to lay out again"));

@@ -10,11 +10,20 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace {
-// The frame's size in its layout, from which the buttons keep their
-// distances to the right and bottom edges.
-constexpr int LayoutWidth = 320;
+// The frame's height in its layout, from which the buttons keep their
+// distance to the bottom edge.
 constexpr int LayoutHeight = 23;
+// The buttons' row: three buttons 90 wide, 6 apart, whose right end keeps
+// 5 pixels to the frame's right edge where the frame is wide enough for
+// that (the layout's 320) and comes nearer to it in a narrower frame, so
+// that the row always lies inside the frame.
+constexpr int ButtonWidth = 90;
+constexpr int ButtonGap = 6;
+constexpr int RowWidth = 3 * ButtonWidth + 2 * ButtonGap;
+constexpr int RightMargin = 5;
 } // namespace
 
 TPrintResultsFrame::TPrintResultsFrame(QWidget* AOwner) : QFrame(AOwner), FUi(new Ui::TPrintResultsFrame)
@@ -53,15 +62,15 @@ void TPrintResultsFrame::BPrinterClick()
 {
     // The dialog belongs to the window that holds the frame. Whatever the
     // user confirms applies to the current printer, which every later print
-    // and preview uses; the result itself is not needed.
+    // and preview uses.
     // It is made at the first click and kept: building Qt's print dialog
     // (its printer list, its file-name completer) costs as much as the rest
     // of a calculator's start-up.
     if (!PrinterSetupDialog) {
         PrinterSetupDialog = NewPrinterSetupDialog(this);
     }
-    PrinterSetupDialog->exec();
-    PrinterSetupDone(*Printer());
+    if (PrinterSetupDialog->exec() == QDialog::Accepted)
+        PrinterSetupDone(*Printer());
 }
 
 void TPrintResultsFrame::BPreviewClick()
@@ -75,8 +84,8 @@ void TPrintResultsFrame::BPrintClick() { PrintDocument(DocumentScript, false, 0,
 void TPrintResultsFrame::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
-    static const int lefts[] = {33, 129, 225};
+    const int rowLeft = std::max(width() - std::clamp(width() - RowWidth, 0, RightMargin) - RowWidth, 0);
     QPushButton* const buttons[] = {BPrinter, BPreview, BPrint};
     for (int i = 0; i < 3; ++i)
-        buttons[i]->move(width() - (LayoutWidth - lefts[i]), height() - LayoutHeight);
+        buttons[i]->move(rowLeft + i * (ButtonWidth + ButtonGap), height() - LayoutHeight);
 }

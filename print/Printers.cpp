@@ -20,6 +20,9 @@ namespace {
 QPrinter* CurrentPrinter = nullptr;
 // The file chosen for the last job of the PDF printer.
 QString LastPrintFile;
+// The file that the user chose for the PDF printer's next job, in the
+// printer set-up or in the save dialog; that job alone goes into it.
+QString OneJobFile;
 
 void FreePrinter()
 {
@@ -142,16 +145,29 @@ QString AskForPrintFile(const QString& AProposed, QWidget* AParent)
     dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    LastPrintFile = dialog.selectedFiles().constFirst();
-    return LastPrintFile;
+    return dialog.selectedFiles().constFirst();
 }
 
 void PrinterSetupDone(QPrinter& printer)
 {
+    OneJobFile.clear();
     if (!IsPdfPrinter(printer) || printer.outputFileName().isEmpty())
         return;
-    LastPrintFile = QFileInfo(printer.outputFileName()).absoluteFilePath();
-    ForgetPrintFile(printer);
+    SetPrintFileForOneJob(printer, printer.outputFileName());
+}
+
+void SetPrintFileForOneJob(QPrinter& printer, const QString& AFile)
+{
+    LastPrintFile = QFileInfo(AFile).absoluteFilePath();
+    printer.setOutputFileName(AFile);
+    OneJobFile = AFile;
+}
+
+void PrintJobDone(QPrinter& printer)
+{
+    if (!OneJobFile.isEmpty() && printer.outputFileName() == OneJobFile)
+        ForgetPrintFile(printer);
+    OneJobFile.clear();
 }
 
 void ForgetPrintFile(QPrinter& printer)

@@ -54,10 +54,17 @@ void SetUpPdfSaveDialog(QFileDialog& dialog);
 // folder of the last choice; empty when the user cancelled.
 QString AskForPrintFile(const QString& AProposed, QWidget* AParent);
 
-// After the printer set-up: the PDF printer keeps no file that the set-up
-// dialog named (its folder is where the next save dialog opens), so that
-// every job of the PDF printer asks for its file unless a program set one.
+// After the printer set-up was confirmed: the file that the set-up dialog named for the
+// PDF printer takes the next job, and the next save dialog opens in its
+// folder; the jobs after it ask for their file again (unless a program set
+// one), so that no earlier printout is overwritten unasked.
 void PrinterSetupDone(QPrinter& printer);
+
+// The PDF printer's next job goes into the file the user chose for it.
+void SetPrintFileForOneJob(QPrinter& printer, const QString& AFile);
+
+// After a job: the PDF printer forgets the file chosen for that one job.
+void PrintJobDone(QPrinter& printer);
 
 // The PDF printer forgets its file and stays the current printer (QPrinter's
 // own setOutputFileName with an empty name would switch to the system's

@@ -161,9 +161,9 @@ public:
     {
         if (JobStarted)
             EndDoc();
-        // The PDF printer asks for its file again at the next job.
-        if (AskedForFile)
-            ForgetPrintFile(*Printer());
+        // A file chosen for this one job is not used for the next.
+        if (PrintJob)
+            PrintJobDone(*Printer());
         PageComp_FreeObject(RendObj);
         // The record keeps no pointer to what the run freed.
         GRenderParams.lpXMLBuffer = nullptr;
@@ -181,7 +181,7 @@ public:
 
     DWORD RendObj = 0;
     bool JobStarted = false;
-    bool AskedForFile = false; // the job's file was chosen in the save dialog
+    bool PrintJob = false; // the run prints (as opposed to a preview)
     HDC JobCanvas = nullptr; // the printer's canvas of this run's job
     QByteArray Memory;
 };
@@ -290,12 +290,12 @@ bool PrintWorker(QIODevice& AScript, bool APreview, bool AShowProgress, TPrintPr
 
     // 8. Printed: the job is named after the document.
     printer.setDocName(GDocTitle);
+    run.PrintJob = true;
     if (!HasDeviceHandle(printer)) {
         const QString file = AskForPrintFile(GDocTitle, QApplication::activeWindow());
         if (file.isEmpty())
             return false;
-        printer.setOutputFileName(file);
-        run.AskedForFile = true;
+        SetPrintFileForOneJob(printer, file);
     }
     if (!BeginDoc(printer))
         return false;

@@ -69,7 +69,6 @@ TUnitsConverterFrame::TUnitsConverterFrame(QWidget* AOwner) : QFrame(AOwner), FU
     UnitsLayout::SetColor(EDstValue, QPalette::Text, UnitsLayout::clMaroon);
     // The result reads as a field of the window's face that is not typed into.
     UnitsLayout::SetColor(EDstValue, QPalette::Base, palette().color(QPalette::Button));
-    EDstValue->setFocusPolicy(Qt::TabFocus);
 
     // The keyboard's order: the source value and unit, the target value and
     // unit, "Zamień", "OBLICZ", the print buttons.

@@ -191,6 +191,8 @@ private Q_SLOTS:
         QCOMPARE(W->maximumWidth(), 402);
         QVERIFY(W->maximumHeight() > 514);
         QCOMPARE(W->GoOnlineFrame->CalcType, 17);
+        const QString frameFaults = TestSupport::ResultsFrameFaults(W);
+        QVERIFY2(frameFaults.isEmpty(), qPrintable(frameFaults));
         for (TTDateFrame* frame : {W->FirstDayFrame, W->LastDayFrame, W->DecisionDateFrame}) {
             QCOMPARE(frame->EDate->text(), Today());
             QVERIFY(frame->EDate->isReadOnly());

@@ -49,8 +49,9 @@ private Q_SLOTS:
     }
 
     // Esc closes the about box through "Zamknij" and opens no licence (the
-    // watchdog fails on any further dialog). In the licence text Enter
-    // leaves the viewer open; Esc closes it.
+    // watchdog fails on any further dialog). In the licence text Ctrl+End
+    // and Ctrl+Home go to the end and the start, Enter leaves the viewer
+    // open; Esc closes it.
     void keyboard()
     {
         TestSupport::OnNextModal([](QWidget*) { QTest::keyClick(AboutWnd, Qt::Key_Escape); });
@@ -59,6 +60,15 @@ private Q_SLOTS:
         bool openAfterEnter = false;
         TestSupport::OnNextModal([&](QWidget*) {
             LicenceWnd->Memo->setFocus();
+            QScrollBar* bar = LicenceWnd->Memo->verticalScrollBar();
+            QVERIFY(bar->maximum() > 0);
+            QTest::keyClick(LicenceWnd->Memo, Qt::Key_End, Qt::ControlModifier);
+            QVERIFY(LicenceWnd->Memo->textCursor().atEnd());
+            QVERIFY(bar->value() > 0);
+            QVERIFY(LicenceWnd->Memo->viewport()->rect().contains(LicenceWnd->Memo->cursorRect()));
+            QTest::keyClick(LicenceWnd->Memo, Qt::Key_Home, Qt::ControlModifier);
+            QCOMPARE(bar->value(), 0);
+            QVERIFY(LicenceWnd->Memo->textCursor().atStart());
             QTest::keyClick(LicenceWnd->Memo, Qt::Key_Return);
             QTest::keyClick(LicenceWnd->Memo, Qt::Key_Enter);
             openAfterEnter = LicenceWnd->isVisible();

@@ -8,10 +8,13 @@
 #include "platform/Screen.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
+#include <QButtonGroup>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -265,6 +268,58 @@ private Q_SLOTS:
         QCOMPARE(form.ShowModal(), result);
         QCOMPARE(stillOpen, staysOpen);
         QVERIFY(!form.BOk->autoDefault());
+    }
+
+    // Tab into a group of radio buttons lands on its checked button, for
+    // buttons grouped by their parent and by a button group, also when the
+    // check moves from code; the arrow keys still move within the group.
+    void tabLandsOnCheckedRadioButton()
+    {
+        TBaseForm form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* first = new QPushButton(QStringLiteral("Pierwszy"), &form);
+        layout->addWidget(first);
+        QList<QRadioButton*> byParent;
+        auto* panel = new QWidget(&form);
+        auto* panelLayout = new QVBoxLayout(panel);
+        for (const char* text : {"do 8 godzin", "ponad 8 do 12 godzin", "więcej niż 24 godziny"}) {
+            byParent << new QRadioButton(QString::fromUtf8(text), panel);
+            panelLayout->addWidget(byParent.last());
+        }
+        layout->addWidget(panel);
+        byParent[2]->setChecked(true);
+        QButtonGroup group;
+        QList<QRadioButton*> byGroup;
+        for (const char* text : {"stawka wg rozporządzenia", "stawka własna"}) {
+            byGroup << new QRadioButton(QString::fromUtf8(text), &form);
+            group.addButton(byGroup.last());
+            layout->addWidget(byGroup.last());
+        }
+        byGroup[1]->setChecked(true);
+        auto* last = new QPushButton(QStringLiteral("Ostatni"), &form);
+        layout->addWidget(last);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        const auto stops = [&] {
+            first->setFocus();
+            QList<QWidget*> order;
+            for (int i = 0; i < 4; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                order << QApplication::focusWidget();
+            }
+            return order;
+        };
+        QCOMPARE(stops(), (QList<QWidget*>{byParent[2], byGroup[1], last, first}));
+        byParent[1]->setChecked(true);
+        byGroup[0]->setChecked(true);
+        QCOMPARE(stops(), (QList<QWidget*>{byParent[1], byGroup[0], last, first}));
+        // The arrow keys move within the group and check as they go.
+        byParent[1]->setFocus();
+        QTest::keyClick(byParent[1], Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(byParent[2]));
+        QVERIFY(byParent[2]->isChecked());
+        QCOMPARE(stops(), (QList<QWidget*>{byParent[2], byGroup[0], last, first}));
     }
 
     void findsParentForms()

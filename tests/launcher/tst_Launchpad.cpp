@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -276,6 +277,29 @@ private Q_SLOTS:
         QCOMPARE(ShellCalls(), QStringList{"open\thttps://www.pentara.example/zadozoz/\t"});
         QCOMPARE(AboutWndEx->LWWW->palette().color(QPalette::WindowText), QColor(128, 0, 128));
         QCOMPARE(AboutWndEx->BLicence->pos(), QPoint(237, 13));
+    }
+
+    // Ctrl+End and Ctrl+Home go to the end and the start of the text.
+    void licenceKeys()
+    {
+        bool checked = false;
+        TestSupport::OnNextModal([&](QWidget*) {
+            auto close = qScopeGuard([] { QTest::mouseClick(LicenceWnd->BClose, Qt::LeftButton); });
+            QPlainTextEdit* memo = LicenceWnd->Memo;
+            QScrollBar* bar = memo->verticalScrollBar();
+            QVERIFY(memo->hasFocus());
+            QVERIFY(bar->maximum() > 0);
+            QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+            QVERIFY(memo->textCursor().atEnd());
+            QVERIFY(bar->value() > 0);
+            QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
+            QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+            QVERIFY(memo->textCursor().atStart());
+            QCOMPARE(bar->value(), 0);
+            checked = true;
+        });
+        LicenceWnd->ShowModal();
+        QVERIFY(checked);
     }
 
     // Loaded once: a second showing finds the text where it was left; the

@@ -155,6 +155,70 @@ private Q_SLOTS:
         QVERIFY(!UpdateMessageBoxWnd->isVisible());
     }
 
+    // Long texts are shown whole: the message wraps and the window grows to
+    // hold it and the link, within the screen; the link reads as the
+    // address that is opened, fully encoded.
+    void longTextsShownWhole_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("shown");
+        const QString longVersion = QStringLiteral("3.1.0.27001 (wydanie dla biur rachunkowych z tabelami stawek "
+                                                   "diet zagranicznych i kursów walut obowiązującymi od 1 stycznia "
+                                                   "2027 roku oraz poprawkami weryfikatorów numerów rachunków)");
+        QTest::newRow("usual") << QStringLiteral("3.1.0.27001") << QString::fromLatin1(Link) << QString::fromLatin1(Link);
+        QTest::newRow("long version") << longVersion << QString::fromLatin1(Link) << QString::fromLatin1(Link);
+        QTest::newRow("version without blanks")
+            << QStringLiteral("3.1.0.27001-wydanie-dla-biur-rachunkowych-z-tabelami-stawek-diet-zagranicznych")
+            << QString::fromLatin1(Link) << QString::fromLatin1(Link);
+        const QString longLink = QString::fromLatin1(Link) + QStringLiteral("&plik=") + QString(600, u'x');
+        QTest::newRow("long link") << QStringLiteral("3.1") << longLink << longLink;
+        QTest::newRow("right-to-left mark")
+            << QStringLiteral("3.1") << QStringLiteral("https://www.pentara.example/\u200Fphp.zpi/zadozoz")
+            << QStringLiteral("https://www.pentara.example/%E2%80%8Fphp.zpi/zadozoz");
+        QTest::newRow("look-alike letter")
+            << QStringLiteral("3.1") << QStringLiteral("https://www.pent\u0430ra.example/zadozoz/")
+            << QStringLiteral("https://www.xn--pentra-6nf.example/zadozoz/");
+    }
+    void longTextsShownWhole()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, link);
+        QFETCH(QString, shown);
+        TUpdateMessageBoxWnd* w = UpdateMessageBoxWnd;
+        w->FVersion = version;
+        w->FLink = link;
+        w->ShowUpdateMessage();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        if (QTest::currentDataTag() == QLatin1String("usual")) {
+            QCOMPARE(w->size(), QSize(516, 144));
+            QCOMPARE(w->LLink->geometry(), QRect(70, 57, 436, 20));
+        }
+
+        QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+        QLabel* message = w->MessageLabel;
+        const QRect needed = message->fontMetrics().boundingRect(QRect(0, 0, message->width(), 1 << 20),
+                                                                 Qt::TextWordWrap, message->text());
+        QVERIFY2(needed.width() <= message->width() && needed.height() <= message->height(),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(needed.width()).arg(needed.height())
+                                .arg(message->width()).arg(message->height())));
+        QVERIFY(message->text().endsWith(QStringLiteral("Kliknij link poniżej, aby uzyskać więcej informacji.")));
+
+        QCOMPARE(w->LLink->text().remove(u'\n'), shown);
+        for (const QString& line : w->LLink->text().split(u'\n'))
+            QVERIFY(w->LLink->fontMetrics().horizontalAdvance(line) <= w->LLink->width());
+        QVERIFY(w->LLink->fontMetrics().boundingRect(QRect(0, 0, w->LLink->width(), 1 << 20), 0, w->LLink->text())
+                    .height() <= w->LLink->height());
+        QVERIFY(w->LLink->y() >= w->MessagePanel->geometry().bottom());
+        QVERIFY(w->ButtonsPanel->y() > w->LLink->geometry().bottom());
+        QCOMPARE(w->ButtonsPanel->geometry().bottom(), w->height() - 1);
+        QVERIFY(w->rect().contains(w->BOK->geometry().translated(w->ButtonsPanel->pos())));
+
+        TakeLogLines(FShellLog);
+        QTest::mouseClick(w->LLink, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(TakeLogLines(FShellLog), QStringList{"open\t" + shown + "\t"});
+    }
+
     // The result is dropped when the main window has closed meanwhile.
     void droppedAfterMainWindowClosed()
     {

@@ -6,6 +6,7 @@
 #include "frame/Pixkit.h"
 #include "frame/Shapemathlib.h"
 #include "platform/Application.h"
+#include "platform/Graphics.h"
 #include "print/CalcDocPreprocessor.h"
 #include "print/PageComposer.h"
 #include "print/PreviewProgressForm.h"
@@ -15,12 +16,20 @@
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -78,6 +87,19 @@ QString PdfText(const QStringList& args)
     return r.finished && r.exitCode == 0 ? QString::fromUtf8(r.out) : QString();
 }
 
+// Chooses the PDF printer with the given file in the printer set-up.
+void SetUpPrintToFile(QPrintDialog* dialog, const QString& file)
+{
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    QVERIFY(printers);
+    const int pdf = printers->findText(QStringLiteral("Drukuj do pliku (PDF)"));
+    QVERIFY(pdf >= 0);
+    printers->setCurrentIndex(pdf);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    QVERIFY(name && name->isEnabled());
+    name->setText(file);
+}
+
 } // namespace
 
 class TestPrintResultsFrm : public QObject {
@@ -89,6 +111,15 @@ class TestPrintResultsFrm : public QObject {
     TPrintResultsFrame* FFrame = nullptr;
 
     QString Printed() const { return TestSupport::PrintedFile(FPdf); }
+
+    // The printer of this run again, after a test chose another in the set-up.
+    void RestorePrinter()
+    {
+        if (TestSupport::PrintService())
+            Printer()->setPrinterName(TestSupport::TPrivateCups::QueueName());
+        else
+            Printer()->setOutputFormat(QPrinter::PdfFormat);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -138,10 +169,16 @@ private Q_SLOTS:
             QVERIFY(!buttons[i]->isEnabled());
             QCOMPARE(buttons[i]->font().family(), LayoutFamily(QStringLiteral("Arial")));
         }
-        // Anchored to the right and bottom edges.
-        FFrame->resize(400, 40);
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(buttons[i]->pos(), QPoint(lefts[i] + 80, 17));
+        // Anchored to the right and bottom edges; a frame narrower than the
+        // layout's keeps the row inside, nearer to its right edge.
+        const QList<QPair<QSize, int>> sizes{{{400, 40}, 113}, {{290, 23}, 3}, {{285, 23}, 0}, {{282, 23}, 0}};
+        for (const auto& [size, left] : sizes) {
+            FFrame->resize(size);
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(buttons[i]->pos(), QPoint(left + 96 * i, size.height() - 23));
+                QVERIFY(FFrame->rect().contains(buttons[i]->geometry()));
+            }
+        }
     }
 
     void enabledAndCleared()
@@ -253,6 +290,111 @@ private Q_SLOTS:
         for (auto m = word.globalMatch(PdfText({QStringLiteral("-bbox"), printed, QStringLiteral("-")})); m.hasNext();)
             widest = std::max(widest, m.next().captured(1).toDouble());
         QVERIFY2(widest > rightEdge - 40 && widest <= rightEdge + 0.5, qPrintable(QString::number(widest)));
+    }
+
+    // Printing to a file chosen in the printer set-up asks for no file: the
+    // job goes into the file typed there. The job after it asks again (in
+    // that file's folder), so that the printout is not overwritten unasked.
+    void printToFileChosenInSetUp()
+    {
+        auto restore = qScopeGuard([this] { RestorePrinter(); });
+        FFrame->DocumentScript = Script(2);
+        FFrame->SetEnabled(true);
+        const QString typed = FDir.filePath(QStringLiteral("zestawienie-%1.pdf").arg(FRun));
+        bool chosen = false;
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            QVERIFY(dialog);
+            auto cancel = qScopeGuard([dialog] { dialog->reject(); });
+            SetUpPrintToFile(dialog, typed);
+            cancel.dismiss();
+            chosen = true;
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        FFrame->BPrinter->click();
+        QVERIFY(chosen);
+        QVERIFY(IsPdfPrinter(*Printer()));
+
+        // No dialog: the watchdog fails the test on one.
+        FFrame->BPrint->click();
+        QVERIFY(PdfText({typed, QStringLiteral("-")}).contains(QStringLiteral("Wiersz 12")));
+
+        QString proposedFolder;
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            proposedFolder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        QFile::remove(typed);
+        FFrame->BPrint->click();
+        QCOMPARE(proposedFolder, QFileInfo(typed).absolutePath());
+        QVERIFY(!QFile::exists(typed));
+    }
+
+    // Another paper chosen in the preview's own printer set-up: the preview
+    // shows the document laid out for it, as it is then printed.
+    void paperChangedInThePreview()
+    {
+        auto restore = qScopeGuard([this] { RestorePrinter(); });
+        QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A5)));
+        FFrame->DocumentScript = LongReport();
+        FFrame->SetEnabled(true);
+        FFrame->BPrint->click();
+        const int a5Pages = PdfPages(Printed());
+        QFile::remove(FPdf);
+
+        QVERIFY(Printer()->setPageSize(QPageSize(QPageSize::A4)));
+        FFrame->DocumentScript = LongReport();
+        int a4Pages = -1;
+        int previewPages = -1;
+        QSize a4Page, a5Page;
+        QString label;
+        TestSupport::OnNextModal([&](QWidget*) {
+            TPrintPreviewWnd* w = PrintPreviewWnd;
+            a4Pages = int(PageComp_GetPageCount(w->RendObj()));
+            a4Page = QSize(w->PageWidth(), w->PageHeight());
+            w->BNextClick();
+            TestSupport::OnNextModal([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QPrintDialog*>(modal);
+                QVERIFY(dialog);
+                auto cancel = qScopeGuard([dialog] { dialog->reject(); });
+                // The paper, in the printer's properties.
+                bool a5Chosen = false;
+                TestSupport::OnNextModal([&](QWidget* properties) {
+                    auto* sizes = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                    const int a5 = sizes ? sizes->findText(QStringLiteral("A5")) : -1;
+                    if (a5 >= 0) {
+                        sizes->setCurrentIndex(a5);
+                        a5Chosen = true;
+                    }
+                    properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                });
+                auto* button = dialog->findChild<QAbstractButton*>(QStringLiteral("properties"));
+                QVERIFY(button);
+                button->click();
+                QVERIFY(a5Chosen);
+                cancel.dismiss();
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            });
+            w->BPrinterClick();
+            previewPages = int(PageComp_GetPageCount(w->RendObj()));
+            a5Page = QSize(w->PageWidth(), w->PageHeight());
+            label = w->LPageNumber->text();
+            // The page drawn is the new page, at 100 %.
+            QCOMPARE(w->Image->size(), a5Page);
+            w->BPrint->click();
+        });
+        FFrame->BPreview->click();
+        QVERIFY(a5Pages > a4Pages && a4Pages > 0);
+        QCOMPARE(previewPages, a5Pages);
+        QCOMPARE(label, QStringLiteral("Strona 1 z %1").arg(a5Pages));
+        // A5 is as high as A4 is wide.
+        QVERIFY(a5Page.width() < a4Page.width());
+        QVERIFY(qAbs(a5Page.height() - a4Page.width()) <= 1);
+        const QString printed = Printed();
+        QCOMPARE(PdfPages(printed), a5Pages);
+        QVERIFY(TestSupport::RunProcess(QStringLiteral("pdfinfo"), {printed}).out.contains("(A5)"));
     }
 
     // The set-up dialog works on the current printer and belongs to the

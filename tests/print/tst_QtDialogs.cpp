@@ -201,7 +201,7 @@ private Q_SLOTS:
     }
 
     // The printer chosen in the set-up and confirmed with OK is the current
-    // printer afterwards: the PDF printer, with no file kept from the dialog,
+    // printer afterwards: the PDF printer with the file typed in the dialog,
     // also beside a system printer; and back to the system printer.
     void printerChosen()
     {
@@ -234,7 +234,8 @@ private Q_SLOTS:
             QCOMPARE(IsPdfPrinter(*Printer()), choice != TestSupport::TPrivateCups::QueueName());
             if (!IsPdfPrinter(*Printer()))
                 QCOMPARE(Printer()->printerName(), choice);
-            QVERIFY(Printer()->outputFileName().isEmpty());
+            QCOMPARE(Printer()->outputFileName(),
+                     IsPdfPrinter(*Printer()) ? dir.filePath(QStringLiteral("wydruk.pdf")) : QString());
         }
     }
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -190,6 +191,34 @@ TFileSizeLimit::~TFileSizeLimit()
     limit.rlim_cur = rlim_t(FOldLimit);
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, FOldHandler);
+}
+
+QString ResultsFrameFaults(const QWidget* window)
+{
+    QStringList faults;
+    int frames = 0;
+    for (const QWidget* frame : window->findChildren<QWidget*>()) {
+        if (!frame->inherits("TPrintResultsFrame"))
+            continue;
+        ++frames;
+        const QRect inWindow(frame->mapTo(window, QPoint(0, 0)), frame->size());
+        if (!window->rect().contains(inWindow))
+            faults << QStringLiteral("%1 outside the window").arg(frame->objectName());
+        for (const QPushButton* button : frame->findChildren<QPushButton*>()) {
+            if (!frame->rect().contains(button->geometry()))
+                faults << QStringLiteral("%1 at %2,%3 %4x%5 in a frame of %6x%7")
+                              .arg(button->text())
+                              .arg(button->x())
+                              .arg(button->y())
+                              .arg(button->width())
+                              .arg(button->height())
+                              .arg(frame->width())
+                              .arg(frame->height());
+        }
+    }
+    if (frames == 0)
+        faults << QStringLiteral("no results frame");
+    return faults.join(u'\n');
 }
 
 } // namespace TestSupport

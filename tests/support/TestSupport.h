@@ -69,6 +69,12 @@ private:
     void (*FOldHandler)(int);
 };
 
+// Where a results frame of the window (the strip of print buttons) fails to
+// hold its buttons whole, or lies outside the window: one line per fault,
+// empty when every frame holds them. Laid out as shown, so call it on a
+// shown window.
+QString ResultsFrameFaults(const QWidget* window);
+
 struct ProcessResult {
     int exitCode = -1;
     bool crashed = false;

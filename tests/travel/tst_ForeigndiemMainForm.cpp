@@ -8,6 +8,7 @@
 #include "travel/foreigndiem/CalcDocPreprocessor.h"
 #include "travel/foreigndiem/MainForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
 #include <QComboBox>
@@ -103,6 +104,8 @@ private Q_SLOTS:
         QCOMPARE(W->minimumSize(), W->maximumSize());
         QVERIFY(!(W->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(W->GoOnlineFrame->CalcType, 10);
+        const QString frameFaults = TestSupport::ResultsFrameFaults(W);
+        QVERIFY2(frameFaults.isEmpty(), qPrintable(frameFaults));
         QVERIFY(W->RBMoreThanDay->isChecked());
         QVERIFY(W->RBNoTrailing->isChecked());
         QVERIFY(W->RBStatutoryRate->isChecked());
@@ -158,6 +161,28 @@ private Q_SLOTS:
         for (const auto& [control, caption] : rows)
             QTest::newRow(control) << QString::fromLatin1(control) << QString::fromUtf8(caption);
     }
+    // The window opens with the focus on the checked trip length, so that
+    // Space at once changes nothing; Tab reaches each group at its checked
+    // button.
+    void focusOnCheckedButtons()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(W));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->RBMoreThanDay));
+        QTest::keyClick(W->RBMoreThanDay, Qt::Key_Space);
+        QVERIFY(W->RBMoreThanDay->isChecked());
+        QVERIFY(!W->RBMax8Hours->isChecked());
+
+        QList<QRadioButton*> reached;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (auto* radio = qobject_cast<QRadioButton*>(QApplication::focusWidget()))
+                reached << radio;
+            if (QApplication::focusWidget() == W->RBMoreThanDay)
+                break;
+        }
+        QCOMPARE(reached, (QList<QRadioButton*>{W->RBNoTrailing, W->RBStatutoryRate, W->RBMoreThanDay}));
+    }
+
     void captions()
     {
         QFETCH(QString, control);

@@ -59,6 +59,8 @@ private Q_SLOTS:
         QCOMPARE(W->windowTitle(), QStringLiteral("Kalkulator diet krajowych"));
         QCOMPARE(W->minimumSize(), W->maximumSize());
         QCOMPARE(W->GoOnlineFrame->CalcType, 9);
+        const QString frameFaults = TestSupport::ResultsFrameFaults(W);
+        QVERIFY2(frameFaults.isEmpty(), qPrintable(frameFaults));
         QVERIFY(W->RBMaxHalfDay->isChecked());
         QCOMPARE(W->RBMaxHalfDay->text(), QStringLiteral("8 do 12 godzin"));
         QVERIFY(W->RBNoTrailing->isChecked());

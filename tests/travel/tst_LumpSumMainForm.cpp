@@ -118,6 +118,8 @@ private Q_SLOTS:
         QVERIFY(!(W->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(W->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(W->GoOnlineFrame->CalcType, CalcType);
+        const QString frameFaults = TestSupport::ResultsFrameFaults(W);
+        QVERIFY2(frameFaults.isEmpty(), qPrintable(frameFaults));
 
         QVERIFY(W->RBDomestic->isChecked());
         QVERIFY(!W->RBAbroad->isChecked());

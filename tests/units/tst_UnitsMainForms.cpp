@@ -198,6 +198,8 @@ private Q_SLOTS:
         for (QPushButton* button : PrintButtons())
             QVERIFY(!button->isEnabled());
         QVERIFY(F->PrintResultsFrame->DocumentScript.isEmpty());
+        const QString frameFaults = TestSupport::ResultsFrameFaults(W);
+        QVERIFY2(frameFaults.isEmpty(), qPrintable(frameFaults));
         QCOMPARE(F->LUnitsRelation->alignment() & Qt::AlignHorizontal_Mask,
                  program == u"volumeconv" ? Qt::AlignRight : Qt::AlignLeft);
 
@@ -237,6 +239,8 @@ private Q_SLOTS:
             QTest::addRow("%s close", p.constData()) << program << "BClose" << QRect(223, 280, 90, 26);
             QTest::addRow("%s source list", p.constData()) << program << "SrcUnitFrame" << QRect(124, 26, 186, 0);
             QTest::addRow("%s calculate", p.constData()) << program << "BCalculate" << QRect(215, 148, 95, 26);
+            // The print buttons end on the right edge of "OBLICZ".
+            QTest::addRow("%s print buttons", p.constData()) << program << "PrintResultsFrame" << QRect(28, 206, 282, 23);
         }
         QTest::newRow("weightconv link") << "weightconv" << "GoOnlineFrame" << QRect(104, 319, 209, 0);
         QTest::newRow("lengthconv link") << "lengthconv" << "GoOnlineFrame" << QRect(112, 319, 201, 0);
@@ -250,6 +254,7 @@ private Q_SLOTS:
         QTest::newRow("volumeconv target list") << "volumeconv" << "DstUnitFrame" << QRect(124, 82, 286, 0);
         QTest::newRow("volumeconv swap") << "volumeconv" << "BRevert" << QRect(219, 148, 90, 26);
         QTest::newRow("volumeconv calculate") << "volumeconv" << "BCalculate" << QRect(315, 148, 95, 26);
+        QTest::newRow("volumeconv print buttons") << "volumeconv" << "PrintResultsFrame" << QRect(128, 206, 282, 23);
         QTest::newRow("volumeconv relation") << "volumeconv" << "LUnitsRelation" << QRect(0, 118, 405, 0);
     }
     void geometry()
@@ -465,6 +470,21 @@ private Q_SLOTS:
         }
         QCOMPARE(order, (QStringList{"ESrcValue", "SrcUnitFrame", "EDstValue", "DstUnitFrame", "BRevert", "BCalculate",
                                      "BPrinter", "BPreview", "BPrint", "BHelp", "BClose", "ESrcValue"}));
+    }
+
+    // A click in the result gives it the focus, so that the keyboard can
+    // select and copy it; it stays read-only.
+    void resultTakesTheFocusOnAClick()
+    {
+        Reset();
+        Type(QStringLiteral("10"));
+        QTest::mouseClick(F->BCalculate, Qt::LeftButton);
+        QTest::mouseClick(F->EDstValue, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(F->EDstValue));
+        QTest::keyClick(F->EDstValue, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(F->EDstValue->selectedText(), QStringLiteral("4,5359237"));
+        QTest::keyClicks(F->EDstValue, QStringLiteral("7"));
+        QCOMPARE(F->EDstValue->text(), QStringLiteral("4,5359237"));
     }
 
     // Every program's report printed into a PDF file: one page with the

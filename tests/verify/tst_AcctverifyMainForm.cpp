@@ -255,6 +255,8 @@ private Q_SLOTS:
         for (QPushButton* button : PrintButtons())
             QVERIFY(!button->isEnabled());
         QVERIFY(W->PrintResultsFrame->DocumentScript.isEmpty());
+        const QString frameFaults = TestSupport::ResultsFrameFaults(W);
+        QVERIFY2(frameFaults.isEmpty(), qPrintable(frameFaults));
 
         QCOMPARE(W->Label1->text(), QStringLiteral("Nr rachunku:"));
         QCOMPARE(W->Label2->text(), QStringLiteral("Prawidłowy*:"));

@@ -196,6 +196,8 @@ private Q_SLOTS:
         QVERIFY(!w->BVerify->isEnabled());
         QCOMPARE(ValueLabels(*w), QStringList(4, QString()));
         QVERIFY(PrintButtonsDisabled(*w));
+        const QString frameFaults = TestSupport::ResultsFrameFaults(w.get());
+        QVERIFY2(frameFaults.isEmpty(), qPrintable(frameFaults));
         // The focus stays where Qt puts it: the first control of the tab order.
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->EIban));
@@ -267,6 +269,30 @@ private Q_SLOTS:
         QCOMPARE(body.value(3), "<p>Kraj: " + values[1].toUtf8() + "</p>");
         QCOMPARE(body.value(4), "<p>Wymagana d\xC5\x82ugo\xC5\x9B\xC4\x87: " + values[2].toUtf8() + "</p>");
         QCOMPARE(body.value(5), "<p>SEPA: " + values[3].toUtf8() + "</p>");
+    }
+
+    // A long number rewritten in groups is too wide for the field: the
+    // field shows its start, the country code, not its end.
+    void longNumberShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("RU") << QStringLiteral("RU0304452522540817810538091310419");
+        QTest::newRow("LC") << QStringLiteral("LC55HEMM000100010012001200023015");
+    }
+    void longNumberShowsItsStart()
+    {
+        QFETCH(QString, typed);
+        const auto w = ShowWindow();
+        QTest::keyClicks(w->EIban, typed);
+        QTest::mouseClick(w->BVerify, Qt::LeftButton);
+        QCOMPARE(w->LValidValue->text(), QStringLiteral("TAK"));
+        const QString field = w->EIban->text();
+        QVERIFY(field.startsWith(typed.left(4) + u' '));
+        QVERIFY2(w->EIban->fontMetrics().horizontalAdvance(field) > w->EIban->contentsRect().width(),
+                 "the number fits the field: nothing to show");
+        QCOMPARE(w->EIban->cursorPosition(), 0);
+        const int cursorLeft = w->EIban->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        QVERIFY2(cursorLeft < 10, qPrintable(QString::number(cursorLeft)));
     }
 
     void wholeReport()

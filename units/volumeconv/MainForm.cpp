@@ -4,6 +4,7 @@
 #include "frame/AppCommons.h"
 #include "frame/GoOnlineFrm.h"
 #include "platform/Application.h"
+#include "print/PrintResultsFrm.h"
 #include "units/Unitsconverterfrm.h"
 #include "units/Unitsmainform.h"
 #include "volumeconv/ui_MainForm.h"
@@ -25,12 +26,13 @@ TKRX300VAL26_VU::TKRX300VAL26_VU(QWidget* AOwner) : TBaseForm(AOwner), FUi(std::
     UnitsMainForm::SetUp(this, UnitsConverterFrame, BHelp, BClose, GoOnlineFrame);
 
     // The window is 100 pixels wider than the other converters': so are the
-    // unit lists, the buttons move with their right edge, and the relation
-    // spans the frame, right-aligned.
+    // unit lists, the buttons (the print buttons too) move with their right
+    // edge, and the relation spans the frame, right-aligned.
     UnitsConverterFrame->SrcUnitFrame->setGeometry(124, 26, 286, 22);
     UnitsConverterFrame->DstUnitFrame->setGeometry(124, 82, 286, 22);
     UnitsConverterFrame->BRevert->move(219, UnitsConverterFrame->BRevert->y());
     UnitsConverterFrame->BCalculate->move(315, UnitsConverterFrame->BCalculate->y());
+    UnitsConverterFrame->PrintResultsFrame->move(128, UnitsConverterFrame->PrintResultsFrame->y());
     UnitsConverterFrame->LUnitsRelation->setGeometry(0, UnitsConverterFrame->LUnitsRelation->y(), 405,
                                                      UnitsConverterFrame->LUnitsRelation->height());
     UnitsConverterFrame->LUnitsRelation->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -132,10 +132,13 @@ void TKRX300VAL26_IB::BVerifyClick()
     info.Iban = EIban->text();
     table->Validate(info);
 
-    // A valid number is shown in groups of four, letters as typed; setting
-    // the text empties the value labels through EIbanChange.
-    if (info.Valid)
+    // A valid number is shown in groups of four, letters as typed, from its
+    // start (a long number does not fit the field); setting the text
+    // empties the value labels through EIbanChange.
+    if (info.Valid) {
         EIban->setText(table->Format(EIban->text()));
+        EIban->setCursorPosition(0);
+    }
 
     const Iban::TIbanCountry* country = table->FindByCode(table->Clean(EIban->text()).left(2));
 
