@@ -41,8 +41,12 @@ run_one() {
   # A target's dictionary of the words of its input lies beside its source.
   local dict=()
   [ ! -f "tests/fuzz/$t.dict" ] || dict=(-dict="tests/fuzz/$t.dict")
-  # -timeout: one input that takes this long counts as a hang.
-  if build-fuzz/fuzz-bin/"$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=8192 \
+  # -timeout: one input that takes this long counts as a hang. libFuzzer
+  # measures it on the clock, not in processor time, so it must hold for the
+  # slowest input the readers accept on a busy machine: a picture at the size
+  # limit takes about 2 s under ASan alone and ten times that with every core
+  # taken. Five minutes still stops a real endless loop.
+  if build-fuzz/fuzz-bin/"$t" -max_total_time="$seconds" -timeout=300 -rss_limit_mb=2048 -max_len=8192 \
        "${dict[@]}" -print_final_stats=1 -artifact_prefix="$found/" "$work" "tests/fuzz/corpus/$t" \
        >"build-fuzz/$t.log" 2>&1; then
     echo "$t: clean after ${seconds}s ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/$t.log" | grep -o '[0-9]*$') runs)"
