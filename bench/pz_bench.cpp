@@ -480,6 +480,43 @@ void BM_Table50_QTextDocument(benchmark::State& state)
         DocumentOntoImage(GTableHtml, 96, true);
 }
 
+// A bank name of `state.range(0)` kB without a blank, as the registry could
+// answer it, on its own in the report's page set-up: laid out at 96 ppi and
+// its first page drawn, as the preview shows it. Run at several lengths and
+// fitted to a straight line: a small RMS shows that the time grows in
+// proportion to the name's length.
+void BM_LongName_Suite(benchmark::State& state)
+{
+    const QByteArray chunk = QStringLiteral("PowszechnaKasaOszczędnościBankPolski").toUtf8();
+    const QByteArray name = chunk.repeated(int(state.range(0) * 1000 / chunk.size()));
+    QByteArray script;
+    for (const QByteArray& line : ReportScript().split('\n')) {
+        script += line + '\n';
+        if (line.contains("<body>"))
+            break;
+    }
+    script += "<p>" + name + "</p></body></document>\r\n";
+    for (auto _ : state) {
+        const DWORD index = ComposedObject(script, 96);
+        if (!index)
+            qFatal("the renderer refused the long name");
+        PAGECOMPOSER p{};
+        p.uResolution = 96;
+        p.uPhysicalWidth = DWORD(210 / 25.4 * 96);
+        p.uPhysicalHeight = DWORD(297 / 25.4 * 96);
+        QImage image = A4Image(96);
+        QPainter painter(&image);
+        p.hCanvas = &painter;
+        p.uFirstPage = p.uLastPage = 1;
+        PageComp_RenderRange(index, &p);
+        painter.end();
+        state.counters["pages"] = double(PageComp_GetPageCount(index));
+        PageComp_FreeObject(index);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 // The heap held after laying out the table of 1000 pages: the bytes in use
 // in glibc's heap (every arena's chunks in use and the blocks mapped on
 // their own) while the laid-out document is alive, less those in use before
@@ -771,6 +808,14 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Table50/pagecomposer", BM_Table50_Suite)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Table50/QTextDocument", BM_Table50_QTextDocument)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LongName/pagecomposer", BM_LongName_Suite)
+        ->Arg(100)
+        ->Arg(250)
+        ->Arg(500)
+        ->Arg(1000)
+        ->MinTime(2)
+        ->Complexity(benchmark::oN)
+        ->Unit(benchmark::kMillisecond);
     // One layout of each in turn per run; the time is the renderer's.
     benchmark::RegisterBenchmark("Table1000Memory/pagecomposer_and_QTextDocument",
                                  [rows](benchmark::State& s) { BM_Table1000Memory(s, rows); })

@@ -319,6 +319,8 @@ QString TransportErrorText(CURL* h, CURLcode result, const char* curlMessage)
         return QStringLiteral("Nie można nawiązać bezpiecznego połączenia (TLS) z serwerem %1.").arg(host);
     case CURLE_GOT_NOTHING:
         return QStringLiteral("Serwer %1 zamknął połączenie bez odpowiedzi.").arg(host);
+    case CURLE_WEIRD_SERVER_REPLY:
+        return QStringLiteral("Serwer %1 przesłał nieprawidłową odpowiedź.").arg(host);
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
@@ -435,6 +437,10 @@ QByteArray THttpClient::Get(const QString& url)
 
     long code = 0;
     GetInfo<CURLINFO_RESPONSE_CODE>(h, &code);
+    // libcurl takes any number after "HTTP/2 " as the status; HTTP's have
+    // three digits.
+    if (code < 100 || code > 999)
+        throw Exception(TransportErrorText(h, CURLE_WEIRD_SERVER_REPLY, errorBuffer));
     FResponseCode = int(code);
     FResponseText = QString::fromLatin1(transfer.StatusText);  // RFC 9110: a reason phrase is ISO-8859-1
     return std::move(transfer.Body);

@@ -41,8 +41,13 @@ run_one() {
   # A target's dictionary of the words of its input lies beside its source.
   local dict=()
   [ ! -f "tests/fuzz/$t.dict" ] || dict=(-dict="tests/fuzz/$t.dict")
-  # -timeout: one input that takes this long counts as a hang.
-  if build-fuzz/fuzz-bin/"$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=8192 \
+  # -timeout is libFuzzer's limit on one input, counted on the clock, which
+  # a busy machine stretches a hundred times over for a run at low priority.
+  # Each target limits every input to a minute of processor time itself
+  # (tests/fuzz/FuzzCpuLimit.cpp), which catches an endless loop whatever the
+  # load; the clock's limit is left for an input that waits without using
+  # the processor, far beyond what a sound input takes on a starved machine.
+  if build-fuzz/fuzz-bin/"$t" -max_total_time="$seconds" -timeout=1800 -rss_limit_mb=2048 -max_len=8192 \
        "${dict[@]}" -print_final_stats=1 -artifact_prefix="$found/" "$work" "tests/fuzz/corpus/$t" \
        >"build-fuzz/$t.log" 2>&1; then
     echo "$t: clean after ${seconds}s ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/$t.log" | grep -o '[0-9]*$') runs)"

@@ -77,6 +77,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -452,6 +453,73 @@ double Composer::ToLu(const Length& l, double percentOf, double lineBox) const
     return 0;
 }
 
+namespace {
+
+// Qt sets a line that starts with a word wider than the line twice: first
+// the whole word, to learn that it does not fit, then as much of it as fits.
+// Along a word of many lines each line would measure the rest of the word
+// again, in time that grows with the square of the word's length. A line
+// that starts in a run without a break of more than this many characters is
+// therefore first set to as much of the run as fits into twice its width
+// (and a line's height more, for the overhang of the last letter): when even
+// that ends inside the run, the run cannot fit, and the line is set by the
+// second pass at once, the same line as Qt makes. Shorter runs cost no more
+// than their line and are left to Qt.
+constexpr int LongRun = 256;
+
+// Where the runs in which no line may break end, in order: at every blank
+// and at every place where the line breaking rules allow a break, and at the
+// end of the text. Empty when no run is longer than LongRun.
+std::vector<int> RunEnds(const QString& text)
+{
+    int run = 0, longest = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    std::vector<int> ends;
+    if (longest <= LongRun)
+        return ends;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype next = breaks.toNextBoundary();
+    for (int i = 0; i < int(text.size()); ++i) {
+        if (i == next || text[i].isSpace())
+            ends.push_back(i);
+        if (i == next)
+            next = breaks.toNextBoundary();
+    }
+    ends.push_back(int(text.size()));
+    return ends;
+}
+
+// Sets `line` to `width` as Qt does in `words` mode (breaks at word
+// boundaries, a word wider than the line anywhere), in time of the line's
+// length rather than of the word's.
+void SetLineWidth(QTextLayout& layout, QTextLine& line, double width, double slack, const QTextOption& words,
+                  const QTextOption& anywhere, const std::vector<int>& ends)
+{
+    const int from = line.textStart();
+    const auto end = std::upper_bound(ends.begin(), ends.end(), from);
+    if (end != ends.end() && *end - from > LongRun) {
+        layout.setTextOption(anywhere);
+        line.setLineWidth(2 * width + slack);
+        const int probed = from + line.textLength();
+        if (probed < *end) {
+            line.setLineWidth(width);
+            layout.setTextOption(words);
+            return;
+        }
+        layout.setTextOption(words);
+        // A last line that fits is not set again at another width: set it
+        // afresh, so that what follows is Qt's own.
+        if (probed == int(layout.text().size()))
+            line.setLineWidth(0);
+    }
+    line.setLineWidth(width);
+}
+
+} // namespace
+
 void Composer::SetLines(QTextLayout& layout, const Style& style, double width, int maxLines, std::vector<double>* tops,
                         std::vector<double>* boxes) const
 {
@@ -461,6 +529,9 @@ void Composer::SetLines(QTextLayout& layout, const Style& style, double width, i
     option.setUseDesignMetrics(true);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
+    QTextOption anywhere(option);
+    anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    const std::vector<int> ends = RunEnds(layout.text());
     const double leading = std::max(0.0, style.leading);
     const double minBox = style.lineSpacing * FInterline;
     double y = 0;
@@ -469,7 +540,7 @@ void Composer::SetLines(QTextLayout& layout, const Style& style, double width, i
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(std::max(1.0, width));
+        SetLineWidth(layout, line, std::max(1.0, width), style.lineSpacing, option, anywhere, ends);
         const double box = std::max(minBox, (line.height() + leading) * FInterline);
         line.setPosition(QPointF(0, y + (box - line.height()) / 2));
         if (tops) {

@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <dlfcn.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,6 +41,47 @@ QString FailedGet(THttpClient& client, const QString& url, bool* raised)
     }
     return QString();
 }
+
+// Answers the first connection to 127.0.0.1:Port() with `answer` as it
+// stands, once the request's head has come, and closes it.
+class TRawAnswer {
+public:
+    explicit TRawAnswer(const QByteArray& answer) : FListener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(FListener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(FListener, 1) == 0 &&
+            ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            FPort = ntohs(address.sin_port);
+        FServer = std::thread([this, answer] {
+            const int c = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0)
+                return;
+            QByteArray request;
+            char buffer[1024];
+            ssize_t n = 0;
+            while (!request.contains("\r\n\r\n") && (n = ::recv(c, buffer, sizeof buffer, 0)) > 0)
+                request.append(buffer, n);
+            (void)::send(c, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+            ::close(c);
+        });
+    }
+    ~TRawAnswer()
+    {
+        ::shutdown(FListener, SHUT_RDWR); // ends an accept still waiting
+        FServer.join();
+        ::close(FListener);
+    }
+    quint16 Port() const { return FPort; }
+
+private:
+    int FListener;
+    quint16 FPort = 0;
+    std::thread FServer;
+};
 
 } // namespace
 
@@ -230,6 +272,26 @@ private Q_SLOTS:
         QVERIFY2(message.contains(messagePart, Qt::CaseInsensitive), qPrintable(message));
         QCOMPARE(client.ResponseCode(), 0);
         QCOMPARE(client.ResponseText(), QString());
+    }
+
+    // A status line with a status that is not HTTP's is no answer.
+    void statusOutsideHttp_data()
+    {
+        QTest::addColumn<QByteArray>("statusLine");
+        QTest::newRow("four digits") << QByteArray("HTTP/2 2011 OK");
+        QTest::newRow("negative") << QByteArray("HTTP/2 -200 OK");
+    }
+    void statusOutsideHttp()
+    {
+        QFETCH(QByteArray, statusLine);
+        TRawAnswer server(statusLine + "\r\nContent-Length: 2\r\n\r\nok");
+        QVERIFY(server.Port());
+        THttpClient client;
+        bool raised = false;
+        const QString message = FailedGet(client, QStringLiteral("http://127.0.0.1:%1/ok").arg(server.Port()), &raised);
+        QVERIFY(raised);
+        QCOMPARE(message, QStringLiteral("Serwer 127.0.0.1 przesłał nieprawidłową odpowiedź."));
+        QCOMPARE(client.ResponseCode(), 0);
     }
 
     // A refused certificate means the request itself never reached the server.

@@ -15,9 +15,11 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -257,6 +259,32 @@ QImage DrawPage(Document& doc, DWORD ppi, DWORD page = 1, const QTransform& tran
 }
 
 double Mm(double mm, double ppi) { return mm / 25.4 * ppi; }
+
+// The lines that Qt's own breaking makes of `text` in a column `mm` wide, in
+// the renderer's font: Arial of `pt` points in units of 1/1200 inch,
+// unhinted, with design metrics; a word longer than the line is broken
+// wherever it must. Blanks are left out.
+QStringList QtLines(const QString& text, int pt, double mm)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(int(std::lround(pt * 1200 / 72.0)));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(mm * 1200 / 25.4);
+        lines << text.mid(line.textStart(), line.textLength()).remove(u' ');
+    }
+    layout.endLayout();
+    return lines;
+}
 } // namespace
 
 class TestPageComposer : public QObject {
@@ -712,6 +740,59 @@ private Q_SLOTS:
                 QCOMPARE((QStringList{words.constFirst(), words.constLast()}), c.pages[k]);
             }
         }
+    }
+
+    void longWordBreaksAsQtDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pt");
+        QTest::addColumn<int>("padding"); // left and right, of a sheet 210 mm wide
+        const QString name = QStringLiteral("PowszechnaKasaOszczędnościBankuŻółwia1234");
+        QTest::newRow("A4, 12 pt, pages long") << name.repeated(500) << 12 << 20;
+        QTest::newRow("column of 50 mm, 8 pt") << name.repeated(200) << 8 << 80;
+        QTest::newRow("40 pt") << name.repeated(80) << 40 << 20;
+        // The words after the long one start on its last line.
+        const QString after = QStringLiteral(" Oddział w Łodzi, ul. Żółkiewskiego 10,").repeated(8);
+        QTest::newRow("between words") << QStringLiteral("Nazwa banku: ") + name.repeated(150) + after << 12 << 20;
+        QTest::newRow("between words, 10 pt")
+            << QStringLiteral("Nazwa banku: ") + name.repeated(151) + QStringLiteral("Spółka") + after << 10 << 30;
+        QTest::newRow("between words, 14 pt") << name.repeated(120) + QStringLiteral("Sp") + after << 14 << 25;
+        // Lines of some 400 letters; the last line of the word starts 261
+        // letters before its end.
+        QTest::newRow("3 pt") << name.repeated(305) + after.repeated(4) << 3 << 5;
+        QTest::newRow("a letter a line") << name.repeated(8) << 150 << 100;
+    }
+
+    void longWordBreaksAsQtDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pt);
+        QFETCH(int, padding);
+        Document doc(Script({QStringLiteral("<document><page autodimensions=\"off\" adjustpadding=\"off\" "
+                                            "width=\"210mm\" height=\"297mm\" padding-left=\"%1mm\" "
+                                            "padding-right=\"%1mm\" padding-top=\"20mm\" padding-bottom=\"20mm\" "
+                                            "fontface=\"Arial\" fontsize=\"%2\"/><body><p>%3</p></body></document>")
+                                 .arg(padding)
+                                 .arg(pt)
+                                 .arg(text)}));
+        QVERIFY(doc.Built());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("word.pdf"));
+        QVERIFY(PrintToPdf(doc, pdf, 300));
+        const int pages = PdfPages(pdf);
+        QStringList lines;
+        for (const QString& page : PdfText(pdf).split(u'\f', Qt::SkipEmptyParts)) {
+            QStringList own = page.split(u'\n', Qt::SkipEmptyParts);
+            own.replaceInStrings(QRegularExpression(QStringLiteral("\\s")), QString());
+            own.removeAll(QString());
+            QVERIFY(!own.isEmpty()); // no page left empty
+            lines << own;
+        }
+        const QStringList expected = QtLines(text, pt, 210 - 2 * padding);
+        QVERIFY(expected.size() > 20);
+        QVERIFY(pages > 1 || expected.size() < 50);
+        QCOMPARE(lines, expected);
+        QCOMPARE(lines.join(QString()), QString(text).remove(u' '));
     }
 
     void loaderFailures_data()
