@@ -214,7 +214,9 @@ THtmlDocument HtmlOf(const QByteArray& script)
             } else if (name == u"table") {
                 html += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"" +
                         QString::number(Px96(a.value(QStringLiteral("cellpadding"), QStringLiteral("0mm"))), 'f', 2) +
-                        u"\" border=\"1\" style=\"border-collapse:collapse;border-style:solid;" + Css(a, 12) + u"\">";
+                        u"\" border=\"" +
+                        QString::number(Px96(a.value(QStringLiteral("border-top"), QStringLiteral("0mm"))), 'f', 2) +
+                        u"\" style=\"border-collapse:collapse;border-style:solid;" + Css(a, 12) + u"\">";
                 colAligns.clear();
                 colWidths.clear();
             } else if (name == u"col") {
