@@ -6,19 +6,22 @@
 // std::chrono::steady_clock).
 //
 // The moment goes to the file descriptor named by PZ_FIRST_PAINT_FD as the
-// nanoseconds of that clock in decimal and a line break; the descriptor is
-// closed after that. Without the variable the library does nothing.
+// nanoseconds of that clock in decimal, a blank, the process's peak resident
+// memory so far (VmHWM, KiB) and a line break; the descriptor is closed
+// after that. Without the variable the library does nothing.
 //
 // It uses neither Qt's headers nor its libraries, so that the program loads
 // nothing more for it than this small object: the function is declared by its
 // exported name and its arguments are passed on as they come.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +30,22 @@ constexpr const char FlushName[] = "_ZN13QBackingStore5flushERK7QRegionP7QWindow
 using TFlush = void (*)(void* self, const void* region, void* window, const void* offset);
 
 std::atomic<bool> GReported{false};
+
+// VmHWM of this process in KiB, 0 when it cannot be read.
+long PeakResidentKiB()
+{
+    char status[4096];
+    const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const ssize_t got = read(fd, status, sizeof status - 1);
+    close(fd);
+    if (got <= 0)
+        return 0;
+    status[got] = 0;
+    const char* line = std::strstr(status, "VmHWM:");
+    return line ? std::strtol(line + 6, nullptr, 10) : 0;
+}
 
 void ReportFirstPaint()
 {
@@ -41,9 +60,10 @@ void ReportFirstPaint()
     const long fd = std::strtol(fdText, &end, 10);
     if (*end || fd < 0)
         return;
-    char line[32];
-    const int length =
-        std::snprintf(line, sizeof line, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    char line[48];
+    const int length = std::snprintf(line, sizeof line, "%lld %ld\n",
+                                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                                     PeakResidentKiB());
     if (write(int(fd), line, size_t(length)) != length)
         std::fputs("first paint: the moment could not be written\n", stderr);
     close(int(fd));

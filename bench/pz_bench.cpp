@@ -117,7 +117,12 @@ QByteArray TableScript(int rows)
 struct THtmlDocument {
     QString Html;
     double PaddingMm = 20;
+    // The pages the renderer sets the script on; the peer must set the HTML
+    // on as many, or the two did different work.
+    int Pages = 0;
 };
+
+DWORD ComposedObject(const QByteArray& script, DWORD ppi);
 
 QString CssLength(const QString& value, double fontPt)
 {
@@ -126,6 +131,16 @@ QString CssLength(const QString& value, double fontPt)
     if (value.endsWith(u"mm") || value.endsWith(u"pt") || value.endsWith(u"%"))
         return value;
     return value + u"pt";
+}
+
+// A length of the script in pixels at 96 ppi, as HTML takes it.
+double Px96(const QString& value)
+{
+    if (value.endsWith(u"mm"))
+        return value.chopped(2).toDouble() * 96 / 25.4;
+    if (value.endsWith(u"pt"))
+        return value.chopped(2).toDouble() * 96 / 72;
+    return value.toDouble();
 }
 
 QString Css(const QHash<QString, QString>& attributes, double fontPt)
@@ -197,9 +212,11 @@ THtmlDocument HtmlOf(const QByteArray& script)
                 if (textRuns++)
                     html += u"<br>";
             } else if (name == u"table") {
-                html += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"8\" border=\"1\" "
-                        u"style=\"border-collapse:collapse;border-style:solid;" +
-                        Css(a, 12) + u"\">";
+                html += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"" +
+                        QString::number(Px96(a.value(QStringLiteral("cellpadding"), QStringLiteral("0mm"))), 'f', 2) +
+                        u"\" border=\"" +
+                        QString::number(Px96(a.value(QStringLiteral("border-top"), QStringLiteral("0mm"))), 'f', 2) +
+                        u"\" style=\"border-collapse:collapse;border-style:solid;" + Css(a, 12) + u"\">";
                 colAligns.clear();
                 colWidths.clear();
             } else if (name == u"col") {
@@ -233,6 +250,11 @@ THtmlDocument HtmlOf(const QByteArray& script)
         }
     }
     out.Html = u"<html><body style=\"" + bodyCss + u"\">" + html + u"</body></html>";
+    const DWORD index = ComposedObject(script, 96);
+    if (!index)
+        qFatal("the renderer refused the script");
+    out.Pages = int(PageComp_GetPageCount(index));
+    PageComp_FreeObject(index);
     return out;
 }
 
@@ -368,23 +390,28 @@ void ComposeIntoPdf(const QByteArray& script, int ppi, DWORD pages)
     benchmark::DoNotOptimize(buffer.data().constData());
 }
 
-// QTextDocument: HTML set, paginated for the paint device, and each page's
-// part drawn as QTextDocument::print does; with `frame`, the header and the
-// page number drawn on every page.
-std::map<const THtmlDocument*, int> GDocumentPages;
-
-// Sets the HTML and lays it out in pages of the paint device; the number of
-// pages.
+// Sets the HTML and lays it out in pages of the paint device, as
+// QTextDocument::print lays out for a printer; the number of pages, which
+// must be the renderer's for the same script.
 int LayOutDocument(QTextDocument& doc, const THtmlDocument& html, QPaintDevice& device)
 {
     doc.documentLayout()->setPaintDevice(&device);
     doc.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     doc.setHtml(html.Html);
-    doc.setDocumentMargin(html.PaddingMm / 25.4 * device.logicalDpiY());
+    // The layout scales the document's lengths (margins, padding, widths)
+    // from 96 ppi to the device's resolution itself; the page is in device
+    // pixels.
+    doc.setDocumentMargin(html.PaddingMm / 25.4 * 96);
     doc.setPageSize(QSizeF(device.width(), device.height()));
-    return doc.pageCount();
+    const int pages = doc.pageCount();
+    if (pages != html.Pages)
+        qFatal("QTextDocument laid out %d pages, the renderer %d", pages, html.Pages);
+    return pages;
 }
 
+// QTextDocument: HTML set, paginated for the paint device, and each page's
+// part drawn as QTextDocument::print does; with `frame`, the header and the
+// page number drawn on every page.
 void DocumentPages(const THtmlDocument& html, QPaintDevice& device, QPainter& painter, bool frame,
                    const std::function<void()>& newPage)
 {
@@ -392,7 +419,6 @@ void DocumentPages(const THtmlDocument& html, QPaintDevice& device, QPainter& pa
     const int pages = LayOutDocument(doc, html, device);
     const double ppi = device.logicalDpiY();
     const QSizeF page(device.width(), device.height());
-    GDocumentPages[&html] = pages;
     QFont frameFont(QStringLiteral("Arial"), 12);
     for (int i = 0; i < pages; ++i) {
         if (i)
@@ -446,6 +472,7 @@ void DocumentIntoPdf(const THtmlDocument& html, int ppi, bool frame)
     benchmark::DoNotOptimize(buffer.data().constData());
 }
 
+constexpr int RendererRuns = 5;
 QByteArray GReport, GTable;
 THtmlDocument GReportHtml, GTableHtml;
 
@@ -584,7 +611,8 @@ struct TStartup {
     double ToWindowMs = 0;
     double ToClosedMs = 0;
     double CpuMs = 0;
-    long PeakRssKiB = 0;
+    long PaintRssKiB = 0; // peak resident memory up to the first paint
+    long PeakRssKiB = 0;  // and up to the close
 };
 
 // VmHWM of a live process, in KiB (0 once it has gone).
@@ -663,8 +691,10 @@ TStartup RunOnce(const std::string& program, const std::string& className)
                     qFatal("%s closed the first-paint report unwritten", program.c_str());
                 paintLine.append(buffer, got);
                 if (paintLine.endsWith('\n')) {
-                    const Clock::time_point paint{std::chrono::nanoseconds(paintLine.trimmed().toLongLong())};
+                    const QByteArrayList fields = paintLine.trimmed().split(' ');
+                    const Clock::time_point paint{std::chrono::nanoseconds(fields.value(0).toLongLong())};
                     result.ToPaintMs = sinceStart(paint);
+                    result.PaintRssKiB = fields.value(1).toLong();
                     painted = true;
                 }
             }
@@ -747,6 +777,8 @@ void Startup(benchmark::State& state, const TProgram& program)
         state.counters["peer_closed_ms"] = peerRun.ToClosedMs;
         state.counters["cpu_ms"] = run.CpuMs;
         state.counters["peer_cpu_ms"] = peerRun.CpuMs;
+        state.counters["paint_rss_MiB"] = run.PaintRssKiB / 1024.0;
+        state.counters["peer_paint_rss_MiB"] = peerRun.PaintRssKiB / 1024.0;
         state.counters["rss_MiB"] = run.PeakRssKiB / 1024.0;
         state.counters["peer_rss_MiB"] = peerRun.PeakRssKiB / 1024.0;
     }
@@ -801,13 +833,20 @@ int main(int argc, char** argv)
     GTable = TableScript(rows);
     GTableHtml = HtmlOf(GTable);
 
-    benchmark::RegisterBenchmark("Report96/pagecomposer", BM_Report96_Suite)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Report96/QTextDocument", BM_Report96_QTextDocument)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Report600/pagecomposer", BM_Report600_Suite)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Report600/QTextDocument", BM_Report600_QTextDocument)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Table50/pagecomposer", BM_Table50_Suite)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Table50/QTextDocument", BM_Table50_QTextDocument)->Unit(benchmark::kMillisecond);
+    // Each renderer benchmark is run five times and its median kept: on a
+    // shared machine one run's time moves with the others' load.
+    auto renderer = [](const char* name, void (*function)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, function)
+            ->Repetitions(RendererRuns)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+    };
+    renderer("Report96/pagecomposer", BM_Report96_Suite);
+    renderer("Report96/QTextDocument", BM_Report96_QTextDocument);
+    renderer("Report600/pagecomposer", BM_Report600_Suite);
+    renderer("Report600/QTextDocument", BM_Report600_QTextDocument);
+    renderer("Table50/pagecomposer", BM_Table50_Suite);
+    renderer("Table50/QTextDocument", BM_Table50_QTextDocument);
     benchmark::RegisterBenchmark("LongName/pagecomposer", BM_LongName_Suite)
         ->Arg(100)
         ->Arg(250)
@@ -849,8 +888,7 @@ int main(int argc, char** argv)
             std::printf("  %-10s pagecomposer %9.2f ms  QTextDocument %9.2f ms  ratio %.2f\n", pair, suite->second,
                         qt->second, suite->second / qt->second);
     }
-    std::printf("  (the table: %d rows, %d pages in pagecomposer, %d in QTextDocument)\n", rows, TablePages,
-                GDocumentPages[&GTableHtml]);
+    std::printf("  (the table: %d rows on %d pages in both)\n", rows, TablePages);
     if (!GMemory.SuiteMiB.empty()) {
         const double suite = Median(GMemory.SuiteMiB), document = Median(GMemory.DocumentMiB);
         std::printf("  Table1000 memory pagecomposer %.1f MiB QTextDocument %.1f MiB ratio %.2f\n", suite, document,
@@ -867,8 +905,8 @@ int main(int argc, char** argv)
                 v.push_back(double(r.*field));
             return Median(v);
         };
-        std::printf("  Start-up to first paint and peak resident memory, medians of each program's runs and of\n"
-                    "  the peer's runs that alternated with them:\n");
+        std::printf("  Start-up to first paint and peak resident memory at that paint (and, last, up to the\n"
+                    "  close), medians of each program's runs and of the peer's runs that alternated with them:\n");
         double worstPaint = 0, worstRss = 0;
         std::string worstPaintName, worstRssName;
         for (const TProgram& program : programs) {
@@ -878,10 +916,13 @@ int main(int argc, char** argv)
             const TStartupPair& pair = found->second;
             const double pp = medianOf(pair.Program, &TStartup::ToPaintMs);
             const double bp = medianOf(pair.Peer, &TStartup::ToPaintMs);
-            const double pr = medianOf(pair.Program, &TStartup::PeakRssKiB) / 1024;
-            const double br = medianOf(pair.Peer, &TStartup::PeakRssKiB) / 1024;
-            std::printf("    %-12s paint %6.1f ms peer %6.1f ms ratio %.2f   memory %5.1f MiB peer %5.1f MiB ratio %.2f\n",
-                        program.Name.c_str(), pp, bp, pp / bp, pr, br, pr / br);
+            const double pr = medianOf(pair.Program, &TStartup::PaintRssKiB) / 1024;
+            const double br = medianOf(pair.Peer, &TStartup::PaintRssKiB) / 1024;
+            const double pc = medianOf(pair.Program, &TStartup::PeakRssKiB) / 1024;
+            const double bc = medianOf(pair.Peer, &TStartup::PeakRssKiB) / 1024;
+            std::printf("    %-12s paint %6.1f ms peer %6.1f ms ratio %.2f   memory %5.1f MiB peer %5.1f MiB ratio %.2f"
+                        "   to the close %5.1f / %5.1f MiB\n",
+                        program.Name.c_str(), pp, bp, pp / bp, pr, br, pr / br, pc, bc);
             if (pp / bp > worstPaint)
                 worstPaint = pp / bp, worstPaintName = program.Name;
             if (pr / br > worstRss)

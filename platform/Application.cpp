@@ -160,6 +160,17 @@ void TApplication::Initialize()
         InitProc();
 }
 
+void TApplication::SetDefaultFont(const QFont& layoutFont, const QList<const char*>& platformFontClasses)
+{
+    const QFont platformFont = font();
+    setFont(layoutFont);
+    for (const char* className : {"QMessageBox", "QMenu", "QTipLabel", "QFileDialog", "QPrintDialog",
+                                  "QPageSetupDialog", "QPrintPropertiesDialog"})
+        setFont(platformFont, className);
+    for (const char* className : platformFontClasses)
+        setFont(platformFont, className);
+}
+
 void TApplication::Adopt(QWidget* form)
 {
     FForms.append(form);

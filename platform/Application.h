@@ -74,6 +74,13 @@ public:
     // Runs the start-up hook once.
     void Initialize();
 
+    // Makes the layouts' face the default font of every window, so that no
+    // window has Qt resolve a face it does not draw with. The windows that
+    // Qt lays out itself (message boxes, menus, tool tips, its file and
+    // print dialogs) and those of `platformFontClasses` keep the platform's
+    // font, as they look now.
+    void SetDefaultFont(const QFont& layoutFont, const QList<const char*>& platformFontClasses = {});
+
     // Creates a form into its global variable; the first becomes the main
     // form. The application owns the forms and frees them when it ends.
     template <class TForm>

@@ -34,7 +34,10 @@ void SetFixedDialogFrame(QDialog* Form, int Width, int Height)
 
 void SetGroupCaptionFont(QGroupBox* Group)
 {
-    const QFont controls = Group->font();
+    // Every property set on the children, so that none follows the bold
+    // caption font, also where the group's font is the application's.
+    QFont controls = Group->font();
+    controls.setResolveMask(QFont::AllPropertiesResolved);
     for (QWidget* child : Group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         child->setFont(controls);
     Group->setFont(LayoutFont(QStringLiteral("Arial"), 8, true));

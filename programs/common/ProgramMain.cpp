@@ -2,6 +2,7 @@
 
 #include "frame/AboutForm.h"
 #include "frame/AppCommons.h"
+#include "frame/FormLayout.h"
 #include "frame/LicenceForm.h"
 #include "platform/Application.h"
 #include "platform/WinProcess.h"
@@ -71,6 +72,10 @@ int RunProgram(int argc, char** argv, const TProgramTraits& traits)
     // Qt needs its application object before any window or message box,
     // so it comes before everything else, homeallow's loader included.
     TApplication application(argc, argv);
+    // The about boxes' buttons and the licence viewers' text (their only
+    // plain-text fields) are drawn in the platform's font.
+    application.SetDefaultFont(PixelFont(QStringLiteral("Tahoma"), 11),
+                               {"TAboutWnd", "TLicenceWnd", "Launchpad::TLicenceWnd", "QPlainTextEdit"});
 
     if (traits.Loading == TLibraryLoading::FirstInMain && !LoadSharedLibraries())
         ExitProcess(0);

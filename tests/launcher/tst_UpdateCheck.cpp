@@ -96,13 +96,44 @@ private Q_SLOTS:
         FShellLog = FDir.filePath(QStringLiteral("shell.txt"));
         qputenv("PZ_SHELLEXECUTE_LOG", FShellLog.toLocal8Bit());
 
+        // Shown by the first test, which starts the check before that.
         Application->CreateForm(KRX300VAL26);
         Application->CreateForm(UpdateMessageBoxWnd);
-        KRX300VAL26->show();
-        QVERIFY(QTest::qWaitForWindowExposed(KRX300VAL26));
+    }
+
+    void init()
+    {
+        if (QTest::currentTestFunction() != QLatin1String("asksOnlyOncePainted")) {
+            KRX300VAL26->show();
+            QVERIFY(QTest::qWaitForWindowExposed(KRX300VAL26));
+        }
     }
 
     void cleanup() { UpdateMessageBoxWnd->hide(); }
+
+    // Started before the main window is shown, the worker neither asks nor
+    // loads libcurl until the window has been painted.
+    void asksOnlyOncePainted()
+    {
+        auto server = Server(200, ValidAnswer());
+        PointAt(server->HostPort());
+        auto curlLoaded = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libcurl");
+        };
+        QVERIFY(!KRX300VAL26->isVisible());
+        StartUpdateThread();
+        QTest::qWait(500);
+        QVERIFY(server->Requests().isEmpty());
+        QVERIFY(!curlLoaded());
+        QVERIFY(UpdateThreadRunning());
+
+        KRX300VAL26->show();
+        QVERIFY(WaitUntil([] { return !UpdateThreadRunning(); }));
+        QVERIFY(WaitUntil([] { return UpdateMessageBoxWnd->isVisible(); }));
+        QCOMPARE(server->Requests().size(), 1);
+        QVERIFY(curlLoaded());
+    }
 
     // The window shows for a valid answer only.
     void windowForValidAnswerOnly_data()
@@ -219,14 +250,20 @@ private Q_SLOTS:
         QCOMPARE(TakeLogLines(FShellLog), QStringList{"open\t" + shown + "\t"});
     }
 
-    // The result is dropped when the main window has closed meanwhile.
+    // The result is dropped when the main window has closed during the
+    // request (the answer comes a byte every 10 ms).
     void droppedAfterMainWindowClosed()
     {
         auto server = Server(200, ValidAnswer());
+        server->SetTrickle(Query, 10);
+        QVERIFY2(server->Start(), qPrintable(server->Error()));
         PointAt(server->HostPort());
+        StartUpdateThread();
+        QVERIFY(WaitUntil([&] { return !server->Requests().isEmpty(); }));
         KRX300VAL26->hide();
-        QVERIFY(!RunCheck());
-        KRX300VAL26->show();
+        QVERIFY(WaitUntil([] { return !UpdateThreadRunning(); }));
+        QTest::qWait(50);
+        QVERIFY(!UpdateMessageBoxWnd->isVisible());
     }
 
     void noServerShowsNothing()
@@ -299,6 +336,7 @@ private Q_SLOTS:
         QTest::newRow("no server") << "none";
         QTest::newRow("never answers") << "silent";
         QTest::newRow("drips a byte a second") << "drip";
+        QTest::newRow("closed as soon as found") << "close";
     }
     void launchpadStaysUsable()
     {
@@ -320,6 +358,22 @@ private Q_SLOTS:
         QProcess launchpad;
         launchpad.setProcessEnvironment(env);
         launchpad.start(ProgramPath(QStringLiteral("launchpad")), {});
+        if (kind == QLatin1String("close")) {
+            // Closed before its window has been painted, or at most just
+            // after: the worker ends whether it has asked or not.
+            HWND window = nullptr;
+            for (int i = 0; i < 30000 && !window; ++i) {
+                window = FindWindowA("TKRX300VAL26", nullptr);
+                if (!window)
+                    QTest::qSleep(1);
+            }
+            QVERIFY(window);
+            SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            QVERIFY(launchpad.waitForFinished(20000));
+            QCOMPARE(launchpad.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(launchpad.exitCode(), 0);
+            return;
+        }
         QVERIFY(WaitUntil([] { return FindWindowA("TKRX300VAL26", nullptr) != nullptr; }));
         // A silent server takes the connection but never reads the request.
         const bool asked = kind == QLatin1String("valid") || kind == QLatin1String("drip");

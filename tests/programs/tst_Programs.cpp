@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <signal.h>
@@ -78,9 +79,21 @@ private Q_SLOTS:
         QCOMPARE(WindowText(window), caption);
         QVERIFY(SetForegroundWindow(window));
         // No program loads glossa.
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        QVERIFY(!maps.readAll().contains("libglossa.so"));
+        auto mapped = [&process] {
+            QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
+            return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+        };
+        QVERIFY(!mapped().contains("libglossa.so"));
+        // Once the window has drawn its texts, the only faces the program
+        // has opened are the metric twins its layouts ask for: none other
+        // for the default font.
+        for (int i = 0; i < 400 && !mapped().contains("LiberationSans-Regular"); ++i)
+            QTest::qWait(50);
+        QVERIFY(mapped().contains("LiberationSans-Regular"));
+        QTest::qWait(300);
+        static const QRegularExpression fontFile(QStringLiteral("/[^ \n]+\\.(ttf|otf|pfb|pcf(\\.gz)?)\n"));
+        for (const QRegularExpressionMatch& face : fontFile.globalMatch(QString::fromLocal8Bit(mapped())))
+            QVERIFY2(face.captured().contains(u"/liberation"), qPrintable(face.captured()));
 
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         QVERIFY(process.waitForFinished(20000));
