@@ -5,6 +5,11 @@
 #include <QStringList>
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace SharedLibraryChecks {
 
@@ -36,6 +41,27 @@ inline bool IsLoaded(const QString& file)
         return false;
     ::dlclose(handle);
     return true;
+}
+
+// The end of the part of a library's file that the system maps: the end of
+// its last loaded segment; 0 when the file is no ELF object.
+inline qint64 LoadedEnd(const QByteArray& image)
+{
+    ElfW(Ehdr) header{};
+    if (image.size() < qsizetype(sizeof header) || !image.startsWith(ELFMAG))
+        return 0;
+    std::memcpy(&header, image.constData(), sizeof header);
+    qint64 end = 0;
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) segment{};
+        const qint64 at = qint64(header.e_phoff + i * sizeof segment);
+        if (at + qint64(sizeof segment) > image.size())
+            return 0;
+        std::memcpy(&segment, image.constData() + at, sizeof segment);
+        if (segment.p_type == PT_LOAD)
+            end = std::max(end, qint64(segment.p_offset + segment.p_filesz));
+    }
+    return end;
 }
 
 inline QString SharedDir() { return TestSupport::SuiteDir() + QStringLiteral("/Shared/"); }

@@ -336,7 +336,10 @@ private Q_SLOTS:
             // Cut inside the part the system would map.
             QVERIFY(QFile::copy(EngineFile(), engineCopy));
             QFile cut(engineCopy);
-            QVERIFY(cut.resize(cut.size() / 2));
+            QVERIFY(cut.open(QIODevice::ReadWrite));
+            const qint64 loaded = SharedLibraryChecks::LoadedEnd(cut.readAll());
+            QVERIFY(loaded > 0);
+            QVERIFY(cut.resize(loaded / 2));
         } else if (!engine.isEmpty()) {
             QVERIFY(QFile::copy(engine, engineCopy));
         }

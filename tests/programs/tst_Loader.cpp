@@ -1,18 +1,13 @@
 // The shared libraries of a calculator, bound at start-up from its own
 // folder or from "../Shared/", in a suite laid out for each case.
 #include "platform/WinWindows.h"
+#include "tests/frame/SharedLibraryChecks.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <elf.h>
-#include <link.h>
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -25,27 +20,6 @@ QString Message(const QString& library)
     return QStringLiteral("Nie można załadować biblioteki ") + library +
            QStringLiteral(" lub jej wersja jest nieprawidłowa. Program nie może kontynuować pracy. Ponowna "
                           "instalacja programu może rozwiązać problem.");
-}
-
-// The end of the part of a library's file that the system maps: the end of
-// its last loaded segment; 0 when the file is no ELF object.
-qint64 LoadedEnd(const QByteArray& image)
-{
-    ElfW(Ehdr) header{};
-    if (image.size() < qsizetype(sizeof header) || !image.startsWith(ELFMAG))
-        return 0;
-    std::memcpy(&header, image.constData(), sizeof header);
-    qint64 end = 0;
-    for (unsigned i = 0; i < header.e_phnum; ++i) {
-        ElfW(Phdr) segment{};
-        const qint64 at = qint64(header.e_phoff + i * sizeof segment);
-        if (at + qint64(sizeof segment) > image.size())
-            return 0;
-        std::memcpy(&segment, image.constData() + at, sizeof segment);
-        if (segment.p_type == PT_LOAD)
-            end = std::max(end, qint64(segment.p_offset + segment.p_filesz));
-    }
-    return end;
 }
 
 struct TRun {
@@ -194,7 +168,7 @@ private Q_SLOTS:
         QFile whole(TestSupport::SuiteDir() + QStringLiteral("/Shared/") + library);
         QVERIFY(whole.open(QIODevice::ReadOnly));
         const QByteArray image = whole.readAll();
-        const qint64 loaded = LoadedEnd(image);
+        const qint64 loaded = SharedLibraryChecks::LoadedEnd(image);
         QVERIFY(loaded > 0);
         QTemporaryDir dir;
         const QString cut = dir.filePath(library);
