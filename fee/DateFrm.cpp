@@ -5,6 +5,7 @@
 #include "frame/FormLayout.h"
 #include "frame/RtlUtils.h"
 #include "platform/Application.h"
+#include "platform/WinResources.h"
 #include "ui_DateFrm.h"
 
 #include <QIcon>
@@ -14,13 +15,13 @@ namespace {
 QIcon TwoStateIcon(const QString& name)
 {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/pictures/%1.png").arg(name), QSize(), QIcon::Normal);
-    icon.addFile(QStringLiteral(":/pictures/%1_disabled.png").arg(name), QSize(), QIcon::Disabled);
+    icon.addPixmap(LoadPicture(QStringLiteral(":/pictures/%1.png").arg(name)), QIcon::Normal);
+    icon.addPixmap(LoadPicture(QStringLiteral(":/pictures/%1_disabled.png").arg(name)), QIcon::Disabled);
     return icon;
 }
 
-// The buttons' pictures, read once and shared by every frame (adding a file
-// to an icon decodes it at once). They live as long as the process.
+// The buttons' pictures, read once and shared by every frame. They live as
+// long as the process.
 const QIcon& CalendarIcon()
 {
     static const QIcon* icon = new QIcon(TwoStateIcon(QStringLiteral("calendar")));

@@ -5,6 +5,7 @@
 #include "frame/LicenceForm.h"
 #include "platform/Application.h"
 #include "platform/Settings.h"
+#include "platform/WinResources.h"
 #include "platform/WinShell.h"
 #include "ui_AboutForm.h"
 
@@ -14,6 +15,7 @@ TAboutWnd::TAboutWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TAboutWnd
 {
     FUi->setupUi(this);
     Image1 = FUi->Image1;
+    Image1->setPixmap(LoadPicture(QStringLiteral(":/pictures/logo.png")));
     LTitle = FUi->LTitle;
     LVersion = FUi->LVersion;
     LCopyright = FUi->LCopyright;

@@ -1,9 +1,9 @@
 #include "launcher/GroupFrames.h"
 
 #include "launcher/ItemFrm.h"
+#include "platform/WinResources.h"
 
 #include <QLabel>
-#include <QPixmap>
 
 namespace {
 constexpr int kItemTop = 6;
@@ -16,7 +16,7 @@ TCalcGroupFrame::TCalcGroupFrame(QWidget* AOwner, const char16_t* ACaption, cons
     : TGroupFrame(AOwner)
 {
     SetCaption(QString::fromUtf16(ACaption));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/") + QLatin1String(APicture)));
+    Image1->setPixmap(LoadPicture(QStringLiteral(":/pictures/") + QLatin1String(APicture)));
     Panel1->resize(Panel1->width(), AHeight);
     Panel2->resize(Panel2->width(), AHeight - 2 * Panel2->y());
     int top = kItemTop;

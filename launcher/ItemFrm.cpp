@@ -3,6 +3,7 @@
 #include "launcher/LayoutFonts.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
+#include "platform/WinResources.h"
 #include "ui_ItemFrm.h"
 
 #include <QEvent>
@@ -12,6 +13,7 @@ TItemFrame::TItemFrame(QWidget* AOwner) : QFrame(AOwner), FUi(new Ui::TItemFrame
     FUi->setupUi(this);
     Image1 = FUi->Image1;
     CaptionLabel = FUi->CaptionLabel;
+    Image1->setPixmap(LoadPicture(QStringLiteral(":/pictures/bullet.png")));
 
     CaptionLabel->setFont(PixelFont(QStringLiteral("Arial"), 12, true));
     SetFontColor(CaptionLabel, LinkBlue);

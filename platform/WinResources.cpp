@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImageReader>
+#include <QPixmapCache>
 #include <QStyle>
 
 bool FindRCData(const QString& name, QByteArray* data)
@@ -33,7 +35,21 @@ QPixmap LoadBitmapResource(const QString& name)
 {
     if (name.isEmpty())
         return QPixmap();
-    return QPixmap(QStringLiteral(":/bitmap/") + name.toUpper());
+    return LoadPicture(QStringLiteral(":/bitmap/") + name.toUpper());
+}
+
+QPixmap LoadPicture(const QString& path)
+{
+    const QString key = QStringLiteral("pz-picture:") + path;
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    picture = QPixmap::fromImage(reader.read());
+    if (!picture.isNull())
+        QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 QPixmap LoadSystemIcon(int id)

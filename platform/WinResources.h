@@ -19,3 +19,9 @@ QPixmap LoadSystemIcon(int id);
 
 // The bitmap resource of that name; a null pixmap when there is none.
 QPixmap LoadBitmapResource(const QString& name);
+
+// A PNG picture that the program carries (a path such as
+// ":/pictures/bullet.png"), read once and shared; a null pixmap when there is
+// none. Only the PNG reader looks at it: left to guess, Qt would load every
+// image-format plug-in of the system to look at the data first.
+QPixmap LoadPicture(const QString& path);

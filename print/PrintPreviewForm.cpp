@@ -9,6 +9,7 @@
 #include "platform/Application.h"
 #include "platform/Graphics.h"
 #include "platform/Screen.h"
+#include "platform/WinResources.h"
 #include "platform/WinVersion.h"
 #include "print/PageComposer.h"
 #include "print/PrintRangeForm.h"
@@ -16,6 +17,7 @@
 #include "ui_PrintPreviewForm.h"
 
 #include <QComboBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -72,6 +74,15 @@ TPrintPreviewWnd::TPrintPreviewWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new
     SBUp = FUi->SBUp;
     DownPanel = FUi->DownPanel;
     SBDown = FUi->SBDown;
+    const struct {
+        QToolButton* Button;
+        const char* Picture;
+    } pictures[] = {{BFirst, "first"},     {BPrevious, "previous"}, {BNext, "next"}, {BLast, "last"},
+                    {SBZoomOut, "zoomout"}, {SBZoomIn, "zoomin"},   {SBFit, "fit"},  {SBUp, "up"},
+                    {SBDown, "down"}};
+    for (const auto& item : pictures)
+        item.Button->setIcon(
+            QIcon(LoadPicture(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(item.Picture)))));
     Image = nullptr;
 
     // Buttons in Arial 8 pt; the page number in bold, the scale in navy.

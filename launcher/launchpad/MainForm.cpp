@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Settings.h"
+#include "platform/WinResources.h"
 #include "platform/WinShell.h"
 #include "ui_MainForm.h"
 
@@ -26,6 +27,7 @@ TKRX300VAL26::TKRX300VAL26(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TKR
 {
     FUi->setupUi(this);
     Image1 = FUi->Image1;
+    Image1->setPixmap(LoadPicture(QStringLiteral(":/pictures/banner.png")));
     Bevel1 = FUi->Bevel1;
     CalcsListFrame = FUi->CalcsListFrame;
     Bevel2 = FUi->Bevel2;

@@ -13,7 +13,9 @@
 #include "platform/WinWindows.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -50,6 +52,8 @@ bool WaitUntil(const std::function<bool()>& condition)
     return condition();
 }
 
+int CountThreads() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
 TItemFrame* ItemNamed(const QString& caption)
 {
     for (TItemFrame* item : KRX300VAL26->CalcsListFrame->findChildren<TItemFrame*>())
@@ -72,6 +76,8 @@ class TestLaunchpad : public QObject {
 
     QTemporaryDir FDir;
     QString FShellLog;
+    int FThreadsBeforeFirstPaint = 0;
+    int FThreadsAfterFirstPaint = 0;
 
     QStringList ShellCalls() { return TestSupport::TakeLogLines(FShellLog); }
 
@@ -87,8 +93,49 @@ private Q_SLOTS:
         Application->CreateForm(AboutWndEx);
         Application->CreateForm(AboutWnd);
         Application->CreateForm(LicenceWnd);
+        FThreadsBeforeFirstPaint = CountThreads();
         KRX300VAL26->show();
         QVERIFY(QTest::qWaitForWindowExposed(KRX300VAL26));
+        QApplication::processEvents();
+        FThreadsAfterFirstPaint = CountThreads();
+    }
+
+    // The window is painted on the GUI thread alone: no thread is started
+    // for the list's scroll bar, which still looks as Qt draws it, wherever
+    // its slider stands and while it is held down.
+    void paintedWithoutThreads() { QCOMPARE(FThreadsAfterFirstPaint, FThreadsBeforeFirstPaint); }
+    void scrollBarAsQtDrawsIt_data()
+    {
+        QTest::addColumn<double>("at"); // of the range
+        QTest::addColumn<bool>("held");
+        QTest::newRow("top") << 0.0 << false;
+        QTest::newRow("middle") << 0.5 << false;
+        QTest::newRow("bottom") << 1.0 << false;
+        QTest::newRow("held down") << 0.3 << true;
+    }
+    void scrollBarAsQtDrawsIt()
+    {
+        QFETCH(double, at);
+        QFETCH(bool, held);
+        QScrollBar* bar = KRX300VAL26->CalcsListFrame->verticalScrollBar();
+        QVERIFY(bar->height() > 300);
+        // A plain one in the same window, for the same palette and state.
+        QScrollBar plain(Qt::Vertical, KRX300VAL26);
+        plain.hide();
+        plain.setRange(bar->minimum(), bar->maximum());
+        plain.setPageStep(bar->pageStep());
+        plain.resize(bar->size());
+        const auto restore = qScopeGuard([&] {
+            bar->setSliderDown(false);
+            bar->setValue(0);
+        });
+        for (QScrollBar* each : {bar, &plain}) {
+            each->setValue(int(at * each->maximum()));
+            each->setSliderDown(held);
+        }
+        const QImage painted = bar->grab().toImage();
+        QCOMPARE(painted.size(), bar->size());
+        QVERIFY(painted == plain.grab().toImage());
     }
 
     void groupsAndItems_data()
