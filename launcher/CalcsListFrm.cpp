@@ -3,9 +3,6 @@
 #include "launcher/GroupFrames.h"
 #include "platform/Application.h"
 
-#include <QImage>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -15,54 +12,12 @@ namespace {
 constexpr int kGroupWidth = 435;
 constexpr int kGroupLeft = 2;
 
-// The list's scroll bar, painted in bands of fewer than 96 lines, each
-// into a picture of its own as a partial repaint would paint it, and copied
-// into place: the same pixels. Qt's raster engine splits every fill of 96
-// lines or more that is not of one colour (here the style's gradients over
-// the bar's whole height) among the threads of its pool, which it starts, one
-// a processor, at the first such fill: in this window, at its first paint,
-// for one scroll bar.
-class TListScrollBar : public QScrollBar {
-public:
-    using QScrollBar::QScrollBar;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        if (FInBand) {
-            QScrollBar::paintEvent(event);
-            return;
-        }
-        constexpr int BandHeight = 95;
-        const qreal ratio = devicePixelRatio();
-        QPainter painter(this);
-        const QRect area = event->rect();
-        for (int top = area.top(); top <= area.bottom(); top += BandHeight) {
-            const QRect band(area.left(), top, area.width(), std::min(BandHeight, area.bottom() + 1 - top));
-            QImage picture(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-            picture.setDevicePixelRatio(ratio);
-            picture.fill(Qt::transparent);
-            // Painted as a part of this paint, which Qt would otherwise take
-            // for a repaint from inside it.
-            FInBand = true;
-            setAttribute(Qt::WA_WState_InPaintEvent, false);
-            render(&picture, QPoint(), QRegion(band), RenderFlags());
-            setAttribute(Qt::WA_WState_InPaintEvent, true);
-            FInBand = false;
-            painter.drawImage(band.topLeft(), picture);
-        }
-    }
-
-private:
-    bool FInBand = false;
-};
 } // namespace
 
 TCalcsListFrame::TCalcsListFrame(QWidget* AOwner) : QScrollArea(AOwner)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBar(new TListScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(false);
     verticalScrollBar()->setTracking(true);

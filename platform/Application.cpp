@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QHeaderView>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
@@ -90,14 +91,46 @@ private:
     mutable std::unique_ptr<QTranslator> FCatalogue;
 };
 
-// The platform's style, with one change in how (not what) it draws: Fusion
-// draws a group's frame by stretching a small picture over it, and Qt's
-// raster engine hands every blend of 96 spans or more (a stretched picture
-// gives about two a line) to a pool of worker threads, so each window with
-// a tall group would start several threads at its first paint. The frame is drawn in bands low enough to
-// stay on the painting thread, each clipped to its band: the same pixels.
+// The platform's style, with one change in how (not what) it draws: Qt's
+// raster engine hands every blend of 96 spans or more to a pool of worker
+// threads, which it starts, one a processor, at the first such blend. Fusion
+// draws a group's frame by stretching a small picture over it (about two
+// spans a line) and a scroll bar with gradients over its whole length (one a
+// line), so a window with a tall group or a tall scroll bar would start
+// those threads at its first paint. Both are drawn in bands low enough to
+// stay on the painting thread, with the same pixels: a group's frame clipped
+// to each band, a scroll bar into a picture of each band, since a clip
+// would move the lines that outline its slider.
 class TApplicationStyle : public QProxyStyle {
 public:
+    void drawComplexControl(ComplexControl Control, const QStyleOptionComplex* Option, QPainter* Painter,
+                            const QWidget* Widget) const override
+    {
+        const qreal ratio = Painter && Painter->device() ? std::max<qreal>(Painter->device()->devicePixelRatio(), 1) : 1;
+        const int band = std::max(8, int(95 / ratio));
+        if (Control != CC_ScrollBar || !Option || !Painter || Option->rect.height() <= band) {
+            QProxyStyle::drawComplexControl(Control, Option, Painter, Widget);
+            return;
+        }
+        const QRect area = Option->rect;
+        for (int top = area.top(); top <= area.bottom(); top += band) {
+            const QRect part(area.left(), top, area.width(), std::min(band, area.bottom() + 1 - top));
+            QImage picture(part.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter bandPainter(&picture);
+            bandPainter.setRenderHints(Painter->renderHints());
+            bandPainter.setPen(Painter->pen());
+            bandPainter.setBrush(Painter->brush());
+            bandPainter.setFont(Painter->font());
+            bandPainter.setBackground(Painter->background());
+            bandPainter.translate(-part.topLeft());
+            QProxyStyle::drawComplexControl(Control, Option, &bandPainter, Widget);
+            bandPainter.end();
+            Painter->drawImage(part.topLeft(), picture);
+        }
+    }
+
     void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
                        const QWidget* Widget) const override
     {

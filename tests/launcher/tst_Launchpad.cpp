@@ -21,8 +21,13 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+
+#include <memory>
 
 using Launchpad::AboutWnd;
 using Launchpad::AboutWndEx;
@@ -101,8 +106,8 @@ private Q_SLOTS:
     }
 
     // The window is painted on the GUI thread alone: no thread is started
-    // for the list's scroll bar, which still looks as Qt draws it, wherever
-    // its slider stands and while it is held down.
+    // for the list's scroll bar, which still looks as the platform's style
+    // draws it, wherever its slider stands and while it is held down.
     void paintedWithoutThreads() { QCOMPARE(FThreadsAfterFirstPaint, FThreadsBeforeFirstPaint); }
     void scrollBarAsQtDrawsIt_data()
     {
@@ -119,8 +124,14 @@ private Q_SLOTS:
         QFETCH(bool, held);
         QScrollBar* bar = KRX300VAL26->CalcsListFrame->verticalScrollBar();
         QVERIFY(bar->height() > 300);
-        // A plain one in the same window, for the same palette and state.
+        // One drawn by the platform's style itself, in the same window for
+        // the same palette and state.
+        auto* applicationStyle = qobject_cast<QProxyStyle*>(QApplication::style());
+        QVERIFY(applicationStyle);
+        const std::unique_ptr<QStyle> platformStyle(QStyleFactory::create(applicationStyle->baseStyle()->name()));
+        QVERIFY(platformStyle);
         QScrollBar plain(Qt::Vertical, KRX300VAL26);
+        plain.setStyle(platformStyle.get());
         plain.hide();
         plain.setRange(bar->minimum(), bar->maximum());
         plain.setPageStep(bar->pageStep());
