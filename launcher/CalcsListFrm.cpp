@@ -11,7 +11,6 @@
 namespace {
 constexpr int kGroupWidth = 435;
 constexpr int kGroupLeft = 2;
-
 } // namespace
 
 TCalcsListFrame::TCalcsListFrame(QWidget* AOwner) : QScrollArea(AOwner)
