@@ -1,6 +1,7 @@
 #include "fee/Calccommons.h"
 
 #include "frame/RtlUtils.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -183,13 +184,7 @@ bool CInterestRatesArray::SaveToFile(const AnsiString& AFileName)
             bytes += char(c.unicode() & 0xFF);
             bytes += char(c.unicode() >> 8);
         }
-        QFile file(QString::fromUtf8(AFileName));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        if (file.write(bytes) != bytes.size() || !file.flush())
-            return false;
-        file.close();
-        return file.error() == QFileDevice::NoError;
+        return SaveFileWhole(QString::fromUtf8(AFileName), bytes);
     } catch (...) {
         return false;
     }

@@ -2,7 +2,9 @@
 // Files replaced whole or not at all. Header-only, so that the shared
 // libraries, which link no part of the suite, compile the same code in.
 #include <QByteArray>
+#include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
 #include <QString>
@@ -13,11 +15,20 @@
 // goes and a file that was there stays as it was. Qt 6.4's QSaveFile commits
 // although the flush of its buffer at commit failed (a full disk, a file-size
 // limit), so the buffer is flushed and checked here before the commit.
+//
+// A path that names a device or a pipe (through a link or not) is written
+// as it is: putting a file in its place would replace the device itself.
 template <class Write>
 bool SaveFileWith(const QString& path, Write&& write)
 {
     if (path.isEmpty())
         return false;
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        QFile device(path);
+        return device.open(QIODevice::WriteOnly) && write(static_cast<QIODevice&>(device)) && device.flush() &&
+               device.error() == QFileDevice::NoError;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

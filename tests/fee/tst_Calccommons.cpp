@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -352,6 +353,10 @@ private Q_SLOTS:
 
         // A full device or a folder that is not there: false.
         QVERIFY(!table.SaveToFile("/dev/full"));
+        // A device is written to, never replaced by a file.
+        QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists() && !QFileInfo(QStringLiteral("/dev/full")).isFile());
+        QVERIFY(table.SaveToFile("/dev/null"));
+        QVERIFY(!QFileInfo(QStringLiteral("/dev/null")).isFile());
         QVERIFY(!CInterestRatesArray().SaveToFile(dir.filePath(QStringLiteral("brak/zapis.txt")).toUtf8()));
         // An invalid date: false, and the file saved before stays whole.
         table.First().Current()->DateFrom.Assign(2024, 2, 30);
