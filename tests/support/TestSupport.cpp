@@ -137,6 +137,23 @@ QStringList TakeLogLines(const QString& path)
     return lines;
 }
 
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
+bool WaitForFinished(QProcess& process, int timeoutMs)
+{
+    // QProcess learns of the end only while events are processed or inside
+    // its own wait, so a process seen running here cannot end unseen before
+    // the wait begins.
+    if (process.state() == QProcess::NotRunning)
+        return true;
+    if (process.waitForFinished(timeoutMs))
+        return true;
+    return process.state() == QProcess::NotRunning;
+}
+
 ProcessResult RunProcess(const QString& program, const QStringList& arguments,
                          const QProcessEnvironment& environment, int timeoutMs)
 {
@@ -147,7 +164,7 @@ ProcessResult RunProcess(const QString& program, const QStringList& arguments,
     if (!process.waitForStarted(timeoutMs))
         return result;
     process.closeWriteChannel();
-    result.finished = process.waitForFinished(timeoutMs);
+    result.finished = WaitForFinished(process, timeoutMs);
     if (!result.finished) {
         process.kill();
         process.waitForFinished();

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QProcess;
+
 namespace TestSupport {
 
 class TPrivateCups;
@@ -74,6 +76,17 @@ private:
 // empty when every frame holds them. Laid out as shown, so call it on a
 // shown window.
 QString ResultsFrameFaults(const QWidget* window);
+
+// Waiting for something that another process, thread or the event loop
+// brings about. Each returns true as soon as what it waits for holds, also
+// when it held already before the call, and false only when it did not come
+// about within `timeoutMs`; events are processed while it waits. A test
+// waits through these, never through a fixed sleep or a bare
+// QProcess::waitFor... (which returns false for a process that has already
+// ended).
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+// A started process has ended (normally or not).
+bool WaitForFinished(QProcess& process, int timeoutMs);
 
 struct ProcessResult {
     int exitCode = -1;
