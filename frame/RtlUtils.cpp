@@ -173,9 +173,8 @@ qint64 StrToInt64(const UnicodeString& text)
 
 double StrToFloat(const UnicodeString& text, QChar decimalSeparator)
 {
-    const auto fail = [&text]() {
-        return EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    };
+    const QString message = QStringLiteral("'%1' is not a valid floating point value").arg(text);
+    const auto fail = [&message]() { return EConvertError(message); };
     // Rewritten into the plain form that std::from_chars reads, which
     // depends on no locale.
     std::string plain;
@@ -217,7 +216,7 @@ double StrToFloat(const UnicodeString& text, QChar decimalSeparator)
     if (error == std::errc::result_out_of_range) {
         // Too small to tell from zero reads as zero; too large is no number.
         if (!BelowOne(plain))
-            throw fail();
+            throw EConvertRangeError(message);
         value = 0;
     } else if (error != std::errc() || end != plain.data() + plain.size()) {
         throw fail();

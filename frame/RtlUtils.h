@@ -13,6 +13,13 @@ public:
     using Exception::Exception;
 };
 
+// A well-formed number whose value lies beyond the range of a double; a
+// conversion error with the same text as any other.
+class EConvertRangeError : public EConvertError {
+public:
+    using EConvertError::EConvertError;
+};
+
 // A floating-point result too large to hold ("Floating point overflow.").
 class EOverflow : public Exception {
 public:
@@ -44,7 +51,8 @@ qint64 StrToInt64(const UnicodeString& text);
 // most one decimal separator (at least one digit in all), an optional
 // exponent ("e" or "E", an optional sign, digits), optional blanks; no
 // thousands separators. Raises EConvertError "'<text>' is not a valid
-// floating point value" otherwise, and when the value is out of range.
+// floating point value" otherwise, and when the value is out of range (then
+// as EConvertRangeError).
 double StrToFloat(const UnicodeString& text, QChar decimalSeparator);
 
 // The lines of a text as the class library's string list takes them: a

@@ -113,21 +113,40 @@ AnsiString NormalizeAmountText(const UnicodeString& text)
     return kept.toUtf8();
 }
 
-double ParseAmount(const UnicodeString& text)
+TAmountReading ReadAmount(const UnicodeString& text)
 {
+    TAmountReading reading;
     const AnsiString normalized = NormalizeAmountText(text);
     if (normalized.isEmpty())
-        return 0;
+        return reading;
     try {
-        return StrToFloat(QString::fromUtf8(normalized), DecimalChar());
+        reading.Value = StrToFloat(QString::fromUtf8(normalized), DecimalChar());
+    } catch (const EConvertRangeError&) {
+        reading.TooLarge = true;
     } catch (const EConvertError&) {
-        return 0;
     }
+    return reading;
 }
+
+double ParseAmount(const UnicodeString& text) { return ReadAmount(text).Value; }
 
 double StrToRoundedFloat(const UnicodeString& text, unsigned digits)
 {
     return RoundHalfAwayFromZero(ParseAmount(text), digits);
+}
+
+std::optional<TAmountText> AmountFieldText(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    TAmountText shown;
+    shown.Text = FormatDecimal(value, decimals);
+    // The figure as the field's reading takes it, which must give the same
+    // text again.
+    shown.Value = ParseAmount(QString::fromUtf8(shown.Text));
+    if (FormatDecimal(shown.Value, decimals) != shown.Text)
+        return std::nullopt;
+    return shown;
 }
 
 // ---------------------------------------------------------------- formatting

@@ -4,6 +4,8 @@
 // from the default QLocale.
 #include "frame/RtlUtils.h"
 
+#include <optional>
+
 // The digits "0" to "9" of the text in order, with a "-" in front when a
 // "-" comes before the first digit.
 AnsiString KeepDigits(const UnicodeString& text);
@@ -28,6 +30,26 @@ AnsiString NormalizeAmountText(const UnicodeString& text);
 double ParseAmount(const UnicodeString& text);
 // ParseAmount rounded to `digits` decimals, halves away from zero.
 double StrToRoundedFloat(const UnicodeString& text, unsigned digits);
+
+// A typed amount as ParseAmount reads it, telling a text that names a number
+// beyond the range of a double (TooLarge, with the value 0) from one that is
+// no number at all (the value 0).
+struct TAmountReading {
+    double Value = 0;
+    bool TooLarge = false;
+};
+TAmountReading ReadAmount(const UnicodeString& text);
+
+// The text of an amount field that shows `value` with `decimals` decimals,
+// and the number that text reads back as (by ParseAmount): the figure the
+// field shows. Nothing when the text would not read back as that figure:
+// for a value that FormatDecimal writes with an exponent (from 10^15 up) or
+// that is not finite.
+struct TAmountText {
+    AnsiString Text;
+    double Value = 0;
+};
+std::optional<TAmountText> AmountFieldText(double value, int decimals);
 
 // The value as text with the regional separators. A negative `decimals`
 // gives the general format (up to 15 significant digits, no thousands

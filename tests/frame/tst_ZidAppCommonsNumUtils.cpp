@@ -188,6 +188,74 @@ private Q_SLOTS:
         QCOMPARE(ParseAmount("12345678901234567890"), 12345678901234567890.0);
     }
 
+    // An amount beyond the range of a double is told apart from a text that
+    // is no number; both read as 0 by ParseAmount.
+    void readAmount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("tooLarge");
+        QTest::newRow("empty") << "" << 0.0 << false;
+        QTest::newRow("1 234,56") << "1 234,56" << 1234.56 << false;
+        QTest::newRow("letters") << "abc" << 0.0 << false;
+        QTest::newRow("two commas") << "1,2,3" << 0.0 << false;
+        QTest::newRow("minus after") << "5-" << 0.0 << false;
+        QTest::newRow("308 nines") << QString(308, u'9') << 1e308 << false;
+        QTest::newRow("309 nines") << QString(309, u'9') << 0.0 << true;
+        QTest::newRow("309 nines, negative") << "-" + QString(309, u'9') << 0.0 << true;
+        QTest::newRow("309 nines and grosze") << QString(309, u'9') + ",50 zł" << 0.0 << true;
+        QTest::newRow("309 nines, two commas") << QString(309, u'9') + ",5,5" << 0.0 << false;
+        QTest::newRow("below the range") << "0," + QString(400, u'0') + "1" << 0.0 << false;
+    }
+    void readAmount()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QFETCH(bool, tooLarge);
+        const TAmountReading reading = ReadAmount(text);
+        QCOMPARE(Exact(reading.Value), Exact(value));
+        QCOMPARE(reading.TooLarge, tooLarge);
+        QCOMPARE(Exact(ParseAmount(text)), Exact(value));
+    }
+
+    // The text an amount field receives reads back as the figure it shows;
+    // a value that FormatDecimal writes with an exponent gets no text.
+    void amountFieldText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text"); // empty: none
+        QTest::addColumn<double>("figure");
+        QTest::newRow("1234.5") << 1234.5 << "1" + Nbsp + "234,50" << 1234.5;
+        QTest::newRow("zero") << 0.0 << "0,00" << 0.0;
+        QTest::newRow("negative") << -12.35 << "-12,35" << -12.35;
+        QTest::newRow("15 nines") << 999999999999999.0
+                                  << "999" + Nbsp + "999" + Nbsp + "999" + Nbsp + "999" + Nbsp + "999,00"
+                                  << 999999999999999.0;
+        // 15 significant digits are written; the figure is what they say.
+        QTest::newRow("15 digits and grosze") << 123456789012345.67
+                                              << "123" + Nbsp + "456" + Nbsp + "789" + Nbsp + "012" + Nbsp + "346,00"
+                                              << 123456789012346.0;
+        QTest::newRow("rounds up to 1e15") << 999999999999999.9 << "" << 0.0;
+        QTest::newRow("1e15") << 1e15 << "" << 0.0;
+        QTest::newRow("1e16") << 1e16 << "" << 0.0;
+        QTest::newRow("-1e20") << -1e20 << "" << 0.0;
+        QTest::newRow("1e300") << 1e300 << "" << 0.0;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "" << 0.0;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "" << 0.0;
+    }
+    void amountFieldText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QFETCH(double, figure);
+        const std::optional<TAmountText> shown = AmountFieldText(value, 2);
+        QCOMPARE(shown.has_value(), !text.isEmpty());
+        if (shown) {
+            QCOMPARE(QString::fromUtf8(shown->Text), text);
+            QCOMPARE(Exact(shown->Value), Exact(figure));
+        }
+    }
+
     void separatorsReadAtEachCall()
     {
         TLocaleGuard guard;
