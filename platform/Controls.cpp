@@ -26,3 +26,9 @@ void TEdit::focusInEvent(QFocusEvent* event)
         setCursorPosition(cursor);
     }
 }
+
+void SetEditText(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}

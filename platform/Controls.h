@@ -33,3 +33,8 @@ protected:
 private:
     bool FAutoSelect = true;
 };
+
+// Writes the text into the edit as the class library's edit takes a new
+// text: the caret at the start and nothing selected, so a text wider than
+// the field shows its start.
+void SetEditText(QLineEdit* edit, const QString& text);

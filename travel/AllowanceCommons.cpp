@@ -2,6 +2,7 @@
 
 #include "frame/GoOnlineFrm.h"
 #include "frame/RtlUtils.h"
+#include "frame/ZidAppCommonsMath.h"
 #include "frame/ZidAppCommonsNumUtils.h"
 #include "platform/Controls.h"
 #include "print/DocPreprocessorBase.h"
@@ -155,6 +156,19 @@ AnsiString ReportLine(const UnicodeString& Text, const char* Opening)
 }
 
 UnicodeString AmountText(double Amount) { return QString::fromUtf8(FormatDecimal(Amount, 2)); }
+
+const char RateTooLarge[] = "Własna stawka diety jest zbyt duża, aby można było obliczyć należną dietę.";
+
+std::optional<double> RewriteCustomRate(QLineEdit* Edit)
+{
+    const TAmountReading typed = ReadAmount(Edit->text());
+    const std::optional<TAmountText> shown =
+        typed.TooLarge ? std::nullopt : AmountFieldText(RoundHalfAwayFromZero(typed.Value, 2), 2);
+    if (!shown)
+        return std::nullopt;
+    SetEditText(Edit, QString::fromUtf8(shown->Text));
+    return shown->Value;
+}
 
 UnicodeString CurrencyText(double Amount)
 {

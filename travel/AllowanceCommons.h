@@ -8,11 +8,13 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 class QComboBox;
 class QDialog;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QSpinBox;
 class TGoOnlineFrame;
 
@@ -51,5 +53,15 @@ AnsiString ReportLine(const UnicodeString& Text, const char* Opening = "<p>");
 // money (CurrencyToText of the amount in ten-thousandths).
 UnicodeString AmountText(double Amount);
 UnicodeString CurrencyText(double Amount);
+
+// The custom rate typed into the field, rounded to grosze (StrToRoundedFloat;
+// a text that is no number gives 0), written back into the field with 2
+// decimals and shown from its start; the rate is the figure the field then
+// shows. Nothing when no figure of the field can show the rate (beyond the
+// range of a double, or written with an exponent): the field keeps what was
+// typed.
+std::optional<double> RewriteCustomRate(QLineEdit* Edit);
+// The message for a custom rate too large to show or to give an allowance.
+extern const char RateTooLarge[];
 
 } // namespace Pentarataxcalc

@@ -5,6 +5,7 @@
 #include "frame/RtlUtils.h"
 #include "frame/ZidAppCommonsNumUtils.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "print/PrintResultsFrm.h"
 #include "units/CalcDocPreprocessor.h"
 #include "units/UnitsLayout.h"
@@ -161,14 +162,18 @@ void TUnitsConverterFrame::Calculate()
         ErrorMsg(QStringLiteral("Należy podać prawidłową dodatnią wartość źródłową.").toUtf8());
         ESrcValue->setFocus();
     };
-    const double value = ReadValue(ESrcValue->text());
+    const double typed = ReadValue(ESrcValue->text());
     // A text that cannot be read, or that reads beyond what a double holds,
     // stays as the user typed it.
-    if (!std::isfinite(value)) {
+    if (!std::isfinite(typed)) {
         refuse();
         return;
     }
-    ESrcValue->setText(UnitsValueText(value));
+    // The conversion runs on the figure the field then shows (the value
+    // text keeps 15 digits), as reading the field again gives it.
+    const UnicodeString shown = UnitsValueText(typed);
+    SetEditText(ESrcValue, shown);
+    const double value = ReadValue(shown);
     if (!(value > 0)) {
         refuse();
         return;
@@ -188,8 +193,8 @@ void TUnitsConverterFrame::Calculate()
         return;
     }
 
-    ESrcValue->setText(UnitsValueText(conversion.SrcValue));
-    EDstValue->setText(UnitsValueText(conversion.DstValue));
+    SetEditText(ESrcValue, UnitsValueText(conversion.SrcValue));
+    SetEditText(EDstValue, UnitsValueText(conversion.DstValue));
 
     PrintResultsFrame->SetEnabled(false);
     {

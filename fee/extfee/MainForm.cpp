@@ -23,6 +23,7 @@
 #include <QTableWidget>
 
 #include <memory>
+#include <optional>
 
 using namespace Pentarataxcalc;
 
@@ -48,6 +49,8 @@ QTableWidgetItem* Cell(const QString& text, bool centred)
 }
 
 QString DateText(const CalendarDate& date) { return DateToText(date.ToDateTime()); }
+
+const char* const AmountTooLarge = "Kwota podstawy obliczenia opłaty jest zbyt duża, aby można było obliczyć opłatę.";
 
 } // namespace
 
@@ -172,7 +175,7 @@ void TKRX300VAL26_PF::ClearResult() { PrintResultsFrame->ClearScript(); }
 void TKRX300VAL26_PF::FormShow()
 {
     EAmount->setFocus();
-    EAmount->setText(QString::fromUtf8(FormatDecimal(0, 2)));
+    SetEditText(EAmount, QString::fromUtf8(FormatDecimal(0, 2)));
     EAmount->resize(FirstDayFrame->EDate->width(), EAmount->height());
 }
 
@@ -198,9 +201,20 @@ void TKRX300VAL26_PF::BCalcClick()
     }
 
     // Rounded half up as the amount was typed in decimal: 1,005 gives 1,01,
-    // though the nearest binary fraction lies just below the half.
-    const double amount = RoundDecimalToDigits(AbsValue(ParseAmount(EAmount->text())), 2);
-    EAmount->setText(QString::fromUtf8(FormatDecimal(amount, 2)));
+    // though the nearest binary fraction lies just below the half. The fee
+    // is worked out on the figure the field then shows; an amount that no
+    // number of the field can show (beyond the range of a double, or written
+    // with an exponent) is refused and stays as typed.
+    const TAmountReading typed = ReadAmount(EAmount->text());
+    const std::optional<TAmountText> shown =
+        typed.TooLarge ? std::nullopt : AmountFieldText(RoundDecimalToDigits(AbsValue(typed.Value), 2), 2);
+    if (!shown) {
+        ErrorMsg(AmountTooLarge);
+        EAmount->setFocus();
+        return;
+    }
+    SetEditText(EAmount, QString::fromUtf8(shown->Text));
+    const double amount = shown->Value;
     if (amount == 0) {
         ErrorMsg("Kwota podstawy obliczenia opłaty musi być większa od 0.");
         return;
@@ -218,7 +232,7 @@ void TKRX300VAL26_PF::BCalcClick()
     try {
         CalculateProlongationFee(data);
     } catch (const EOverflow&) {
-        ErrorMsg("Kwota podstawy obliczenia opłaty jest zbyt duża, aby można było obliczyć opłatę.");
+        ErrorMsg(AmountTooLarge);
         EAmount->setFocus();
         return;
     }

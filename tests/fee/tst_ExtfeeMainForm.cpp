@@ -409,7 +409,6 @@ private Q_SLOTS:
         QTest::newRow("pasted text") << "kwota: 1 000,50 zł" << "1" + Nbsp + "000,50" << false;
         QTest::newRow("two commas") << "1,2,3" << "0,00" << true;
         QTest::newRow("a point") << "12.50" << "1" + Nbsp + "250,00" << false;
-        QTest::newRow("100 000 digits") << QString(100000, u'7') << "0,00" << true;
     }
     void amountTexts()
     {
@@ -430,6 +429,65 @@ private Q_SLOTS:
         QCOMPARE(W->EAmount->text(), rewritten);
         for (const QString& text : {W->PProlongationFee->text(), W->EAmount->text()})
             QVERIFY2(!text.contains(u"inf") && !text.contains(u"nan"), qPrintable(text));
+    }
+
+    // The amount OBLICZ writes into the field reads back as the same figure:
+    // a second press shows the same fee and rows; an amount that the field
+    // cannot show, or that lies beyond the range of numbers, is refused as
+    // too large and stays as typed. The rewritten amount shows its start.
+    void rewrittenAmount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written"); // blanks for the thousands separator; empty when refused
+        QTest::newRow("12 digits") << "123456789012,345" << "123 456 789 012,35";
+        QTest::newRow("15 nines") << QString(15, u'9') << "999 999 999 999 999,00";
+        QTest::newRow("15 digits and grosze") << "123456789012345,67" << "123 456 789 012 346,00";
+        QTest::newRow("1e15") << "1" + QString(15, u'0') << "";
+        QTest::newRow("16 nines") << QString(16, u'9') << "";
+        QTest::newRow("1e20") << "1" + QString(20, u'0') << "";
+        QTest::newRow("30 digits") << "123456789012345678901234567890" << "";
+        QTest::newRow("1e300") << "1" + QString(300, u'0') << "";
+        QTest::newRow("309 digits") << QString(309, u'9') << "";
+        QTest::newRow("100 000 digits") << QString(100000, u'7') << "";
+    }
+    void rewrittenAmount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        PickAll(QDate(2024, 1, 1), QDate(2024, 12, 31), QDate(2024, 12, 31));
+        W->EAmount->setText(typed);
+        const QString before = W->EAmount->text();
+        const auto press = [this]() -> QString {
+            QStringList messages;
+            const auto previous =
+                MessageBoxSeam::SetUnexpectedHandler([](const MessageBoxSeam::Shown&) { return IDOK; });
+            Calculate();
+            MessageBoxSeam::SetUnexpectedHandler(previous);
+            for (const MessageBoxSeam::Shown& box : MessageBoxSeam::TakeShown())
+                messages << box.text;
+            return ShownState() + u'|' + messages.join(u'/');
+        };
+        const QString first = press();
+        const QString second = press();
+        // Compared in full, shown in part: a typed text may be long.
+        QCOMPARE(second.left(300), first.left(300));
+        QVERIFY(second == first);
+        if (written.isEmpty()) {
+            QCOMPARE(W->EAmount->text(), before);
+            QVERIFY(first.endsWith(
+                QStringLiteral("|Kwota podstawy obliczenia opłaty jest zbyt duża, aby można było obliczyć opłatę.")));
+            QCOMPARE(W->focusWidget(), static_cast<QWidget*>(W->EAmount));
+            QCOMPARE(PrintButtonsState(), 0);
+        } else {
+            const QString shown = QString(written).replace(u' ', Nbsp);
+            QCOMPARE(W->EAmount->text(), shown);
+            QVERIFY(first.endsWith(u'|'));
+            QCOMPARE(PrintButtonsState(), 1);
+            const double fee = RoundToDigits(ParseAmount(shown) * (0.0725 * 366 / 365), 0);
+            QCOMPARE(W->PProlongationFee->text(), QString::fromUtf8(FormatDecimal(fee, 2)));
+            const QString startFault = EditStartFault(W->EAmount);
+            QVERIFY2(startFault.isEmpty(), qPrintable(startFault));
+        }
     }
 
     // An amount so large that the fee overflows: a message in the program's

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -236,6 +237,19 @@ QString ResultsFrameFaults(const QWidget* window)
     if (frames == 0)
         faults << QStringLiteral("no results frame");
     return faults.join(u'\n');
+}
+
+QString EditStartFault(const QLineEdit* edit)
+{
+    const QRect contents = edit->contentsRect();
+    if (edit->fontMetrics().horizontalAdvance(edit->text()) <= contents.width())
+        return QString();
+    if (edit->cursorPosition() != 0)
+        return QStringLiteral("the caret at %1 of %2").arg(edit->cursorPosition()).arg(edit->text().size());
+    const int caretLeft = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    if (caretLeft > contents.left() + 10)
+        return QStringLiteral("the start at %1 in a field from %2").arg(caretLeft).arg(contents.left());
+    return QString();
 }
 
 } // namespace TestSupport

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QProcess;
 
 namespace TestSupport {
@@ -76,6 +77,11 @@ private:
 // empty when every frame holds them. Laid out as shown, so call it on a
 // shown window.
 QString ResultsFrameFaults(const QWidget* window);
+
+// Why an edit whose text is wider than the field does not show the text
+// from its start (the caret elsewhere, the start scrolled out of view);
+// empty when it shows its start or the whole text fits.
+QString EditStartFault(const QLineEdit* edit);
 
 // Waiting for something that another process, thread or the event loop
 // brings about. Each returns true as soon as what it waits for holds, also

@@ -388,7 +388,6 @@ private Q_SLOTS:
         QTest::newRow("negative") << "-12,3456" << "-12,35" << "";
         QTest::newRow("rounded") << "12,3456" << "12,35" << "12,35 EUR";
         QTest::newRow("exponent") << "1e308" << "1 308,00" << "1 308,00 EUR";
-        QTest::newRow("100 000 digits") << QString(100000, u'9') << "0,00" << "";
     }
     void customRate()
     {
@@ -441,6 +440,39 @@ private Q_SLOTS:
         QCOMPARE(boxes[0].icon, QStringLiteral("error"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->ECustomRate));
         QVERIFY(PrintButtonsDisabled(W->PrintResultsFrame));
+    }
+
+    // The rate OBLICZ writes into the field reads back as the same figure:
+    // a second press shows and prints the same; a rate that the field cannot
+    // show is refused as too large and stays as typed. The rewritten rate
+    // shows its start.
+    void rewrittenRate_data() { RewrittenRateRows(); }
+    void rewrittenRate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        Reset();
+        Click(W->RBCustomRate);
+        TypeRate(typed);
+        const QString first = PressOutcome(W->BCalculate, W->ECustomRate, W->LAllowance, W->PrintResultsFrame);
+        const QString second = PressOutcome(W->BCalculate, W->ECustomRate, W->LAllowance, W->PrintResultsFrame);
+        // Compared in full, shown in part: a typed text may be long.
+        QCOMPARE(second.left(300), first.left(300));
+        QVERIFY(second == first);
+        if (written.isEmpty()) {
+            QCOMPARE(W->ECustomRate->text(), typed);
+            QVERIFY(first.endsWith(u'|' + RateTooLarge));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->ECustomRate));
+            QVERIFY(PrintButtonsDisabled(W->PrintResultsFrame));
+        } else {
+            const QString shown = QString(written).replace(u' ', QChar(0xA0));
+            QCOMPARE(W->ECustomRate->text(), shown);
+            QCOMPARE(W->LAllowance->text(), shown + QStringLiteral(" EUR"));
+            QCOMPARE(Report().at(4), QStringLiteral("<p>Stawka dzienna: %1 EUR</p>").arg(shown));
+            QVERIFY(first.endsWith(u'|'));
+            const QString startFault = TestSupport::EditStartFault(W->ECustomRate);
+            QVERIFY2(startFault.isEmpty(), qPrintable(startFault));
+        }
     }
 
     // Poland computes with the rate 0 and no currency.

@@ -210,7 +210,43 @@ private Q_SLOTS:
         QVERIFY(PrintButtonsDisabled(W->PrintResultsFrame));
     }
 
-    // The statutory rate ignores the custom text, which is rewritten all the same.
+    // The rate OBLICZ writes into the field reads back as the same figure:
+    // a second press shows and prints the same; a rate that the field cannot
+    // show is refused as too large and stays as typed. The rewritten rate
+    // shows its start.
+    void rewrittenRate_data() { RewrittenRateRows(); }
+    void rewrittenRate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        Reset();
+        Click(W->RBMaxOneDay);
+        Click(W->RBCustomRate);
+        W->ECustomRate->clear();
+        W->ECustomRate->insert(typed);
+        const QString first = PressOutcome(W->BCalculate, W->ECustomRate, W->LAllowance, W->PrintResultsFrame);
+        const QString second = PressOutcome(W->BCalculate, W->ECustomRate, W->LAllowance, W->PrintResultsFrame);
+        // Compared in full, shown in part: a typed text may be long.
+        QCOMPARE(second.left(300), first.left(300));
+        QVERIFY(second == first);
+        if (written.isEmpty()) {
+            QCOMPARE(W->ECustomRate->text(), typed);
+            QVERIFY(first.endsWith(u'|' + RateTooLarge));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->ECustomRate));
+            QVERIFY(PrintButtonsDisabled(W->PrintResultsFrame));
+        } else {
+            const QString shown = QString(written).replace(u' ', QChar(0xA0));
+            QCOMPARE(W->ECustomRate->text(), shown);
+            QCOMPARE(W->LAllowance->text(), shown);
+            QCOMPARE(Report().at(3), QStringLiteral("<p>Stawka dzienna: %1</p>").arg(shown));
+            QVERIFY(first.endsWith(u'|'));
+            const QString startFault = TestSupport::EditStartFault(W->ECustomRate);
+            QVERIFY2(startFault.isEmpty(), qPrintable(startFault));
+        }
+    }
+
+    // The statutory rate ignores the custom text, which is rewritten all the
+    // same; a text that the field cannot show as a figure stays as it is.
     void statutoryRateRewritesText()
     {
         Reset();
@@ -218,6 +254,11 @@ private Q_SLOTS:
         Click(W->BCalculate);
         QCOMPARE(W->ECustomRate->text(), QStringLiteral("0,00"));
         QCOMPARE(W->LAllowance->text(), QStringLiteral("22,50"));
+        W->ECustomRate->setText(QString(16, u'9'));
+        Click(W->BCalculate);
+        QCOMPARE(W->ECustomRate->text(), QString(16, u'9'));
+        QCOMPARE(W->LAllowance->text(), QStringLiteral("22,50"));
+        QVERIFY(PrintButtonsEnabled(W->PrintResultsFrame));
     }
 
     // After a calculation the full days leave the report as it is; the last

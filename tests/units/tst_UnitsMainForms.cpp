@@ -393,6 +393,37 @@ private Q_SLOTS:
         }
     }
 
+    // The values OBLICZ writes into the fields read back as the same
+    // figures: a second press converts and prints the same, however many
+    // digits were typed; both fields show their start.
+    void rewrittenValues_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("about 1e15") << "1234567890123456,78";
+        QTest::newRow("about 1e16") << "98765432109876543";
+        QTest::newRow("about 1e20") << "1,2345678901234567e20";
+        QTest::newRow("about 1e300") << "9,8765432109876543e300";
+        QTest::newRow("about 1e-300") << "9,8765432109876543e-300";
+    }
+    void rewrittenValues()
+    {
+        QFETCH(QString, typed);
+        Reset();
+        Type(typed);
+        const auto press = [this] {
+            QTest::mouseClick(F->BCalculate, Qt::LeftButton);
+            return QStringList{F->ESrcValue->text(), F->EDstValue->text(),
+                               ReportBody(F->PrintResultsFrame->DocumentScript).join(u'/')};
+        };
+        const QStringList first = press();
+        QVERIFY(Printable());
+        QCOMPARE(press(), first);
+        for (const QLineEdit* field : {F->ESrcValue, F->EDstValue}) {
+            const QString startFault = EditStartFault(field);
+            QVERIFY2(startFault.isEmpty(), qPrintable(field->objectName() + u' ' + startFault));
+        }
+    }
+
     // A pasted text with line breaks reads as one number.
     void pastedLines()
     {
@@ -427,6 +458,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(F->BCalculate, Qt::LeftButton);
         QCOMPARE(F->EDstValue->text(), QStringLiteral("2"));
+        // The rewritten value has the caret at its start.
+        QTest::keyClick(F->ESrcValue, Qt::Key_End);
         QTest::keyClick(F->ESrcValue, Qt::Key_Backspace);
         QCOMPARE(F->EDstValue->text(), QStringLiteral("0"));
         QCOMPARE(F->LUnitsRelation->text(), QStringLiteral("1 kt = 0,2 g"));

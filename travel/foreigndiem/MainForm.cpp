@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace Pentarataxcalc;
 
@@ -70,7 +71,7 @@ TKRX300VAL26_AA::TKRX300VAL26_AA(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
     setWindowTitle(MyApp()->Title());
     GoOnlineFrame->CalcType = cvtAbroadAllowance;
     UDWholeDays->setValue(1);
-    ECustomRate->setText(AmountText(0));
+    SetEditText(ECustomRate, AmountText(0));
 
     FillCountryBox(CBCountry);
 
@@ -147,10 +148,8 @@ void TKRX300VAL26_AA::ECustomRateChange() { PrintResultsFrame->ClearScript(); }
 
 void TKRX300VAL26_AA::BCalculateClick()
 {
-    double customRate = StrToRoundedFloat(ECustomRate->text(), 2);
-    if (!std::isfinite(customRate))
-        customRate = 0;
-    ECustomRate->setText(AmountText(customRate));
+    const std::optional<double> rewrittenRate = RewriteCustomRate(ECustomRate);
+    const double customRate = rewrittenRate.value_or(0);
 
     CForeignAllowanceData data;
     data.Duration = RBMax8Hours->isChecked() ? 0 : RBMaxHalfDay->isChecked() ? 1 : RBMaxOneDay->isChecked() ? 2 : 3;
@@ -167,8 +166,14 @@ void TKRX300VAL26_AA::BCalculateClick()
     data.Supper = CBFeeding->isChecked() && CBSupper->isChecked();
     CalcForeignAllowance(data);
 
-    // A rate of 0 or less is refused, and so is one too large for the
-    // allowance it gives to be held in grosze.
+    // A rate that the field cannot show is refused, so is a rate of 0 or
+    // less, and so is one too large for the allowance it gives to be held
+    // in grosze.
+    if (RBCustomRate->isChecked() && !rewrittenRate) {
+        ErrorMsg(RateTooLarge);
+        ECustomRate->setFocus();
+        return;
+    }
     if (RBCustomRate->isChecked() && !(customRate > 0)) {
         ErrorMsg("Jeśli wybrano zastosowanie własnej stawki diety, należy wprowadzić jej poprawną większą od 0 "
                  "wartość liczbową.");
@@ -176,7 +181,7 @@ void TKRX300VAL26_AA::BCalculateClick()
         return;
     }
     if (!std::isfinite(data.Allowance)) {
-        ErrorMsg("Własna stawka diety jest zbyt duża, aby można było obliczyć należną dietę.");
+        ErrorMsg(RateTooLarge);
         ECustomRate->setFocus();
         return;
     }

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace Pentarataxcalc;
 
@@ -64,7 +65,7 @@ TKRX300VAL26_DA::TKRX300VAL26_DA(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
     setWindowTitle(MyApp()->Title());
     GoOnlineFrame->CalcType = cvtDomesticAllowance;
     UDWholeDays->setValue(1);
-    ECustomRate->setText(AmountText(45));
+    SetEditText(ECustomRate, AmountText(45));
 
     ConnectHandler(this, &TBaseForm::OnShow, this, &TKRX300VAL26_DA::FormShow);
     for (QRadioButton* button : {RBMaxHalfDay, RBMaxOneDay, RBMoreThanDay})
@@ -123,26 +124,29 @@ void TKRX300VAL26_DA::ECustomRateChange() { PrintResultsFrame->ClearScript(); }
 
 void TKRX300VAL26_DA::BCalculateClick()
 {
-    double customRate = StrToRoundedFloat(ECustomRate->text(), 2);
-    if (!std::isfinite(customRate))
-        customRate = 0;
-    ECustomRate->setText(AmountText(customRate));
+    const std::optional<double> rewrittenRate = RewriteCustomRate(ECustomRate);
+    const double customRate = rewrittenRate.value_or(0);
 
     CDomesticAllowanceData data;
     data.Duration = RBMaxHalfDay->isChecked() ? 0 : RBMaxOneDay->isChecked() ? 1 : 2;
     data.Trailing = RBNoTrailing->isChecked() ? 0 : RBTrailingMax8->isChecked() ? 1 : 2;
     data.WholeDays = uint32_t(UDWholeDays->value());
     data.CustomRateUsed = !RBStatutoryRate->isChecked();
-    // The value itself: the text written for a very large one ("1E306")
-    // would not read back as the same number.
+    // The figure the field shows, as reading the field again would give it.
     data.CustomRate = customRate;
     data.Breakfast = CBFeeding->isChecked() && CBBreakfast->isChecked();
     data.Dinner = CBFeeding->isChecked() && CBDinner->isChecked();
     data.Supper = CBFeeding->isChecked() && CBSupper->isChecked();
     CalcDomesticAllowance(data);
 
-    // A rate of 0 or less is refused, and so is one too large for the
-    // allowance it gives to be held in grosze.
+    // A rate that the field cannot show is refused, so is a rate of 0 or
+    // less, and so is one too large for the allowance it gives to be held
+    // in grosze.
+    if (RBCustomRate->isChecked() && !rewrittenRate) {
+        ErrorMsg(RateTooLarge);
+        ECustomRate->setFocus();
+        return;
+    }
     if (RBCustomRate->isChecked() && !(customRate > 0)) {
         ErrorMsg("Jeśli wybrano zastosowanie własnej stawki diety, należy wprowadzić jej poprawną większą od 0 "
                  "wartość liczbową.");
@@ -150,7 +154,7 @@ void TKRX300VAL26_DA::BCalculateClick()
         return;
     }
     if (!std::isfinite(data.Allowance)) {
-        ErrorMsg("Własna stawka diety jest zbyt duża, aby można było obliczyć należną dietę.");
+        ErrorMsg(RateTooLarge);
         ECustomRate->setFocus();
         return;
     }

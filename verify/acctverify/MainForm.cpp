@@ -145,7 +145,7 @@ void TKRX300VAL26_NR::BVerifyClick()
 
     ClearResult();
     if (info->Valid) {
-        EAccountNumber->setText(Nrb::FormatNrb(EAccountNumber->text()));
+        SetEditText(EAccountNumber, Nrb::FormatNrb(EAccountNumber->text()));
         if (info->Lookup.Answered) {
             SetOwner(info->Lookup.Owner);
             SetUnit(info->Lookup.Unit);

@@ -6,6 +6,7 @@
 #include "frame/GoOnlineFrm.h"
 #include "frame/RtlUtils.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "print/PrintResultsFrm.h"
 // Named with its folder, so that the other verifier's MainForm.ui in this
 // library cannot clash with it.
@@ -135,10 +136,8 @@ void TKRX300VAL26_IB::BVerifyClick()
     // A valid number is shown in groups of four, letters as typed, from its
     // start (a long number does not fit the field); setting the text
     // empties the value labels through EIbanChange.
-    if (info.Valid) {
-        EIban->setText(table->Format(EIban->text()));
-        EIban->setCursorPosition(0);
-    }
+    if (info.Valid)
+        SetEditText(EIban, table->Format(EIban->text()));
 
     const Iban::TIbanCountry* country = table->FindByCode(table->Clean(EIban->text()).left(2));
 
