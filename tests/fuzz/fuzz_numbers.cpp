@@ -1,12 +1,17 @@
-// The parsers of typed and built-in numbers. The first byte picks the
-// regional settings (Polish or English) and the text's encoding.
+// The parsers of typed and built-in numbers, and the amount a field shows
+// read back. The first byte picks the regional settings (Polish or
+// English), the text's encoding and the number of decimals.
 #include "FuzzCharmap.h"
 #include "FuzzInput.h"
 #include "frame/FloatInvariant.h"
+#include "frame/ZidAppCommonsMath.h"
 #include "frame/ZidAppCommonsNumUtils.h"
 #include "platform/SysUtils.h"
 
 #include <QLocale>
+
+#include <cmath>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -29,6 +34,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)DigitsToInt64(text);
     } catch (const EConvertError&) {
     }
-    (void)ParseAmount(text); // never raises
+    // Never raises; a number beyond the range reads as 0 and is told apart.
+    const TAmountReading reading = ReadAmount(text);
+    const double amount = ParseAmount(text);
+    if (!(amount == reading.Value || (std::isnan(amount) && std::isnan(reading.Value))))
+        __builtin_trap();
+    if (reading.TooLarge && reading.Value != 0)
+        __builtin_trap();
+    // What an amount field receives reads back as the figure it shows; a
+    // value gets no text only where the number format needs an exponent.
+    const int decimals = (mode >> 2) % 5;
+    for (const double value : {reading.Value, RoundHalfAwayFromZero(reading.Value, unsigned(decimals))}) {
+        const std::optional<TAmountText> shown = AmountFieldText(value, decimals);
+        if (shown) {
+            if (ParseAmount(QString::fromUtf8(shown->Text)) != shown->Value
+                || FormatDecimal(shown->Value, decimals) != shown->Text)
+                __builtin_trap();
+        } else if (std::isfinite(value) && !FormatDecimal(value, decimals).contains('E')) {
+            __builtin_trap();
+        }
+    }
     return 0;
 }

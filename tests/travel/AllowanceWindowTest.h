@@ -13,6 +13,7 @@
 #include "print/Printers.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,16 +104,47 @@ inline void RewrittenRateRows()
     QTest::newRow("309 digits") << QString(309, u'9') << "";
 }
 
-// What a press of the button leaves: the rate field, the result, the
-// report and the messages shown, as one text.
-inline QString PressOutcome(QPushButton* calculate, const QLineEdit* rate, const QLabel* result,
-                            TPrintResultsFrame* frame)
+// What a press of the window's button leaves: the rate field, the result,
+// the report and the messages shown, as one text.
+template <class TWindow> QString PressOutcome(TWindow* window)
 {
     QStringList messages;
-    for (const MessageBoxSeam::Shown& box : BoxesDuring([calculate] { QTest::mouseClick(calculate, Qt::LeftButton); }))
+    for (const MessageBoxSeam::Shown& box :
+         BoxesDuring([window] { QTest::mouseClick(window->BCalculate, Qt::LeftButton); }))
         messages << box.text;
-    return QStringList{rate->text(), result->text(), ReportBody(frame->DocumentScript).join(u'/'), messages.join(u'/')}
+    return QStringList{window->ECustomRate->text(), window->LAllowance->text(),
+                       ReportBody(window->PrintResultsFrame->DocumentScript).join(u'/'), messages.join(u'/')}
         .join(u'|');
+}
+
+// The window, with the custom rate chosen and typed, pressed twice: both
+// presses leave the same; the rate refused as too large with the field as
+// typed (`written` empty), or shown in the field, the result (followed by
+// `suffix`) and the report's rate line from its start.
+template <class TWindow>
+void CheckRewrittenRate(TWindow* window, const QString& written, const QString& suffix, int reportRateLine)
+{
+    const QString typed = window->ECustomRate->text();
+    const QString first = PressOutcome(window);
+    const QString second = PressOutcome(window);
+    // Compared in full, shown in part: a typed text may be long.
+    QCOMPARE(second.left(300), first.left(300));
+    QVERIFY(second == first);
+    if (written.isEmpty()) {
+        QCOMPARE(window->ECustomRate->text(), typed);
+        QVERIFY(first.endsWith(u'|' + RateTooLarge));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->ECustomRate));
+        QVERIFY(PrintButtonsDisabled(window->PrintResultsFrame));
+        return;
+    }
+    const QString shown = QString(written).replace(u' ', QChar(0xA0));
+    QCOMPARE(window->ECustomRate->text(), shown);
+    QCOMPARE(window->LAllowance->text(), shown + suffix);
+    QCOMPARE(ReportBody(window->PrintResultsFrame->DocumentScript).value(reportRateLine),
+             QStringLiteral("<p>Stawka dzienna: %1</p>").arg(shown + suffix));
+    QVERIFY(first.endsWith(u'|'));
+    const QString startFault = TestSupport::EditStartFault(window->ECustomRate);
+    QVERIFY2(startFault.isEmpty(), qPrintable(startFault));
 }
 
 } // namespace AllowanceWindowTest

@@ -454,25 +454,7 @@ private Q_SLOTS:
         Reset();
         Click(W->RBCustomRate);
         TypeRate(typed);
-        const QString first = PressOutcome(W->BCalculate, W->ECustomRate, W->LAllowance, W->PrintResultsFrame);
-        const QString second = PressOutcome(W->BCalculate, W->ECustomRate, W->LAllowance, W->PrintResultsFrame);
-        // Compared in full, shown in part: a typed text may be long.
-        QCOMPARE(second.left(300), first.left(300));
-        QVERIFY(second == first);
-        if (written.isEmpty()) {
-            QCOMPARE(W->ECustomRate->text(), typed);
-            QVERIFY(first.endsWith(u'|' + RateTooLarge));
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->ECustomRate));
-            QVERIFY(PrintButtonsDisabled(W->PrintResultsFrame));
-        } else {
-            const QString shown = QString(written).replace(u' ', QChar(0xA0));
-            QCOMPARE(W->ECustomRate->text(), shown);
-            QCOMPARE(W->LAllowance->text(), shown + QStringLiteral(" EUR"));
-            QCOMPARE(Report().at(4), QStringLiteral("<p>Stawka dzienna: %1 EUR</p>").arg(shown));
-            QVERIFY(first.endsWith(u'|'));
-            const QString startFault = TestSupport::EditStartFault(W->ECustomRate);
-            QVERIFY2(startFault.isEmpty(), qPrintable(startFault));
-        }
+        CheckRewrittenRate(W, written, QStringLiteral(" EUR"), 4);
     }
 
     // Poland computes with the rate 0 and no currency.

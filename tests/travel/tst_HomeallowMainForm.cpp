@@ -224,25 +224,7 @@ private Q_SLOTS:
         Click(W->RBCustomRate);
         W->ECustomRate->clear();
         W->ECustomRate->insert(typed);
-        const QString first = PressOutcome(W->BCalculate, W->ECustomRate, W->LAllowance, W->PrintResultsFrame);
-        const QString second = PressOutcome(W->BCalculate, W->ECustomRate, W->LAllowance, W->PrintResultsFrame);
-        // Compared in full, shown in part: a typed text may be long.
-        QCOMPARE(second.left(300), first.left(300));
-        QVERIFY(second == first);
-        if (written.isEmpty()) {
-            QCOMPARE(W->ECustomRate->text(), typed);
-            QVERIFY(first.endsWith(u'|' + RateTooLarge));
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->ECustomRate));
-            QVERIFY(PrintButtonsDisabled(W->PrintResultsFrame));
-        } else {
-            const QString shown = QString(written).replace(u' ', QChar(0xA0));
-            QCOMPARE(W->ECustomRate->text(), shown);
-            QCOMPARE(W->LAllowance->text(), shown);
-            QCOMPARE(Report().at(3), QStringLiteral("<p>Stawka dzienna: %1</p>").arg(shown));
-            QVERIFY(first.endsWith(u'|'));
-            const QString startFault = TestSupport::EditStartFault(W->ECustomRate);
-            QVERIFY2(startFault.isEmpty(), qPrintable(startFault));
-        }
+        CheckRewrittenRate(W, written, QString(), 3);
     }
 
     // The statutory rate ignores the custom text, which is rewritten all the
