@@ -761,6 +761,9 @@ private Q_SLOTS:
         // letters before its end.
         QTest::newRow("3 pt") << name.repeated(305) + after.repeated(4) << 3 << 5;
         QTest::newRow("a letter a line") << name.repeated(8) << 150 << 100;
+        // Too long for its layout to be kept: each page's lines set again
+        // when the page is drawn.
+        QTest::newRow("pages long, set again for each page") << name.repeated(2200) + after << 12 << 20;
     }
 
     void longWordBreaksAsQtDoes()
@@ -793,6 +796,16 @@ private Q_SLOTS:
         QVERIFY(pages > 1 || expected.size() < 50);
         QCOMPARE(lines, expected);
         QCOMPARE(lines.join(QString()), QString(text).remove(u' '));
+
+        // Each page drawn on its own, last first, as the preview may ask for
+        // them: the same as that page of the whole print.
+        const QStringList printed = PdfText(pdf).split(u'\f');
+        for (int page = pages; page >= 1; page -= std::max(1, pages / 4)) {
+            const QString single = dir.filePath(QStringLiteral("page%1.pdf").arg(page));
+            QVERIFY(PrintToPdf(doc, single, 300, DWORD(page), DWORD(page)));
+            QCOMPARE(PdfPages(single), 1);
+            QCOMPARE(PdfText(single).split(u'\f').constFirst(), printed[page - 1]);
+        }
     }
 
     void loaderFailures_data()
