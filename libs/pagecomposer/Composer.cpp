@@ -48,7 +48,8 @@
 //   the text above and below. A row never splits across pages; only a
 //   row taller than a whole page is continued on the next, line by line.
 //   The table's outer borders close every page's part of the table. A
-//   table that is not `transparent` is filled white under its cells.
+//   table that is not `transparent` is filled white under its cells and
+//   rules.
 // - Positioned `text` and `textfield` (position "absolute") belong to the
 //   page frame and are drawn on every page: `left` is measured from the text
 //   column's left edge (a negative value moves the box's right edge in from
@@ -1069,10 +1070,15 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
     flow.OpenBlock(length(tf.marginTop, 0, FContent.height(), tableLine / 2));
     bool topPending = true; // the table's top border opens every page's part
     double partBottom = -1; // bottom of the table's part on the current page
+    // The white under the table's part on the current page: one fill, put
+    // before everything of the part and grown with each row, so that no row
+    // covers the rules drawn along the edges of the rows above it.
+    std::optional<std::size_t> partFill;
     auto closePart = [&] {
         if (partBottom >= 0)
             addRule(tableLeft, partBottom, tableRight, partBottom, border[3]);
         partBottom = -1;
+        partFill.reset();
     };
 
     // One piece of a cell: a line of a text block or a picture.
@@ -1179,10 +1185,14 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
                 partHeight = rowHeight - 2 * padding;
             const double top = FContent.top() + flow.y;
             const double bottom = top + partHeight + 2 * padding;
-            if (!transparent) {
+            if (!transparent && partFill) {
+                PageItem& fillItem = flow.Items()[*partFill];
+                fillItem.box.h = bottom - fillItem.box.y;
+            } else if (!transparent) {
                 PageItem fillItem;
                 fillItem.kind = PageItem::Fill;
                 fillItem.box = {tableLeft, top, tableRight - tableLeft, bottom - top};
+                partFill = flow.Items().size();
                 flow.Items().push_back(fillItem);
             }
             for (std::size_t c = 0; c < ncols; ++c) {

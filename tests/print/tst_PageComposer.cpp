@@ -596,6 +596,53 @@ private Q_SLOTS:
         QCOMPARE(int(PageComp_GetSavedPagesFileCount(doc.Index())), pages);
     }
 
+    // A filled table with the reports' rules, printed over pages and
+    // rendered at 300 dpi: down a column of each page every rule the rows ask
+    // for is there, and black.
+    void tableRulesDrawnWhole()
+    {
+        QStringList lines{Opening(QStringLiteral("Linie tabeli")),
+                          QStringLiteral("<table class=\"table\"><columns><col width=\"30%\" textalign=\"left\" />"
+                                         "<col width=\"70%\" textalign=\"left\" /></columns>")};
+        const int rows = 60;
+        for (int r = 1; r <= rows; ++r)
+            lines << QStringLiteral("<trow><tcell>%1</tcell><tcell>Kwota</tcell></trow>").arg(r);
+        lines << QStringLiteral("</table></body></document>");
+        Document doc(Script(lines));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("tabela.pdf"));
+        QVERIFY(PrintToPdf(doc, pdf, 300));
+        const int pages = PdfPages(pdf);
+        QVERIFY(pages >= 2);
+        int rules = 0;
+        for (int page = 1; page <= pages; ++page) {
+            const QImage image = TestSupport::RenderedPdfPage(pdf, page, 300, dir.path());
+            QVERIFY(!image.isNull());
+            // Down the first column, right of its text and left of the rule
+            // between the columns: each run of rows that are not white is a
+            // rule, black where it is darkest.
+            const int x = int(Mm(20 + 170 * 0.3 - 3, 300));
+            QList<int> darkest;
+            bool inRun = false;
+            for (int y = 0; y < image.height(); ++y) {
+                const int dark = 255 - qGray(image.pixel(x, y));
+                if (dark > 4 && !inRun)
+                    darkest << 0;
+                inRun = dark > 4;
+                if (inRun)
+                    darkest.last() = std::max(darkest.last(), dark);
+            }
+            QVERIFY2(darkest.size() > 2, qPrintable(QString::number(page)));
+            rules += int(darkest.size()) - 1; // the top of each page's part, then each row's bottom
+            for (int k = 0; k < darkest.size(); ++k)
+                QVERIFY2(darkest[k] > 200, qPrintable(QStringLiteral("page %1, rule %2: %3 of 255")
+                                                          .arg(page)
+                                                          .arg(k)
+                                                          .arg(darkest[k])));
+        }
+        QCOMPARE(rules, rows);
+    }
+
     void pictures()
     {
         QTemporaryDir dir;
