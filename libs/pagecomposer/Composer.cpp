@@ -1073,12 +1073,13 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
     // The white under the table's part on the current page: one fill, put
     // before everything of the part and grown with each row, so that no row
     // covers the rules drawn along the edges of the rows above it.
-    std::optional<std::size_t> partFill;
+    constexpr std::size_t NoFill = SIZE_MAX;
+    std::size_t partFill = NoFill; // its index in the page's items
     auto closePart = [&] {
         if (partBottom >= 0)
             addRule(tableLeft, partBottom, tableRight, partBottom, border[3]);
         partBottom = -1;
-        partFill.reset();
+        partFill = NoFill;
     };
 
     // One piece of a cell: a line of a text block or a picture.
@@ -1185,8 +1186,8 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
                 partHeight = rowHeight - 2 * padding;
             const double top = FContent.top() + flow.y;
             const double bottom = top + partHeight + 2 * padding;
-            if (!transparent && partFill) {
-                PageItem& fillItem = flow.Items()[*partFill];
+            if (!transparent && partFill != NoFill) {
+                PageItem& fillItem = flow.Items()[partFill];
                 fillItem.box.h = bottom - fillItem.box.y;
             } else if (!transparent) {
                 PageItem fillItem;
