@@ -512,17 +512,22 @@ void BM_Table50_QTextDocument(benchmark::State& state)
 // its first page drawn, as the preview shows it. Run at several lengths and
 // fitted to a straight line: a small RMS shows that the time grows in
 // proportion to the name's length.
-void BM_LongName_Suite(benchmark::State& state)
+QByteArray LongNameScript(int kB)
 {
     const QByteArray chunk = QStringLiteral("PowszechnaKasaOszczędnościBankPolski").toUtf8();
-    const QByteArray name = chunk.repeated(int(state.range(0) * 1000 / chunk.size()));
+    const QByteArray name = chunk.repeated(int(kB * 1000 / chunk.size()));
     QByteArray script;
     for (const QByteArray& line : ReportScript().split('\n')) {
         script += line + '\n';
         if (line.contains("<body>"))
             break;
     }
-    script += "<p>" + name + "</p></body></document>\r\n";
+    return script + "<p>" + name + "</p></body></document>\r\n";
+}
+
+void BM_LongName_Suite(benchmark::State& state)
+{
+    const QByteArray script = LongNameScript(int(state.range(0)));
     for (auto _ : state) {
         const DWORD index = ComposedObject(script, 96);
         if (!index)
@@ -541,6 +546,23 @@ void BM_LongName_Suite(benchmark::State& state)
         PageComp_FreeObject(index);
         benchmark::DoNotOptimize(image.constBits());
     }
+    state.SetComplexityN(state.range(0));
+}
+
+// The same name printed whole: laid out for a printer of 600 ppi and every
+// page drawn into its PDF writer, as printing all pages does. The time grows
+// in proportion to the pages, as in the preview.
+void BM_LongNamePrint_Suite(benchmark::State& state)
+{
+    const QByteArray script = LongNameScript(int(state.range(0)));
+    const DWORD index = ComposedObject(script, 96);
+    if (!index)
+        qFatal("the renderer refused the long name");
+    const DWORD pages = PageComp_GetPageCount(index);
+    PageComp_FreeObject(index);
+    for (auto _ : state)
+        ComposeIntoPdf(script, 600, pages);
+    state.counters["pages"] = double(pages);
     state.SetComplexityN(state.range(0));
 }
 
@@ -851,6 +873,13 @@ int main(int argc, char** argv)
         ->Arg(100)
         ->Arg(250)
         ->Arg(500)
+        ->Arg(1000)
+        ->MinTime(2)
+        ->Complexity(benchmark::oN)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LongNamePrint/pagecomposer", BM_LongNamePrint_Suite)
+        ->Arg(100)
+        ->Arg(400)
         ->Arg(1000)
         ->MinTime(2)
         ->Complexity(benchmark::oN)

@@ -9,6 +9,17 @@
 #include <QSaveFile>
 #include <QString>
 
+// The file that a save to `path` replaces: the final target of a symbolic
+// link (followed through links to links), `path` itself otherwise. A save
+// through a link keeps the link and writes the file it leads to.
+inline QString SaveTarget(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
 // Writes a new file beside `path` with `write` (which gets the open device
 // and says whether everything it wrote went in), and puts it in the place of
 // `path` only when every byte reached the file system; otherwise the new file
@@ -17,7 +28,8 @@
 // limit), so the buffer is flushed and checked here before the commit.
 //
 // A path that names a device or a pipe (through a link or not) is written
-// as it is: putting a file in its place would replace the device itself.
+// as it is: putting a file in its place would replace the device itself. A
+// path through a symbolic link writes the link's target (SaveTarget).
 template <class Write>
 bool SaveFileWith(const QString& path, Write&& write)
 {
@@ -29,7 +41,7 @@ bool SaveFileWith(const QString& path, Write&& write)
         return device.open(QIODevice::WriteOnly) && write(static_cast<QIODevice&>(device)) && device.flush() &&
                device.error() == QFileDevice::NoError;
     }
-    QSaveFile file(path);
+    QSaveFile file(SaveTarget(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (!write(static_cast<QIODevice&>(file)) || !file.flush() || file.error() != QFileDevice::NoError) {

@@ -1,5 +1,6 @@
 #include "platform/WinWindows.h"
 
+#include "platform/TempFolder.h"
 #include "platform/WorkerThread.h"
 
 #include <QCoreApplication>
@@ -373,7 +374,7 @@ QString WindowSocketFolder()
     } else {
         // Without a runtime folder of the session, one of our own in the
         // shared temporary folder, where another user may have been first.
-        base = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(::getuid());
+        base = TempFolder() + QStringLiteral("/runtime-") + QString::number(::getuid());
         if (const QString fault = MakePrivateFolder(base); !fault.isEmpty()) {
             ReportFolderFault(base, fault);
             return QString();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // ------------------------------------------------------------ TPageComposerScriptBase
 
@@ -322,7 +323,10 @@ AnsiString PositionedLine(const AnsiString& text, std::int32_t left, std::int32_
 // characters a sheet name may not hold made "_", passed through charmap's
 // UTF-8 decoding and encoding. A letter that the cut would split is dropped
 // whole, and so is an entity that the cut would leave open, so that the name
-// stays whole letters and well-formed mark-up.
+// stays whole letters and well-formed mark-up. Spreadsheet programs take no
+// sheet name that is empty or starts or ends with an apostrophe (they give
+// the sheet a name of their own): those apostrophes go, and a name left
+// empty is the one a new workbook's first sheet gets, "Arkusz1".
 AnsiString SheetName(const AnsiString& renderedTitle)
 {
     qsizetype length = std::min<qsizetype>(renderedTitle.size(), 30);
@@ -336,7 +340,22 @@ AnsiString SheetName(const AnsiString& renderedTitle)
     for (char& c : name)
         if (c == '*' || c == '/' || c == ':' || c == '?' || c == '[' || c == '\\' || c == ']')
             c = '_';
-    return UnicodeToUTF8_2(UTF8ToUnicode_2(name));
+    name = UnicodeToUTF8_2(UTF8ToUnicode_2(name));
+    static const char* const apostrophes[] = {"'", "&apos;", "&#39;", "&#x27;", "&#X27;"};
+    for (bool cut = true; cut;) {
+        cut = false;
+        for (const char* a : apostrophes) {
+            if (name.startsWith(a)) {
+                name.remove(0, qsizetype(std::strlen(a)));
+                cut = true;
+            }
+            if (name.endsWith(a)) {
+                name.chop(qsizetype(std::strlen(a)));
+                cut = true;
+            }
+        }
+    }
+    return name.isEmpty() ? AnsiString("Arkusz1") : name;
 }
 
 struct TCellType {

@@ -1,8 +1,11 @@
 #include "print/Printing.h"
 
+#include "frame/Messageboxes.h"
 #include "frame/RtlUtils.h"
 #include "platform/Application.h"
 #include "platform/Graphics.h"
+#include "platform/SaveFile.h"
+#include "platform/TempFolder.h"
 #include "platform/WinFiles.h"
 #include "platform/WinTypes.h"
 #include "print/DocPreprocessorBase.h"
@@ -668,8 +671,14 @@ bool PDFWorker(QIODevice& AScript, const AnsiString& AFileName, TPDFParams& APar
         AParams.UsersPath = output;
     }
 
-    // 4. Pictures of the pages, when asked for, in a format the library imports.
+    // 4. Pictures of the pages, when asked for, in a format the library
+    // imports. The run's temporary files go into the library's temporary
+    // folder or nowhere.
     GPdf.TempPath = Pdf().GetTempPath();
+    if (const QString fault = TempFolderFault(QString::fromUtf8(GPdf.TempPath)); !fault.isEmpty()) {
+        ErrorMsg(TempFileFailure(QStringLiteral("dokumentu PDF"), QString::fromUtf8(GPdf.TempPath), fault).toUtf8());
+        return false;
+    }
     GRenderParams.bSavePagesToFiles = pictures;
     GRenderParams.bPageFileFormat = PAGECOMP_FORMAT_PNG;
     GRenderParams.lpPageSaveDir = GPdf.TempPath.constData();
@@ -808,8 +817,11 @@ void SignPDF(TPDFSignatureParams& AParams)
     struct stat input {};
     const bool replace = SameFile(in, out, input);
     if (replace) {
+        const AnsiString folder = Pdf().GetTempPath();
+        if (const QString fault = TempFolderFault(QString::fromUtf8(folder)); !fault.isEmpty())
+            throw Exception(TempFileFailure(QStringLiteral("dokumentu PDF"), QString::fromUtf8(folder), fault));
         char name[MAX_PATH] = {};
-        if (GetTempFileNameA(Pdf().GetTempPath().constData(), "PDF", 0, name) == 0)
+        if (GetTempFileNameA(folder.constData(), "PDF", 0, name) == 0)
             throw Exception(QStringLiteral("Nie można napisać dokumentu PDF jego podpisaną wersją"));
         out = name;
     }
@@ -834,10 +846,13 @@ void SignPDF(TPDFSignatureParams& AParams)
         throw Exception(QStringLiteral("Nie można podpisać dokumentu PDF."));
     if (!replace)
         return;
-    // The signed file takes the input's place, with the input's permissions,
-    // in one step: the input is never lost to a move that fails.
+    // The signed file takes the place of the file that the output names
+    // (through its links; a hard link of the input is a name of its own),
+    // with the input's permissions, in one step: the input is never lost to
+    // a move that fails.
+    const AnsiString target = SaveTarget(QString::fromUtf8(AParams.OutputFileName)).toUtf8();
     if (chmod(out.constData(), input.st_mode & 07777) != 0
-        || !MoveFileExA(out.constData(), in.constData(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+        || !MoveFileExA(out.constData(), target.constData(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
         throw Exception(QStringLiteral("Nie można napisać dokumentu PDF jego podpisaną wersją"));
     temp.Name.clear();
 }

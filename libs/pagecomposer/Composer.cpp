@@ -48,7 +48,8 @@
 //   the text above and below. A row never splits across pages; only a
 //   row taller than a whole page is continued on the next, line by line.
 //   The table's outer borders close every page's part of the table. A
-//   table that is not `transparent` is filled white under its cells.
+//   table that is not `transparent` is filled white under its cells and
+//   rules.
 // - Positioned `text` and `textfield` (position "absolute") belong to the
 //   page frame and are drawn on every page: `left` is measured from the text
 //   column's left edge (a negative value moves the box's right edge in from
@@ -308,6 +309,8 @@ void Composer::ClearLayout()
     FImages.clear();
     FKept.clear();
     FKeptBytes = 0;
+    FDrawnNode.reset();
+    FDrawnText.clear();
 }
 
 namespace {
@@ -520,8 +523,12 @@ void SetLineWidth(QTextLayout& layout, QTextLine& line, double width, double sla
 
 } // namespace
 
-void Composer::SetLines(QTextLayout& layout, const Style& style, double width, int maxLines, std::vector<double>* tops,
-                        std::vector<double>* boxes) const
+double Composer::LineBoxOf(const Style& style, double height) const
+{
+    return std::max(style.lineSpacing * FInterline, (height + std::max(0.0, style.leading)) * FInterline);
+}
+
+void Composer::SetLines(QTextLayout& layout, const Style& style, double width, int maxLines, LineSet* lines) const
 {
     QTextOption option(style.text.align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -532,8 +539,6 @@ void Composer::SetLines(QTextLayout& layout, const Style& style, double width, i
     QTextOption anywhere(option);
     anywhere.setWrapMode(QTextOption::WrapAnywhere);
     const std::vector<int> ends = RunEnds(layout.text());
-    const double leading = std::max(0.0, style.leading);
-    const double minBox = style.lineSpacing * FInterline;
     double y = 0;
     layout.beginLayout();
     for (int n = 0; n < maxLines; ++n) {
@@ -541,24 +546,27 @@ void Composer::SetLines(QTextLayout& layout, const Style& style, double width, i
         if (!line.isValid())
             break;
         SetLineWidth(layout, line, std::max(1.0, width), style.lineSpacing, option, anywhere, ends);
-        const double box = std::max(minBox, (line.height() + leading) * FInterline);
+        const double box = LineBoxOf(style, line.height());
         line.setPosition(QPointF(0, y + (box - line.height()) / 2));
-        if (tops) {
-            tops->push_back(y);
-            boxes->push_back(box);
+        if (lines) {
+            lines->tops.push_back(y);
+            lines->boxes.push_back(box);
+            lines->starts.push_back(std::int32_t(line.textStart()));
         }
         y += box;
     }
     layout.endLayout();
+    if (lines)
+        lines->starts.push_back(std::int32_t(layout.text().size()));
 }
 
-std::uint32_t Composer::SetText(std::uint32_t node, std::uint32_t style, double width, std::vector<double>& tops,
-                                std::vector<double>& boxes)
+std::uint32_t Composer::SetText(std::uint32_t node, std::uint32_t style, double width, LineSet& lines)
 {
-    tops.clear();
-    boxes.clear();
+    lines.tops.clear();
+    lines.boxes.clear();
+    lines.starts.clear();
     auto layout = std::make_unique<QTextLayout>(BlockText(node), FStyles[style].font);
-    SetLines(*layout, FStyles[style], width, INT_MAX, &tops, &boxes);
+    SetLines(*layout, FStyles[style], width, INT_MAX, &lines);
     // What a layout holds, about: the engine and its records, and the
     // glyphs, advances, offsets, attributes and clusters of each character.
     const std::size_t bytes = 512 + 48 * std::size_t(layout->text().size());
@@ -566,9 +574,10 @@ std::uint32_t Composer::SetText(std::uint32_t node, std::uint32_t style, double 
         FKept.push_back(std::move(layout));
         FKeptBytes += bytes;
     }
-    if (tops.empty()) {
-        tops.push_back(0);
-        boxes.push_back(LineBox(style));
+    if (lines.tops.empty()) { // no text: one empty line
+        lines.tops.push_back(0);
+        lines.boxes.push_back(LineBox(style));
+        lines.starts.push_back(0);
     }
     FBlocks.push_back(TextBlock{node, style, width});
     return std::uint32_t(FBlocks.size() - 1);
@@ -643,6 +652,15 @@ QString Composer::BlockText(std::uint32_t id) const
     return node->type == PAGECOMP_NODE_CHARDATA ? Collapse(FTree->Text(*node)) : InlineText(id);
 }
 
+const QString& Composer::DrawnText(std::uint32_t node) const
+{
+    if (FDrawnNode != node) {
+        FDrawnText = BlockText(node);
+        FDrawnNode = node;
+    }
+    return FDrawnText;
+}
+
 // ------------------------------------------------------------------ flow
 
 struct Composer::Flow {
@@ -682,9 +700,10 @@ struct Composer::Flow {
 
     // Places the lines of a laid-out text down the column, breaking pages
     // between lines (see the rules at the top).
-    void PlaceLines(std::uint32_t block, const std::vector<double>& tops, const std::vector<double>& boxes, double x)
+    void PlaceLines(std::uint32_t block, const LineSet& lines, double x)
     {
-        const int n = int(tops.size());
+        const std::vector<double>& boxes = lines.boxes;
+        const int n = int(boxes.size());
         int i = 0;
         while (i < n && !stopped) {
             const double avail = Height() - y;
@@ -705,7 +724,7 @@ struct Composer::Flow {
                 PageItem item;
                 item.kind = PageItem::Lines;
                 item.ref = block;
-                item.lines = {x, Top() + y - tops[std::size_t(i)], i, i + k};
+                item.lines = {x, Top() + y, i, i + k, lines.starts[std::size_t(i)], lines.starts[std::size_t(i + k)]};
                 Items().push_back(item);
                 for (int j = i; j < i + k; ++j)
                     y += boxes[std::size_t(j)];
@@ -828,14 +847,14 @@ void Composer::LayoutParagraph(Flow& flow, std::uint32_t id, const TextStyle& pa
     const Node* node = FTree->At(id);
     const Formatting f = node->type == PAGECOMP_NODE_CHARDATA ? Formatting() : FormattingOf(*node);
     const std::uint32_t style = StyleOf(parentStyle.Derive(f));
-    std::vector<double> tops, boxes;
-    const std::uint32_t block = SetText(id, style, FContent.width(), tops, boxes);
+    LineSet lines;
+    const std::uint32_t block = SetText(id, style, FContent.width(), lines);
     const double lineBox = LineBox(style);
     auto margin = [&](const std::optional<Length>& l) {
         return l ? Clamp(ToLu(*l, FContent.width(), lineBox), 0, FContent.height()) : 0.0;
     };
     flow.OpenBlock(margin(f.marginTop));
-    flow.PlaceLines(block, tops, boxes, FContent.left());
+    flow.PlaceLines(block, lines, FContent.left());
     flow.CloseBlock(margin(f.marginBottom));
 }
 
@@ -897,13 +916,13 @@ void Composer::LayoutFrameItem(std::uint32_t id, const TextStyle& parentStyle)
         FFrameItems.push_back(item);
         return;
     }
-    std::vector<double> tops, boxes;
-    const std::uint32_t block = SetText(id, style, box.width(), tops, boxes);
-    const double h = tops.back() + boxes.back();
+    LineSet lines;
+    const std::uint32_t block = SetText(id, style, box.width(), lines);
+    const double h = lines.tops.back() + lines.boxes.back();
     PageItem item;
     item.kind = PageItem::Lines;
     item.ref = block;
-    item.lines = {box.left(), top >= 0 ? top : sheetH + top - h, 0, int(tops.size())};
+    item.lines = {box.left(), top >= 0 ? top : sheetH + top - h, 0, int(lines.tops.size()), 0, lines.starts.back()};
     FFrameItems.push_back(item);
 }
 
@@ -1051,10 +1070,16 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
     flow.OpenBlock(length(tf.marginTop, 0, FContent.height(), tableLine / 2));
     bool topPending = true; // the table's top border opens every page's part
     double partBottom = -1; // bottom of the table's part on the current page
+    // The white under the table's part on the current page: one fill, put
+    // before everything of the part and grown with each row, so that no row
+    // covers the rules drawn along the edges of the rows above it.
+    constexpr std::size_t NoFill = SIZE_MAX;
+    std::size_t partFill = NoFill; // its index in the page's items
     auto closePart = [&] {
         if (partBottom >= 0)
             addRule(tableLeft, partBottom, tableRight, partBottom, border[3]);
         partBottom = -1;
+        partFill = NoFill;
     };
 
     // One piece of a cell: a line of a text block or a picture.
@@ -1063,13 +1088,13 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
         bool text = true;
         std::uint32_t ref = 0; // the block or the image
         int line = -1;
-        double top = 0; // the line's top within its layout
+        std::int32_t from = 0, to = 0; // the line's text
         double width = 0;
         bool smooth = false;
     };
 
     std::vector<std::vector<Piece>> cells(ncols); // of the row at hand
-    std::vector<double> tops, boxes;
+    LineSet lines;
     for (std::uint32_t r : rows) {
         if (flow.stopped)
             return;
@@ -1089,9 +1114,10 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
             const TextStyle cellStyle = rowStyle.Derive(cf);
             aligns[k] = cellStyle.align;
             const double inner = std::max(LuPerMm, widths[k] - 2 * padding);
-            const std::uint32_t block = SetText(c, StyleOf(cellStyle), inner, tops, boxes);
-            for (std::size_t j = 0; j < tops.size(); ++j)
-                cells[k].push_back(Piece{boxes[j], true, block, int(j), tops[j], 0, false});
+            const std::uint32_t block = SetText(c, StyleOf(cellStyle), inner, lines);
+            for (std::size_t j = 0; j < lines.boxes.size(); ++j)
+                cells[k].push_back(
+                    Piece{lines.boxes[j], true, block, int(j), lines.starts[j], lines.starts[j + 1], 0, false});
             for (std::uint32_t p : FTree->Children(*cell)) {
                 const Node* img = FTree->At(p);
                 if (img->type != PAGECOMP_NODE_IMG)
@@ -1106,7 +1132,7 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
                     h *= s;
                     w *= s;
                 }
-                Piece piece{h, false, ImageOf(std::move(image)), -1, 0, w, false};
+                Piece piece{h, false, ImageOf(std::move(image)), -1, 0, 0, w, false};
                 piece.smooth = FTree->Attribute(*img, "scaling").trimmed().toLower() == "quality";
                 cells[k].push_back(piece);
             }
@@ -1160,10 +1186,14 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
                 partHeight = rowHeight - 2 * padding;
             const double top = FContent.top() + flow.y;
             const double bottom = top + partHeight + 2 * padding;
-            if (!transparent) {
+            if (!transparent && partFill != NoFill) {
+                PageItem& fillItem = flow.Items()[partFill];
+                fillItem.box.h = bottom - fillItem.box.y;
+            } else if (!transparent) {
                 PageItem fillItem;
                 fillItem.kind = PageItem::Fill;
                 fillItem.box = {tableLeft, top, tableRight - tableLeft, bottom - top};
+                partFill = flow.Items().size();
                 flow.Items().push_back(fillItem);
             }
             for (std::size_t c = 0; c < ncols; ++c) {
@@ -1174,7 +1204,7 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
                     item.ref = p.ref;
                     if (p.text) {
                         item.kind = PageItem::Lines;
-                        item.lines = {xs[c] + padding, y - p.top, p.line, p.line + 1};
+                        item.lines = {xs[c] + padding, y, p.line, p.line + 1, p.from, p.to};
                     } else {
                         item.kind = PageItem::Picture;
                         item.smooth = p.smooth;
@@ -1235,18 +1265,28 @@ void Composer::DrawPage(QPainter* painter, int index, double pixelsPerLu) const
             const TextBlock& block = FBlocks[item.ref];
             const Style& style = FStyles[block.style];
             painter->setPen(QColor::fromRgba(style.text.color));
-            const QPointF offset(item.lines.x, item.lines.y);
-            auto drawLines = [&](const QTextLayout& layout) {
-                for (int j = item.lines.first; j < item.lines.last && j < layout.lineCount(); ++j)
+            // Each line is moved so that the top of its box lands at its place.
+            auto drawLines = [&](const QTextLayout& layout, int first, int last) {
+                if (first < 0 || first >= std::min(last, layout.lineCount()))
+                    return;
+                const QTextLine top = layout.lineAt(first);
+                const QPointF offset(item.lines.x,
+                                     item.lines.y - (top.y() - (LineBoxOf(style, top.height()) - top.height()) / 2));
+                for (int j = first; j < last && j < layout.lineCount(); ++j)
                     layout.lineAt(j).draw(painter, offset);
             };
             if (item.ref < FKept.size()) {
-                drawLines(*FKept[item.ref]);
+                drawLines(*FKept[item.ref], item.lines.first, item.lines.last);
             } else {
-                // The lines up to the last one drawn are those of the layout.
-                QTextLayout layout(BlockText(block.node), style.font);
-                SetLines(layout, style, block.width, item.lines.last, nullptr, nullptr);
-                drawLines(layout);
+                // The page's lines set from where the first of them starts
+                // are the same lines.
+                const QString& text = DrawnText(block.node);
+                const int from = std::clamp(item.lines.from, 0, int(text.size()));
+                const int to = std::clamp(item.lines.to, from, int(text.size()));
+                const int count = item.lines.last - item.lines.first;
+                QTextLayout layout(text.mid(from, to - from), style.font);
+                SetLines(layout, style, block.width, count, nullptr);
+                drawLines(layout, 0, count);
             }
             break;
         }

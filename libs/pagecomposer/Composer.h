@@ -79,8 +79,9 @@ struct PageItem {
     std::uint16_t field = 0; // Field: what it shows
     std::uint32_t ref = 0;   // Lines: its text block; Field: its style; Rule: its pen width; Picture: its image
     struct LinesPlace {
-        double x, y;              // where the block's layout is moved to
-        std::int32_t first, last; // its lines [first, last)
+        double x, y;              // where the top of the first line's box goes
+        std::int32_t first, last; // the block's lines [first, last)
+        std::int32_t from, to;    // the block's text that they hold
     };
     struct RuleLine {
         double x1, y1, x2, y2;
@@ -131,9 +132,11 @@ private:
         QFont font;
         double lineSpacing = 0, leading = 0;
     };
-    // A paragraph, cell or page-frame text as laid out. Drawing sets the
-    // node's text again in the same style and width, which gives the same
-    // lines, unless the block's layout is kept (see FKept).
+    // A paragraph, cell or page-frame text as laid out. Unless the block's
+    // layout is kept (see FKept), drawing sets the text of a page's lines
+    // again, from where the first of them starts, in the same style and
+    // width, which gives the same lines: a page costs its own lines, and a
+    // block of many pages is drawn in time of its length.
     struct TextBlock {
         std::uint32_t node = 0;
         std::uint32_t style = 0;
@@ -153,14 +156,22 @@ private:
     std::uint32_t StyleOf(const TextStyle& style);
     std::uint32_t PenWidthOf(double width);
     std::uint32_t ImageOf(QImage image);
-    // Lays out the text of a new block; its lines' tops and line boxes.
-    std::uint32_t SetText(std::uint32_t node, std::uint32_t style, double width, std::vector<double>& lineTops,
-                          std::vector<double>& lineBoxes);
+    // The lines of a block as laid out: their tops and line boxes, and where
+    // each starts in the block's text (one more entry: the text's end).
+    struct LineSet {
+        std::vector<double> tops, boxes;
+        std::vector<std::int32_t> starts;
+    };
+    // Lays out the text of a new block.
+    std::uint32_t SetText(std::uint32_t node, std::uint32_t style, double width, LineSet& lines);
     // Breaks the layout's text into lines of `width`, at most `maxLines` of
     // them: the same lines for the same text, style and width.
-    void SetLines(QTextLayout& layout, const Style& style, double width, int maxLines, std::vector<double>* lineTops,
-                  std::vector<double>* lineBoxes) const;
+    void SetLines(QTextLayout& layout, const Style& style, double width, int maxLines, LineSet* lines) const;
     double LineBox(std::uint32_t style) const { return FStyles[style].lineSpacing * FInterline; }
+    // The box of a line `height` high, which the line is centred in.
+    double LineBoxOf(const Style& style, double height) const;
+    // The text of a block being drawn; the last one is kept for its next page.
+    const QString& DrawnText(std::uint32_t node) const;
     double ToLu(const Length& length, double percentOf, double lineBox) const;
     QString FieldText(int fieldType, int page) const;
 
@@ -191,6 +202,10 @@ private:
     static constexpr std::size_t KeptBytes = 4 << 20;
     std::vector<std::unique_ptr<QTextLayout>> FKept; // of blocks 0, 1, ...
     std::size_t FKeptBytes = 0;
+    // What DrawnText gave last (drawing a render object's pages is one
+    // caller's at a time).
+    mutable std::optional<std::uint32_t> FDrawnNode;
+    mutable QString FDrawnText;
 };
 
 } // namespace pagecomposer

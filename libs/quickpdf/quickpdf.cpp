@@ -9,6 +9,7 @@
 #include "libs/quickpdf/instancetable.h"
 #include "libs/quickpdf/quickpdfengine.h"
 #include "platform/ElfObject.h"
+#include "platform/TempFolder.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -252,7 +253,7 @@ std::int32_t QuickPDF_SaveToFile(std::int32_t iInstanceID, const char* lpFileNam
 const char* QuickPDF_GetTempPath(std::int32_t iInstanceID)
 {
     return Instances.Guarded(iInstanceID, "", [](TInstance& instance) {
-        QString path = QDir::tempPath();
+        QString path = TempFolder();
         if (!path.endsWith(QLatin1Char('/')))
             path += QLatin1Char('/');
         return HandOut(instance, QDir::toNativeSeparators(path).toStdString());

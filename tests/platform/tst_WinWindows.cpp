@@ -121,21 +121,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("runtime");    // the mode of runtime-<uid>, "link", "nobody" or "" for none
         QTest::addColumn<QString>("pzWindows");  // the same for pz-windows in it
         QTest::addColumn<bool>("used");
-        QTest::newRow("made by the suite") << "" << "" << true;
-        QTest::newRow("made earlier, private") << "700" << "700" << true;
-        QTest::newRow("open to others") << "777" << "" << false;
-        QTest::newRow("readable by the group") << "750" << "" << false;
-        QTest::newRow("a link to a private folder") << "link" << "" << false;
-        QTest::newRow("owned by another user") << "nobody" << "" << false;
-        QTest::newRow("socket folder open to others") << "700" << "755" << false;
-        QTest::newRow("socket folder owned by another user") << "700" << "nobody" << false;
-        QTest::newRow("socket folder a link") << "700" << "link" << false;
+        QTest::addColumn<bool>("tempMissing"); // the temporary folder named is not there
+        QTest::newRow("made by the suite") << "" << "" << true << false;
+        QTest::newRow("temporary folder missing") << "" << "" << false << true;
+        QTest::newRow("made earlier, private") << "700" << "700" << true << false;
+        QTest::newRow("open to others") << "777" << "" << false << false;
+        QTest::newRow("readable by the group") << "750" << "" << false << false;
+        QTest::newRow("a link to a private folder") << "link" << "" << false << false;
+        QTest::newRow("owned by another user") << "nobody" << "" << false << false;
+        QTest::newRow("socket folder open to others") << "700" << "755" << false << false;
+        QTest::newRow("socket folder owned by another user") << "700" << "nobody" << false << false;
+        QTest::newRow("socket folder a link") << "700" << "link" << false << false;
     }
     void fallbackFolder()
     {
         QFETCH(QString, runtime);
         QFETCH(QString, pzWindows);
         QFETCH(bool, used);
+        QFETCH(bool, tempMissing);
         if ((runtime == u"nobody" || pzWindows == u"nobody") && ::getuid() != 0)
             QSKIP("another user's folder needs root to set up");
         QTemporaryDir temp;
@@ -164,7 +167,9 @@ private Q_SLOTS:
         const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         const QByteArray savedTemp = qgetenv("TMPDIR");
         qunsetenv("XDG_RUNTIME_DIR");
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        qputenv("TMPDIR", QFile::encodeName(tempMissing ? temp.filePath(QStringLiteral("brak")) : temp.path()));
+        const QString inRoot = QStringLiteral("/runtime-") + QString::number(::getuid());
+        const bool inRootBefore = QFileInfo::exists(inRoot);
         QWidget window;
         const QString found = WindowSocketFolder();
         const bool registered = RegisterWindowClass(&window, QStringLiteral("TPZFALLBACK"));
@@ -174,6 +179,7 @@ private Q_SLOTS:
         else
             qputenv("TMPDIR", savedTemp);
 
+        QCOMPARE(QFileInfo::exists(inRoot), inRootBefore);
         QCOMPARE(found, used ? folder : QString());
         QCOMPARE(registered, used);
         if (used) {

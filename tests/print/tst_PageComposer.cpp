@@ -596,6 +596,53 @@ private Q_SLOTS:
         QCOMPARE(int(PageComp_GetSavedPagesFileCount(doc.Index())), pages);
     }
 
+    // A filled table with the reports' rules, printed over pages and
+    // rendered at 300 dpi: down a column of each page every rule the rows ask
+    // for is there, and black.
+    void tableRulesDrawnWhole()
+    {
+        QStringList lines{Opening(QStringLiteral("Linie tabeli")),
+                          QStringLiteral("<table class=\"table\"><columns><col width=\"30%\" textalign=\"left\" />"
+                                         "<col width=\"70%\" textalign=\"left\" /></columns>")};
+        const int rows = 60;
+        for (int r = 1; r <= rows; ++r)
+            lines << QStringLiteral("<trow><tcell>%1</tcell><tcell>Kwota</tcell></trow>").arg(r);
+        lines << QStringLiteral("</table></body></document>");
+        Document doc(Script(lines));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("tabela.pdf"));
+        QVERIFY(PrintToPdf(doc, pdf, 300));
+        const int pages = PdfPages(pdf);
+        QVERIFY(pages >= 2);
+        int rules = 0;
+        for (int page = 1; page <= pages; ++page) {
+            const QImage image = TestSupport::RenderedPdfPage(pdf, page, 300, dir.path());
+            QVERIFY(!image.isNull());
+            // Down the first column, right of its text and left of the rule
+            // between the columns: each run of rows that are not white is a
+            // rule, black where it is darkest.
+            const int x = int(Mm(20 + 170 * 0.3 - 3, 300));
+            QList<int> darkest;
+            bool inRun = false;
+            for (int y = 0; y < image.height(); ++y) {
+                const int dark = 255 - qGray(image.pixel(x, y));
+                if (dark > 4 && !inRun)
+                    darkest << 0;
+                inRun = dark > 4;
+                if (inRun)
+                    darkest.last() = std::max(darkest.last(), dark);
+            }
+            QVERIFY2(darkest.size() > 2, qPrintable(QString::number(page)));
+            rules += int(darkest.size()) - 1; // the top of each page's part, then each row's bottom
+            for (int k = 0; k < darkest.size(); ++k)
+                QVERIFY2(darkest[k] > 200, qPrintable(QStringLiteral("page %1, rule %2: %3 of 255")
+                                                          .arg(page)
+                                                          .arg(k)
+                                                          .arg(darkest[k])));
+        }
+        QCOMPARE(rules, rows);
+    }
+
     void pictures()
     {
         QTemporaryDir dir;
@@ -761,6 +808,9 @@ private Q_SLOTS:
         // letters before its end.
         QTest::newRow("3 pt") << name.repeated(305) + after.repeated(4) << 3 << 5;
         QTest::newRow("a letter a line") << name.repeated(8) << 150 << 100;
+        // Too long for its layout to be kept: each page's lines set again
+        // when the page is drawn.
+        QTest::newRow("pages long, set again for each page") << name.repeated(2200) + after << 12 << 20;
     }
 
     void longWordBreaksAsQtDoes()
@@ -793,6 +843,16 @@ private Q_SLOTS:
         QVERIFY(pages > 1 || expected.size() < 50);
         QCOMPARE(lines, expected);
         QCOMPARE(lines.join(QString()), QString(text).remove(u' '));
+
+        // Each page drawn on its own, last first, as the preview may ask for
+        // them: the same as that page of the whole print.
+        const QStringList printed = PdfText(pdf).split(u'\f');
+        for (int page = pages; page >= 1; page -= std::max(1, pages / 4)) {
+            const QString single = dir.filePath(QStringLiteral("page%1.pdf").arg(page));
+            QVERIFY(PrintToPdf(doc, single, 300, DWORD(page), DWORD(page)));
+            QCOMPARE(PdfPages(single), 1);
+            QCOMPARE(PdfText(single).split(u'\f').constFirst(), printed[page - 1]);
+        }
     }
 
     void loaderFailures_data()

@@ -25,6 +25,8 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 
@@ -471,23 +473,64 @@ private Q_SLOTS:
         QCOMPARE(Entries(folder), QStringList{QStringLiteral("raport.pdf")});
     }
 
-    // Page pictures that cannot be saved (the temporary folder is a file,
-    // which no permission lets anyone write into): no file of empty pages.
-    void picturesNotSaved()
+    // A temporary folder that is missing or a file (which no permission
+    // lets anyone write into): the library names it as it was asked for,
+    // the run writes nothing, there or anywhere else, and says why, naming
+    // the folder; signing in place fails with that message too.
+    void tempFolderUnusable_data()
     {
-        const QString file = FDir.filePath(QStringLiteral("bez-obrazow.pdf"));
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("pictures");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing, pictures") << QStringLiteral("brak-folderu") << true
+                                           << QStringLiteral("folder nie istnieje");
+        QTest::newRow("missing, drawings") << QStringLiteral("brak-folderu") << false
+                                           << QStringLiteral("folder nie istnieje");
+        QTest::newRow("a file, pictures") << QStringLiteral("plik-zamiast-folderu") << true
+                                          << QStringLiteral("to nie jest folder");
+    }
+    void tempFolderUnusable()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, pictures);
+        QFETCH(QString, reason);
+        const QString in = MakePdf(QStringLiteral("do-podpisu.pdf"));
+        QVERIFY(!in.isEmpty());
+        const QString file = FDir.filePath(QStringLiteral("bez-folderu.pdf"));
         TPDFParams params;
         SmallPages(params);
-        params.AsGraphics = true;
+        params.AsGraphics = pictures;
         params.Resolution = 72;
-        const QString notAFolder = FDir.filePath(QStringLiteral("plik-zamiast-folderu"));
-        QVERIFY(Write(notAFolder, "plik"));
-        qputenv("TMPDIR", QFile::encodeName(notAFolder));
-        QCOMPARE(QuickPDFLibrary->GetTempPath(), QFile::encodeName(notAFolder) + '/');
-        const bool saved = SaveDocumentToPDF(Script(2, "Bez obrazów"), file.toUtf8(), params, false);
+        const QString temp = FDir.filePath(folder);
+        if (folder.startsWith(u"plik"))
+            QVERIFY(Write(temp, "plik"));
+        const QStringList root = QDir(QStringLiteral("/")).entryList(QDir::Files);
+        const QStringList entries = Entries(FDir.path());
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        const AnsiString tempPath = QuickPDFLibrary->GetTempPath();
+        MessageBoxSeam::AnswerNext(IDOK);
+        const bool saved = SaveDocumentToPDF(Script(2, "Bez folderu"), file.toUtf8(), params, false);
+        QString signing = QStringLiteral("<nothing raised>");
+        TPDFSignatureParams s = Signature(in, in);
+        try {
+            SignPDF(s);
+        } catch (const Exception& e) {
+            signing = e.Message();
+        }
         qputenv("TMPDIR", QFile::encodeName(FTemp.path()));
+        QCOMPARE(tempPath, QFile::encodeName(temp) + '/');
         QVERIFY(!saved);
-        QVERIFY(!QFile::exists(file));
+        QCOMPARE(Entries(FDir.path()), entries);
+        QCOMPARE(QDir(QStringLiteral("/")).entryList(QDir::Files), root);
+        const QString message =
+            QStringLiteral("Nie można utworzyć pliku tymczasowego dokumentu PDF w folderze „%1”: %2.").arg(temp, reason);
+        const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, message);
+        QCOMPARE(shown[0].icon, QStringLiteral("error"));
+        QCOMPARE(signing, message);
+        QFile::remove(temp);
+        QFile::remove(in);
     }
 
     // The names the save dialog proposes, and what it answers.
@@ -619,6 +662,53 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(in).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode);
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(Entries(FDir.path()), entries);
+    }
+
+    // Links named as the file to sign or to write: the file that the output
+    // names through its links holds the signed document, and every link
+    // stays a link. A hard link is a name of its own: it gets the signed
+    // file, the input stays as it was.
+    void signThroughLinks_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("signedFile");
+        QTest::newRow("a link in place") << QStringLiteral("odnosnik.pdf") << QStringLiteral("odnosnik.pdf")
+                                         << QStringLiteral("umowa.pdf");
+        QTest::newRow("a link to a link in place") << QStringLiteral("odnosnik2.pdf") << QStringLiteral("odnosnik2.pdf")
+                                                   << QStringLiteral("umowa.pdf");
+        QTest::newRow("into a link of the input") << QStringLiteral("umowa.pdf") << QStringLiteral("odnosnik.pdf")
+                                                  << QStringLiteral("umowa.pdf");
+        QTest::newRow("into a hard link of the input") << QStringLiteral("umowa.pdf") << QStringLiteral("twardy.pdf")
+                                                       << QStringLiteral("twardy.pdf");
+    }
+    void signThroughLinks()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QFETCH(QString, signedFile);
+        const QString real = MakePdf(QStringLiteral("umowa.pdf"));
+        QVERIFY(!real.isEmpty());
+        const QByteArray before = Contents(real);
+        const QString link = FDir.filePath(QStringLiteral("odnosnik.pdf")), link2 = FDir.filePath(QStringLiteral("odnosnik2.pdf")),
+                      hard = FDir.filePath(QStringLiteral("twardy.pdf"));
+        for (const QString& name : {link, link2, hard})
+            QFile::remove(name);
+        QVERIFY(QFile::link(QStringLiteral("umowa.pdf"), link)); // relative, as a user makes it
+        QVERIFY(QFile::link(link, link2));
+        QCOMPARE(::link(QFile::encodeName(real).constData(), QFile::encodeName(hard).constData()), 0);
+        const QStringList entries = Entries(FDir.path());
+        TPDFSignatureParams s = Signature(FDir.filePath(input), FDir.filePath(output));
+        SignPDF(s);
+        const QString report = Run(QStringLiteral("pdfsig"), {FDir.filePath(signedFile)});
+        QVERIFY2(report.contains(QStringLiteral("Signature is Valid")), qPrintable(report));
+        QVERIFY(QFileInfo(link).isSymLink() && QFileInfo(link2).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), real);
+        if (signedFile != u"umowa.pdf")
+            QCOMPARE(Contents(real), before);
+        QCOMPARE(Entries(FDir.path()), entries);
+        for (const QString& name : {link, link2, hard})
+            QFile::remove(name);
     }
 
     // Names that differ in letter case only are two files: the other one

@@ -70,18 +70,6 @@ QString PdfText(const QString& file)
                                  .out);
 }
 
-// Page `page` of the file rendered at `dpi` by pdftoppm.
-QImage Rendered(const QString& file, int page, int dpi, const QString& dir)
-{
-    const QString base = dir + QStringLiteral("/render");
-    Tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
-                                      QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                      QString::number(page), QStringLiteral("-singlefile"), file, base});
-    QImage image(base + QStringLiteral(".png"));
-    QFile::remove(base + QStringLiteral(".png"));
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
 // What `work` writes to the process's standard error.
 template <class F>
 QByteArray StandardError(F&& work)
@@ -436,8 +424,8 @@ private Q_SLOTS:
         QVERIFY(text.indexOf(QStringLiteral("Pierwsza")) < text.indexOf(QStringLiteral("Druga")));
 
         // The squares are where they were drawn, in list order.
-        const QImage first = Rendered(merged, 1, 40, FDir.path());
-        const QImage second = Rendered(merged, 2, 40, FDir.path());
+        const QImage first = TestSupport::RenderedPdfPage(merged, 1, 40, FDir.path());
+        const QImage second = TestSupport::RenderedPdfPage(merged, 2, 40, FDir.path());
         QVERIFY(!first.isNull() && !second.isNull());
         QCOMPARE(Rgb(first, 0.75, 0.2 + 0.05 * 210 / 297), Black);
         QCOMPARE(Rgb(first, 0.15, 0.8 + 0.05 * 210 / 297), White);
@@ -470,7 +458,7 @@ private Q_SLOTS:
         const QSizeF size = PageSizeMm(file);
         QVERIFY2(std::abs(size.width() - 120) < 0.1 && std::abs(size.height() - 180) < 0.1,
                  qPrintable(PdfInfo(file, QStringLiteral("Page size"))));
-        const QImage page1 = Rendered(file, 1, 30, FDir.path());
+        const QImage page1 = TestSupport::RenderedPdfPage(file, 1, 30, FDir.path());
         QCOMPARE(page1.size(), QSize(142, 213));
         QVERIFY(Near(Rgb(page1, 0.25, 0.25), Red));
         QVERIFY(Near(Rgb(page1, 0.75, 0.25), Green));
@@ -478,7 +466,7 @@ private Q_SLOTS:
         QVERIFY(Near(Rgb(page1, 0.75, 0.75), Yellow));
         QVERIFY(Near(Rgb(page1, 0.02, 0.02), Red));
         QVERIFY(Near(Rgb(page1, 0.98, 0.98), Yellow));
-        const QImage page2 = Rendered(file, 2, 30, FDir.path());
+        const QImage page2 = TestSupport::RenderedPdfPage(file, 2, 30, FDir.path());
         QVERIFY(Near(Rgb(page2, 0.5, 0.25), White));
         QVERIFY(Near(Rgb(page2, 0.25, 0.6), Red));
         QVERIFY(Near(Rgb(page2, 0.75, 0.9), Yellow));

@@ -236,7 +236,7 @@ private Q_SLOTS:
         QTest::newRow("spreadsheet")
             << int(tsXLS)
             << XlsOpening
-                   + QByteArrayList{R"(<Worksheet ss:Name="">)", "<Table>",
+                   + QByteArrayList{R"(<Worksheet ss:Name="Arkusz1">)", "<Table>",
                                     R"(<Column ss:Index="2" ss:AutoFitWidth="0" ss:Width="110"/>)",
                                     R"(<Column ss:Index="3" ss:AutoFitWidth="0" ss:Width="110"/>)",
                                     R"(<Column ss:Index="4" ss:AutoFitWidth="0" ss:Width="110"/>)",
@@ -431,7 +431,13 @@ private Q_SLOTS:
         // The cut would fall inside "&amp;": the entity goes whole.
         QTest::newRow("entity at the cut") << AnsiString("Przychody i rozchody 2026 & 2027")
                                            << QStringLiteral("Przychody i rozchody 2026 ");
-        QTest::newRow("empty") << AnsiString() << QString();
+        // Names that spreadsheet programs refuse (and replace by one of
+        // their own): a name of the first sheet's kind, the apostrophes at
+        // the ends left out.
+        QTest::newRow("empty") << AnsiString() << QStringLiteral("Arkusz1");
+        QTest::newRow("apostrophes only") << AnsiString("'''") << QStringLiteral("Arkusz1");
+        QTest::newRow("apostrophe first") << AnsiString("'Zestawienie' 'A'") << QStringLiteral("Zestawienie' ");
+        QTest::newRow("apostrophe last") << AnsiString("Koszty 'delegacji'") << QStringLiteral("Koszty 'delegacji");
         // The cut would fall inside "ń": the letter goes whole.
         QTest::newRow("letter at the cut") << AnsiString("12345678901234567890123456789ńabc")
                                            << QStringLiteral("12345678901234567890123456789");
@@ -444,6 +450,15 @@ private Q_SLOTS:
         p.Title = title;
         QVERIFY(MakeTableScript(p));
         QTEST(Attributes(output, QStringLiteral("Worksheet"), QStringLiteral("ss:Name")).value(0), "name");
+        // The file as a reader of XML sees it.
+        const QString file = Save(FDir, QStringLiteral("arkusz.xml"), output);
+        int exitCode = -1;
+        const QString read = Run(QStringLiteral("xmllint"),
+                                 {QStringLiteral("--nonet"), QStringLiteral("--xpath"),
+                                  QStringLiteral("string(//*[local-name()='Worksheet']/@*[local-name()='Name'])"), file},
+                                 &exitCode);
+        QCOMPARE(exitCode, 0);
+        QTEST(read.endsWith(u'\n') ? read.chopped(1) : read, "name");
     }
 
     // The heading row's cells are strings; the others take their column's

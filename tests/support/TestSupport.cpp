@@ -253,3 +253,19 @@ QString EditStartFault(const QLineEdit* edit)
 }
 
 } // namespace TestSupport
+
+namespace TestSupport {
+
+QImage RenderedPdfPage(const QString& file, int page, int dpi, const QString& dir)
+{
+    const QString base = dir + QStringLiteral("/render");
+    RunProcess(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"), file,
+                base});
+    QImage image(base + QStringLiteral(".png"));
+    QFile::remove(base + QStringLiteral(".png"));
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace TestSupport

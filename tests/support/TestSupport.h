@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 
+#include <QImage>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTest>
@@ -106,6 +107,10 @@ struct ProcessResult {
 ProcessResult RunProcess(const QString& program, const QStringList& arguments = {},
                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
                          int timeoutMs = 60000);
+
+// Page `page` of a PDF file rendered at `dpi` by pdftoppm (its picture file
+// made in `dir` and removed); a null image when that failed.
+QImage RenderedPdfPage(const QString& file, int page, int dpi, const QString& dir);
 
 } // namespace TestSupport
 
