@@ -37,6 +37,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace TestSupport;
@@ -154,6 +156,69 @@ class TestExtfeeMainForm : public QObject {
         if (!r.finished || r.exitCode != 0)
             return QString::fromUtf8(r.err);
         return QString::fromUtf8(r.out).simplified();
+    }
+
+    // In the calendar opened from the keyboard: Tab once round, then the
+    // year 2019, November and the day after the picked one, all with the
+    // keys; Enter or Esc at the end.
+    void KeyboardSteps(bool accept, QStringList& tabs, QString& month, QDate& selected)
+    {
+        const auto focused = [] { return QApplication::focusWidget(); };
+        QCOMPARE(focused(), static_cast<QWidget*>(CalendarWnd->BOK));
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            tabs << focused()->objectName();
+        }
+        QCOMPARE(tabs, (QStringList{"BCancel", "qt_calendar_monthbutton", "qt_calendar_yearbutton",
+                                    "qt_calendar_calendarview", "BOK"}));
+        // The year: from OK back over the days to the year, which
+        // Space opens for typing and Enter closes.
+        QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focused()->objectName(), QStringLiteral("qt_calendar_yearbutton"));
+        QTest::keyClick(focused(), Qt::Key_Space);
+        auto* edit = CalendarWnd->Calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+        QVERIFY(edit && edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("2019"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(CalendarWnd->isVisible());
+        // The month: back over the year to the month, whose list Space
+        // opens; Up twice from the list's end (December), and Enter.
+        QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focused()->objectName(), QStringLiteral("qt_calendar_monthbutton"));
+        // The list runs a loop of its own: it is answered once it is
+        // open, or not at all within the deadline.
+        bool menuShown = false;
+        QTimer poll;
+        QElapsedTimer since;
+        connect(&poll, &QTimer::timeout, [&] {
+            QWidget* menu = QApplication::activePopupWidget();
+            if (!menu) {
+                if (since.elapsed() > 10000)
+                    poll.stop();
+                return;
+            }
+            poll.stop();
+            menuShown = true;
+            QTest::keyClick(menu, Qt::Key_Up);
+            QTest::keyClick(menu, Qt::Key_Up);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        since.start();
+        poll.start(10);
+        QTest::keyClick(focused(), Qt::Key_Space);
+        QVERIFY(menuShown);
+        QVERIFY(TestSupport::WaitUntil([] { return !QApplication::activePopupWidget(); }, 5000));
+        month = CalendarWnd->Calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))->text();
+        // The day: on to the days, one to the right.
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused()->objectName(), QStringLiteral("qt_calendar_calendarview"));
+        QTest::keyClick(focused(), Qt::Key_Right);
+        selected = CalendarWnd->Calendar->selectedDate();
+        Screenshot(CalendarWnd, QStringLiteral("extfee-calendar-keyboard.png"));
+        QTest::keyClick(focused(), accept ? Qt::Key_Return : Qt::Key_Escape);
     }
 
 private Q_SLOTS:
@@ -599,6 +664,116 @@ private Q_SLOTS:
         }
         QCOMPARE(DateOfDateTime(W->FirstDayFrame->Date()), picked);
         QCOMPARE(W->FirstDayFrame->EDate->text(), picked.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+
+    // A click on a day while the year typed in the header is still open
+    // picks that day in that year at once: a day of the month shown, of
+    // the month before or after it (as the grid shows them), or a day the
+    // month lacks in that year, which becomes its last.
+    void calendarClickAfterYear_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<bool>("lastInGrid"); // the day's last cell in the grid, else its first
+        QTest::addColumn<QDate>("picked");
+        QTest::newRow("day of the month") << QDate(2026, 12, 9) << "2019" << 15 << false << QDate(2019, 12, 15);
+        QTest::newRow("month before") << QDate(2026, 12, 9) << "2019" << 30 << false << QDate(2019, 11, 30);
+        QTest::newRow("month after") << QDate(2026, 12, 9) << "2019" << 1 << true << QDate(2020, 1, 1);
+        QTest::newRow("29 February") << QDate(2024, 2, 10) << "2023" << 29 << true << QDate(2023, 2, 28);
+    }
+    void calendarClickAfterYear()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QString, year);
+        QFETCH(int, day);
+        QFETCH(bool, lastInGrid);
+        QFETCH(QDate, picked);
+        Pick(W->FirstDayFrame, start);
+        QDate selectedAfterClick;
+        bool fieldClosed = false;
+        OnNextModal([&](QWidget*) {
+            auto* button = CalendarWnd->Calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+            auto* edit = CalendarWnd->Calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+            auto* grid = CalendarWnd->Calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+            QVERIFY(button && edit && grid);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(edit->isVisible());
+            edit->selectAll();
+            QTest::keyClicks(edit, year);
+            QModelIndex cell;
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                for (int column = 0; column < grid->model()->columnCount(); ++column) {
+                    const QModelIndex index = grid->model()->index(row, column);
+                    if (index.data().toString() == QString::number(day) && (lastInGrid || !cell.isValid()))
+                        cell = index;
+                }
+            QVERIFY(cell.isValid());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+            fieldClosed = !edit->isVisible();
+            selectedAfterClick = CalendarWnd->Calendar->selectedDate();
+            QTest::mouseClick(CalendarWnd->BOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(W->FirstDayFrame->BChange, Qt::LeftButton);
+        QVERIFY(!CalendarWnd->isVisible());
+        QVERIFY(fieldClosed);
+        QCOMPARE(selectedAfterClick, picked);
+        QCOMPARE(DateOfDateTime(W->FirstDayFrame->Date()), picked);
+        QCOMPARE(W->FirstDayFrame->EDate->text(), picked.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+
+    // Each date opens its calendar from the keyboard, with F4 or Alt+Down
+    // as Qt's own date fields do; there Tab goes round the month, the year,
+    // the days and the two buttons. A month, a year and a day picked with
+    // the keys: Enter on the days accepts them, Esc leaves the date as it
+    // was.
+    void calendarFromKeyboard_data()
+    {
+        QTest::addColumn<int>("frame"); // 0 first day, 1 last day, 2 decision date
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("first day, F4, Enter") << 0 << int(Qt::Key_F4) << int(Qt::NoModifier) << true;
+        QTest::newRow("last day, Alt+Down, Enter") << 1 << int(Qt::Key_Down) << int(Qt::AltModifier) << true;
+        QTest::newRow("decision date, F4, Esc") << 2 << int(Qt::Key_F4) << int(Qt::NoModifier) << false;
+        QTest::newRow("first day, Alt+Down, Esc") << 0 << int(Qt::Key_Down) << int(Qt::AltModifier) << false;
+    }
+    void calendarFromKeyboard()
+    {
+        QFETCH(int, frame);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, accept);
+        TTDateFrame* field = QList<TTDateFrame*>{W->FirstDayFrame, W->LastDayFrame, W->DecisionDateFrame}[frame];
+        Pick(field, QDate(2026, 12, 9));
+        const TDateTime before = field->Date();
+        const QString beforeText = field->EDate->text();
+        bool shown = false;
+        QStringList tabs;
+        QString month;
+        QDate selected;
+        OnNextModal([&](QWidget* modal) {
+            shown = modal == CalendarWnd;
+            // A failed check leaves the steps; the dialog is closed anyway.
+            [&] { KeyboardSteps(accept, tabs, month, selected); }();
+            if (CalendarWnd->isVisible())
+                CalendarWnd->BCancel->click();
+        });
+        field->EDate->setFocus();
+        QTest::keyClick(field->EDate, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(shown);
+        QVERIFY(!CalendarWnd->isVisible());
+        QCOMPARE(month, QStringLiteral("listopad"));
+        QCOMPARE(selected, QDate(2019, 11, 10));
+        if (accept) {
+            QCOMPARE(DateOfDateTime(field->Date()), QDate(2019, 11, 10));
+            QCOMPARE(field->EDate->text(), QStringLiteral("10.11.2019"));
+        } else {
+            QCOMPARE(field->Date(), before);
+            QCOMPARE(field->EDate->text(), beforeText);
+        }
+        // The window keeps the date as its focused control.
+        QCOMPARE(W->focusWidget(), static_cast<QWidget*>(field->EDate));
     }
 
     // Typing on the day grid changes nothing; the grid shows when it has
