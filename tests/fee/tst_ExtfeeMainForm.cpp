@@ -538,6 +538,55 @@ private Q_SLOTS:
         Screenshot(W, QStringLiteral("extfee-list.png"));
     }
 
+    // Every text of the list shows whole on screen: a column is as wide as
+    // its widest text, and never narrower than its share of the list, also
+    // again after a calculation with shorter texts.
+    void amountsShownWhole()
+    {
+        QTableWidget* list = W->ListView;
+        const int w = list->width() - 2 * list->frameWidth() -
+                      list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        const double shares[5] = {0.21, 0.21, 0.15, 0.21, 0.21};
+        // The room a cell leaves its text: a margin on either side.
+        const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        const auto faults = [&] {
+            QStringList cut;
+            for (int column = 0; column < 5; ++column) {
+                if (list->columnWidth(column) < int(shares[column] * w))
+                    cut << QStringLiteral("column %1 narrower than its share").arg(column);
+                for (int row = 0; row < list->rowCount(); ++row) {
+                    const QString text = list->item(row, column)->text();
+                    if (list->fontMetrics().horizontalAdvance(text) + margins > list->columnWidth(column))
+                        cut << text;
+                }
+            }
+            return cut.join(u", ");
+        };
+        PickAll(QDate(2000, 1, 1), QDate(2024, 12, 31), QDate(2024, 12, 31));
+        TypeAmount(QStringLiteral("1000000"));
+        Calculate();
+        QVERIFY(list->rowCount() > 30);
+        QStringList amounts;
+        for (int row = 0; row < list->rowCount(); ++row)
+            amounts << list->item(row, 4)->text();
+        QCOMPARE(amounts.mid(1, 2), (QStringList{QStringLiteral("111") + Nbsp + QStringLiteral("328,7671"),
+                                                QStringLiteral("114") + Nbsp + QStringLiteral("684,9315")}));
+        QString cut = faults();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        // The list scrolls sideways to the widest amount.
+        list->scrollToItem(list->item(0, 4));
+        QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(0, 4))));
+        Screenshot(W, QStringLiteral("extfee-amounts.png"));
+
+        PickAll(QDate(2024, 1, 1), QDate(2024, 1, 1), QDate(2024, 1, 1));
+        TypeAmount(QStringLiteral("100"));
+        Calculate();
+        cut = faults();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(list->columnWidth(column), int(shares[column] * w));
+    }
+
     // After a calculation any change of the input disables printing but
     // keeps the fee and the rows; Cancel in the calendar changes nothing.
     void changesAfterCalculation()
