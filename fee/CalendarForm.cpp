@@ -112,6 +112,16 @@ TCalendarWnd::TCalendarWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TCa
         });
     }
 
+    // Another month shown, from its list or by the arrows, takes the picked
+    // day with it, so that the day marked in the grid is the one OK takes.
+    connect(Calendar, &QCalendarWidget::currentPageChanged, this, [this](int AYear, int AMonth) {
+        const QDate selected = Calendar->selectedDate();
+        if (selected.year() == AYear && selected.month() == AMonth)
+            return;
+        const QDate month(AYear, AMonth, 1);
+        Calendar->setSelectedDate(QDate(AYear, AMonth, std::min(selected.day(), month.daysInMonth())));
+    });
+
     ConnectHandler(BOK, &QPushButton::clicked, this, &TCalendarWnd::BOKClick);
     ConnectHandler(BCancel, &QPushButton::clicked, this, &TCalendarWnd::BCancelClick);
     ConnectHandler(this, &TBaseForm::OnShow, this, &TCalendarWnd::FormShow);
@@ -210,9 +220,26 @@ bool TCalendarWnd::eventFilter(QObject* AWatched, QEvent* AEvent)
         const int key = static_cast<QKeyEvent*>(AEvent)->key();
         return key == Qt::Key_Return || key == Qt::Key_Enter;
     };
-    if ((AWatched == FMonthButton || AWatched == FYearButton) && enter()) {
-        BOKClick();
-        return true;
+    if (AWatched == FMonthButton || AWatched == FYearButton) {
+        if (enter()) {
+            BOKClick();
+            return true;
+        }
+        // On the header's colour the style's focus mark hardly shows: the
+        // focused one is drawn as a button, in a button's colours.
+        auto* button = static_cast<QToolButton*>(AWatched);
+        if (AEvent->type() == QEvent::FocusIn) {
+            FHeaderPalette = button->palette();
+            QPalette palette = FHeaderPalette;
+            // The header's buttons take their text colour from the
+            // highlighted text's whenever they are drawn.
+            palette.setColor(QPalette::HighlightedText, QApplication::palette().color(QPalette::ButtonText));
+            button->setPalette(palette);
+            button->setAutoRaise(false);
+        } else if (AEvent->type() == QEvent::FocusOut) {
+            button->setPalette(FHeaderPalette);
+            button->setAutoRaise(true);
+        }
     }
     if (AWatched == FYearEdit) {
         if (enter()) {

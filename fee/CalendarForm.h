@@ -4,6 +4,8 @@
 #include "platform/Application.h"
 #include "platform/SysUtils.h"
 
+#include <QPalette>
+
 namespace Ui {
 class TCalendarWnd;
 }
@@ -63,6 +65,8 @@ private:
     QSpinBox* FYearEdit = nullptr;
     // The stops of the tab order: the month, the year, the days, OK, Cancel.
     QList<QWidget*> FTabStops;
+    // The header's colours of the month or the year while it has the focus.
+    QPalette FHeaderPalette;
     QToolButton* FMonthButton = nullptr;
     QToolButton* FYearButton = nullptr;
     // Esc was pressed in the year field: it closes without a new year.

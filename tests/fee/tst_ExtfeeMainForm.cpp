@@ -165,10 +165,19 @@ class TestExtfeeMainForm : public QObject {
     {
         const auto focused = [] { return QApplication::focusWidget(); };
         QCOMPARE(focused(), static_cast<QWidget*>(CalendarWnd->BOK));
+        // Each stop shows that it has the focus.
+        QList<QImage> unfocused;
+        for (const char* name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"})
+            unfocused << CalendarWnd->Calendar->findChild<QWidget*>(QLatin1String(name))->grab().toImage();
+        QStringList unmarked;
         for (int i = 0; i < 5; ++i) {
             QTest::keyClick(focused(), Qt::Key_Tab);
             tabs << focused()->objectName();
+            if (i == 1 || i == 2)
+                if (focused()->grab().toImage() == unfocused[i - 1])
+                    unmarked << focused()->objectName();
         }
+        QCOMPARE(unmarked, QStringList());
         QCOMPARE(tabs, (QStringList{"BCancel", "qt_calendar_monthbutton", "qt_calendar_yearbutton",
                                     "qt_calendar_calendarview", "BOK"}));
         // The year: from OK back over the days to the year, which
@@ -211,6 +220,8 @@ class TestExtfeeMainForm : public QObject {
         QVERIFY(menuShown);
         QVERIFY(TestSupport::WaitUntil([] { return !QApplication::activePopupWidget(); }, 5000));
         month = CalendarWnd->Calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))->text();
+        // The picked day goes with the month shown.
+        QCOMPARE(CalendarWnd->Calendar->selectedDate(), QDate(2019, 11, 9));
         // The day: on to the days, one to the right.
         QTest::keyClick(focused(), Qt::Key_Tab);
         QTest::keyClick(focused(), Qt::Key_Tab);
