@@ -5,16 +5,43 @@
 #include "platform/Application.h"
 #include "ui_CalendarForm.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <QToolButton>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 TLazyForm<TCalendarWnd> CalendarWnd;
+
+namespace {
+// Shows every event of the application to a function before anyone else
+// sees it, while it is installed; the function never takes one.
+class TEventWatcher : public QObject {
+public:
+    TEventWatcher(std::function<void(QObject*, QEvent*)> AWatch, QObject* AParent)
+        : QObject(AParent), FWatch(std::move(AWatch))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        FWatch(AWatched, AEvent);
+        return false;
+    }
+
+private:
+    const std::function<void(QObject*, QEvent*)> FWatch;
+};
+} // namespace
 
 TCalendarWnd::TCalendarWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TCalendarWnd)
 {
@@ -59,6 +86,42 @@ TCalendarWnd::TCalendarWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TCa
     if (FYearEdit)
         FYearEdit->installEventFilter(this);
 
+    // The month and the year in the calendar's header are stops in the tab
+    // order, before the days and the buttons; Space opens them, as a click
+    // does, and Enter on them accepts, as on the days.
+    FMonthButton = Calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    FYearButton = Calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    for (QToolButton* button : {FMonthButton, FYearButton})
+        if (button) {
+            button->setFocusPolicy(Qt::StrongFocus);
+            button->installEventFilter(this);
+            FTabStops << button;
+        }
+    if (FGrid)
+        FTabStops << FGrid;
+    FTabStops << BOK << BCancel;
+    // While the year field is open the calendar takes every press to close
+    // it. The calendar starts to watch for them when its year is clicked;
+    // the dialog starts after it, and so is asked first.
+    if (FYearButton && FYearEdit && FGrid) {
+        FClickWatcher = new TEventWatcher([this](QObject* AWatched, QEvent* AEvent) { KeepClickedDay(AWatched, AEvent); },
+                                          this);
+        connect(FYearButton, &QToolButton::clicked, this, [this] {
+            FClickedDay = 0;
+            qApp->installEventFilter(FClickWatcher);
+        });
+    }
+
+    // Another month shown, from its list or by the arrows, takes the picked
+    // day with it, so that the day marked in the grid is the one OK takes.
+    connect(Calendar, &QCalendarWidget::currentPageChanged, this, [this](int AYear, int AMonth) {
+        const QDate selected = Calendar->selectedDate();
+        if (selected.year() == AYear && selected.month() == AMonth)
+            return;
+        const QDate month(AYear, AMonth, 1);
+        Calendar->setSelectedDate(QDate(AYear, AMonth, std::min(selected.day(), month.daysInMonth())));
+    });
+
     ConnectHandler(BOK, &QPushButton::clicked, this, &TCalendarWnd::BOKClick);
     ConnectHandler(BCancel, &QPushButton::clicked, this, &TCalendarWnd::BCancelClick);
     ConnectHandler(this, &TBaseForm::OnShow, this, &TCalendarWnd::FormShow);
@@ -99,12 +162,41 @@ void TCalendarWnd::BOKClick() { SetModalResult(mrOk); }
 void TCalendarWnd::CommitYear()
 {
     FYearEdit->interpretText();
-    const QDate selected = Calendar->selectedDate();
     const int year = FYearEdit->value();
-    // The same day and month in that year; 29 February becomes the 28th.
-    const QDate day(year, selected.month(), std::min(selected.day(), QDate(year, selected.month(), 1).daysInMonth()));
+    // The clicked day, or the picked one, in that year: its month is that
+    // many months after the month shown, or the picked day's month; a day
+    // that month lacks (29 February) becomes its last.
+    QDate month(year, Calendar->selectedDate().month(), 1);
+    int dayOfMonth = Calendar->selectedDate().day();
+    if (FClickedDay > 0) {
+        month = QDate(year, Calendar->monthShown(), 1).addMonths(FClickedMonths);
+        dayOfMonth = FClickedDay;
+        FClickedDay = 0;
+    }
+    const QDate day(month.year(), month.month(), std::min(dayOfMonth, month.daysInMonth()));
     if (day.isValid())
         Calendar->setSelectedDate(day);
+}
+
+void TCalendarWnd::KeepClickedDay(QObject* AWatched, QEvent* AEvent)
+{
+    if (AEvent->type() != QEvent::MouseButtonPress || AWatched != FGrid->viewport() || !FYearEdit->isVisible())
+        return;
+    const auto* press = static_cast<QMouseEvent*>(AEvent);
+    if (press->button() != Qt::LeftButton)
+        return;
+    const QModelIndex cell = FGrid->indexAt(press->position().toPoint());
+    bool number = false;
+    const int day = cell.data(Qt::DisplayRole).toString().toInt(&number);
+    if (!cell.isValid() || !number || day < 1 || !(cell.flags() & Qt::ItemIsEnabled))
+        return;
+    // The grid shows six weeks: in its first week a day after the 7th is
+    // one of the month before, in its last two a day before the 15th one
+    // of the month after.
+    const int firstWeekRow = Calendar->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+    const int week = cell.row() - firstWeekRow;
+    FClickedMonths = week == 0 && day > 7 ? -1 : week >= 4 && day < 15 ? 1 : 0;
+    FClickedDay = day;
 }
 
 void TCalendarWnd::ShowGridFocus(bool AFocused)
@@ -128,6 +220,27 @@ bool TCalendarWnd::eventFilter(QObject* AWatched, QEvent* AEvent)
         const int key = static_cast<QKeyEvent*>(AEvent)->key();
         return key == Qt::Key_Return || key == Qt::Key_Enter;
     };
+    if (AWatched == FMonthButton || AWatched == FYearButton) {
+        if (enter()) {
+            BOKClick();
+            return true;
+        }
+        // On the header's colour the style's focus mark hardly shows: the
+        // focused one is drawn as a button, in a button's colours.
+        auto* button = static_cast<QToolButton*>(AWatched);
+        if (AEvent->type() == QEvent::FocusIn) {
+            FHeaderPalette = button->palette();
+            QPalette palette = FHeaderPalette;
+            // The header's buttons take their text colour from the
+            // highlighted text's whenever they are drawn.
+            palette.setColor(QPalette::HighlightedText, QApplication::palette().color(QPalette::ButtonText));
+            button->setPalette(palette);
+            button->setAutoRaise(false);
+        } else if (AEvent->type() == QEvent::FocusOut) {
+            button->setPalette(FHeaderPalette);
+            button->setAutoRaise(true);
+        }
+    }
     if (AWatched == FYearEdit) {
         if (enter()) {
             // Enter in the year field closes it, leaving the dialog open:
@@ -142,8 +255,13 @@ bool TCalendarWnd::eventFilter(QObject* AWatched, QEvent* AEvent)
             FYearCancelled = true;
         else if (AEvent->type() == QEvent::Show)
             FYearCancelled = false;
-        else if (AEvent->type() == QEvent::Hide && !FYearCancelled)
-            CommitYear();
+        else if (AEvent->type() == QEvent::Hide) {
+            if (FClickWatcher)
+                qApp->removeEventFilter(FClickWatcher);
+            if (!FYearCancelled)
+                CommitYear();
+            FClickedDay = 0;
+        }
     }
     if (AWatched == FGrid) {
         if (enter()) {
@@ -155,6 +273,23 @@ bool TCalendarWnd::eventFilter(QObject* AWatched, QEvent* AEvent)
             ShowGridFocus(AEvent->type() == QEvent::FocusIn);
     }
     return TBaseForm::eventFilter(AWatched, AEvent);
+}
+
+bool TCalendarWnd::focusNextPrevChild(bool next)
+{
+    // The calendar's parts lie in Qt's focus chain with the days before
+    // the header; Tab goes round them in the order they are seen.
+    const qsizetype at = FTabStops.indexOf(focusWidget());
+    if (at < 0)
+        return TBaseForm::focusNextPrevChild(next);
+    for (qsizetype step = 1; step < FTabStops.size(); ++step) {
+        QWidget* stop = FTabStops[(at + (next ? step : FTabStops.size() - step)) % FTabStops.size()];
+        if (stop->isVisible() && stop->isEnabled()) {
+            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
 }
 
 void TCalendarWnd::BCancelClick() { SetModalResult(mrCancel); }

@@ -4,6 +4,8 @@
 #include "platform/Application.h"
 #include "platform/SysUtils.h"
 
+#include <QPalette>
+
 namespace Ui {
 class TCalendarWnd;
 }
@@ -13,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTableView;
+class QToolButton;
 
 class TCalendarWnd : public TBaseForm {
     Q_OBJECT
@@ -42,10 +45,16 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
-    // The picked day moved to the year of the calendar's year field.
+    // The picked day moved to the year of the calendar's year field; when
+    // the field closed for a click on a day, that day in that year.
     void CommitYear();
+    // A press on the day grid while the year field is open: the calendar
+    // takes it to close the field, so the day it falls on is kept, as
+    // months after the month shown and the day, to be picked with the year.
+    void KeepClickedDay(QObject* AWatched, QEvent* AEvent);
     // The selected day drawn as focused while the day grid has the focus.
     void ShowGridFocus(bool AFocused);
 
@@ -54,8 +63,21 @@ private:
     // year is typed after a click on the year in the header.
     QTableView* FGrid = nullptr;
     QSpinBox* FYearEdit = nullptr;
+    // The stops of the tab order: the month, the year, the days, OK, Cancel.
+    QList<QWidget*> FTabStops;
+    // The header's colours of the month or the year while it has the focus.
+    QPalette FHeaderPalette;
+    QToolButton* FMonthButton = nullptr;
+    QToolButton* FYearButton = nullptr;
     // Esc was pressed in the year field: it closes without a new year.
     bool FYearCancelled = false;
+    // The day clicked while the year field was open, see KeepClickedDay;
+    // no day when FClickedDay is 0.
+    int FClickedMonths = 0;
+    int FClickedDay = 0;
+    // Shows the application's presses to KeepClickedDay while the year
+    // field is open.
+    QObject* FClickWatcher = nullptr;
 };
 
 extern TLazyForm<TCalendarWnd> CalendarWnd;

@@ -9,6 +9,7 @@
 #include "ui_DateFrm.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 
 namespace {
 // A picture in its normal and its disabled state.
@@ -65,6 +66,7 @@ TTDateFrame::TTDateFrame(QWidget* AOwner) : QFrame(AOwner), FDate(Now()), FUi(ne
     ConnectHandler(BChange, &QToolButton::clicked, this, &TTDateFrame::BChangeClick);
     ConnectHandler(BClear, &QToolButton::clicked, this, &TTDateFrame::BClearClick);
     ConnectHandler(EDate, &QLineEdit::textChanged, this, &TTDateFrame::EDateChange);
+    EDate->installEventFilter(this);
     UpdateLayout();
 }
 
@@ -152,6 +154,20 @@ void TTDateFrame::EDateChange()
     }
     if (FOnChange)
         FOnChange(this);
+}
+
+bool TTDateFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EDate && event->type() == QEvent::KeyPress && BChange->isEnabled()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
+            (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier)) {
+            Guarded([this] { BChangeClick(); });
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void TTDateFrame::resizeEvent(QResizeEvent* event)

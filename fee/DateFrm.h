@@ -51,6 +51,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // F4 or Alt+Down in the field opens the calendar, as the button does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Ui::TTDateFrame* FUi;

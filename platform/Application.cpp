@@ -3,6 +3,8 @@
 #include "platform/MessageBox.h"
 #include "platform/WinWindows.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -11,9 +13,11 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -91,7 +95,14 @@ private:
     mutable std::unique_ptr<QTranslator> FCatalogue;
 };
 
-// The platform's style, with one change in how (not what) it draws: Qt's
+// The platform's style, with three changes. A drop-down list drops down
+// below its box as a list with a scroll bar, never pops up over the box as a
+// menu, whose long lists show neither a scroll bar nor, once a box has a
+// style of its own, scroll arrows. A line edit without a frame of its own (a
+// read-only value shown as plain text) shows a focus mark while it has the
+// focus, since it shows no caret; the edits inside spin boxes and combo
+// boxes leave that to their box's frame. And one change in how (not what)
+// it draws: Qt's
 // raster engine hands every blend of 96 spans or more to a pool of worker
 // threads, which it starts, one a processor, at the first such blend. Fusion
 // draws a group's frame by stretching a small picture over it (about two
@@ -103,6 +114,14 @@ private:
 // would move the lines that outline its slider.
 class TApplicationStyle : public QProxyStyle {
 public:
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                  QStyleHintReturn* ReturnData) const override
+    {
+        if (Hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(Hint, Option, Widget, ReturnData);
+    }
+
     void drawComplexControl(ComplexControl Control, const QStyleOptionComplex* Option, QPainter* Painter,
                             const QWidget* Widget) const override
     {
@@ -136,6 +155,15 @@ public:
     {
         // The blends of a band at most 47 device lines high stay on the
         // calling thread.
+        if (Element == PE_PanelLineEdit && Option && Painter && FramelessFocusedEdit(Option, Widget)) {
+            QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*Option);
+            focus.state |= State_KeyboardFocusChange;
+            focus.backgroundColor = Option->palette.color(QPalette::Window);
+            QProxyStyle::drawPrimitive(PE_FrameFocusRect, &focus, Painter, Widget);
+            return;
+        }
         const qreal ratio = Painter && Painter->device() ? Painter->device()->devicePixelRatio() : 1;
         const int band = std::max(8, int(47 / std::max<qreal>(ratio, 1)));
         if (Element != PE_FrameGroupBox || !Option || !Painter || Option->rect.height() <= band) {
@@ -149,6 +177,16 @@ public:
             QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
             Painter->restore();
         }
+    }
+
+private:
+    static bool FramelessFocusedEdit(const QStyleOption* Option, const QWidget* Widget)
+    {
+        const auto* panel = qstyleoption_cast<const QStyleOptionFrame*>(Option);
+        if (!panel || panel->lineWidth > 0 || !(Option->state & State_HasFocus) || !qobject_cast<const QLineEdit*>(Widget))
+            return false;
+        const QWidget* box = Widget->parentWidget();
+        return !qobject_cast<const QAbstractSpinBox*>(box) && !qobject_cast<const QComboBox*>(box);
     }
 };
 

@@ -14,7 +14,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -67,19 +66,6 @@ void SetUpDownReadOnly(QSpinBox* UpDown)
 }
 
 namespace {
-// The application's style, but a combo box's list drops down below the box
-// instead of popping up over it.
-class TDropDownListStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
-                  QStyleHintReturn* ReturnData) const override
-    {
-        if (Hint == SH_ComboBox_Popup)
-            return 0;
-        return QProxyStyle::styleHint(Hint, Option, Widget, ReturnData);
-    }
-};
-
 // The countries of a box, read-only: each one's name to show and the table's
 // record as the item's data, as the box's own item list would hold them.
 class TCountryListModel : public QAbstractListModel {
@@ -126,13 +112,6 @@ void FillCountryBox(QComboBox* Box)
     // One list of its own instead of an item object for each country.
     Box->setModel(new TCountryListModel(std::move(items), Box));
     Box->setCurrentIndex(-1);
-    // The list drops down below the box, as many lines high as the box
-    // allows, whatever the style's own habit of popping the list up over
-    // the box. The style belongs to the window: made after the box, it is
-    // deleted after it.
-    auto* listStyle = new TDropDownListStyle;
-    listStyle->setParent(Box->window());
-    Box->setStyle(listStyle);
 }
 
 UnicodeString WholeDaysText(uint32_t WholeDays)

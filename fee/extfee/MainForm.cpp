@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -151,8 +152,12 @@ TKRX300VAL26_PF::TKRX300VAL26_PF(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
                           : ListView->width() - 2 * ListView->frameWidth();
     const int w = width - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView);
     const double shares[5] = {0.21, 0.21, 0.15, 0.21, 0.21};
-    for (int column = 0; column < 5; ++column)
-        ListView->setColumnWidth(column, int(shares[column] * w));
+    for (int column = 0; column < 5; ++column) {
+        FColumnWidths[column] = int(shares[column] * w);
+        ListView->setColumnWidth(column, FColumnWidths[column]);
+    }
+    // Every row counts when a column is fitted to its texts.
+    ListView->horizontalHeader()->setResizeContentsPrecision(-1);
 
     GoOnlineFrame->CalcType = cvtProlongationFee;
 
@@ -248,6 +253,7 @@ void TKRX300VAL26_PF::BCalcClick()
         ListView->setItem(i, 3, Cell(QString::fromUtf8(FormatDecimal(row.Rate * 100, 4)), true));
         ListView->setItem(i, 4, Cell(QString::fromUtf8(FormatDecimal(row.Amount, 4)), true));
     }
+    FitColumns();
 
     PrintResultsFrame->SetEnabled(false);
     auto script = std::make_unique<TProlongationFeeScript>();
@@ -278,4 +284,14 @@ void TKRX300VAL26_PF::resizeEvent(QResizeEvent* event)
     ListView->resize(ListView->width(), 164 + grow);
     PrintResultsFrame->move(PrintResultsFrame->x(), 234 + grow);
     GoOnlineFrame->move(GoOnlineFrame->x(), 490 + grow);
+}
+
+void TKRX300VAL26_PF::FitColumns()
+{
+    // Each column as wide as its widest text, its heading's included, and
+    // never narrower than its share of the list.
+    for (int column = 0; column < ListView->columnCount(); ++column) {
+        ListView->resizeColumnToContents(column);
+        ListView->setColumnWidth(column, std::max(FColumnWidths[column], ListView->columnWidth(column)));
+    }
 }

@@ -60,7 +60,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The columns widened to show their texts whole.
+    void FitColumns();
+
     Ui::TKRX300VAL26_PF* FUi;
+    // The columns' shares of the list's width, the least they take.
+    int FColumnWidths[5] = {};
 };
 
 extern TKRX300VAL26_PF* KRX300VAL26_PF;

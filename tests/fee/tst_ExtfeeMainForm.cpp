@@ -37,6 +37,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace TestSupport;
@@ -154,6 +156,80 @@ class TestExtfeeMainForm : public QObject {
         if (!r.finished || r.exitCode != 0)
             return QString::fromUtf8(r.err);
         return QString::fromUtf8(r.out).simplified();
+    }
+
+    // In the calendar opened from the keyboard: Tab once round, then the
+    // year 2019, November and the day after the picked one, all with the
+    // keys; Enter or Esc at the end.
+    void KeyboardSteps(bool accept, QStringList& tabs, QString& month, QDate& selected)
+    {
+        const auto focused = [] { return QApplication::focusWidget(); };
+        QCOMPARE(focused(), static_cast<QWidget*>(CalendarWnd->BOK));
+        // Each stop shows that it has the focus.
+        QList<QImage> unfocused;
+        for (const char* name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"})
+            unfocused << CalendarWnd->Calendar->findChild<QWidget*>(QLatin1String(name))->grab().toImage();
+        QStringList unmarked;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            tabs << focused()->objectName();
+            if (i == 1 || i == 2)
+                if (focused()->grab().toImage() == unfocused[i - 1])
+                    unmarked << focused()->objectName();
+        }
+        QCOMPARE(unmarked, QStringList());
+        QCOMPARE(tabs, (QStringList{"BCancel", "qt_calendar_monthbutton", "qt_calendar_yearbutton",
+                                    "qt_calendar_calendarview", "BOK"}));
+        // The year: from OK back over the days to the year, which
+        // Space opens for typing and Enter closes.
+        QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focused()->objectName(), QStringLiteral("qt_calendar_yearbutton"));
+        QTest::keyClick(focused(), Qt::Key_Space);
+        auto* edit = CalendarWnd->Calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+        QVERIFY(edit && edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("2019"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(CalendarWnd->isVisible());
+        // The month: back over the year to the month, whose list Space
+        // opens; Up twice from the list's end (December), and Enter.
+        QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focused()->objectName(), QStringLiteral("qt_calendar_monthbutton"));
+        // The list runs a loop of its own: it is answered once it is
+        // open, or not at all within the deadline.
+        bool menuShown = false;
+        QTimer poll;
+        QElapsedTimer since;
+        connect(&poll, &QTimer::timeout, [&] {
+            QWidget* menu = QApplication::activePopupWidget();
+            if (!menu) {
+                if (since.elapsed() > 10000)
+                    poll.stop();
+                return;
+            }
+            poll.stop();
+            menuShown = true;
+            QTest::keyClick(menu, Qt::Key_Up);
+            QTest::keyClick(menu, Qt::Key_Up);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        since.start();
+        poll.start(10);
+        QTest::keyClick(focused(), Qt::Key_Space);
+        QVERIFY(menuShown);
+        QVERIFY(TestSupport::WaitUntil([] { return !QApplication::activePopupWidget(); }, 5000));
+        month = CalendarWnd->Calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))->text();
+        // The picked day goes with the month shown.
+        QCOMPARE(CalendarWnd->Calendar->selectedDate(), QDate(2019, 11, 9));
+        // The day: on to the days, one to the right.
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused()->objectName(), QStringLiteral("qt_calendar_calendarview"));
+        QTest::keyClick(focused(), Qt::Key_Right);
+        selected = CalendarWnd->Calendar->selectedDate();
+        Screenshot(CalendarWnd, QStringLiteral("extfee-calendar-keyboard.png"));
+        QTest::keyClick(focused(), accept ? Qt::Key_Return : Qt::Key_Escape);
     }
 
 private Q_SLOTS:
@@ -531,6 +607,55 @@ private Q_SLOTS:
         Screenshot(W, QStringLiteral("extfee-list.png"));
     }
 
+    // Every text of the list shows whole on screen: a column is as wide as
+    // its widest text, and never narrower than its share of the list, also
+    // again after a calculation with shorter texts.
+    void amountsShownWhole()
+    {
+        QTableWidget* list = W->ListView;
+        const int w = list->width() - 2 * list->frameWidth() -
+                      list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        const double shares[5] = {0.21, 0.21, 0.15, 0.21, 0.21};
+        // The room a cell leaves its text: a margin on either side.
+        const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        const auto faults = [&] {
+            QStringList cut;
+            for (int column = 0; column < 5; ++column) {
+                if (list->columnWidth(column) < int(shares[column] * w))
+                    cut << QStringLiteral("column %1 narrower than its share").arg(column);
+                for (int row = 0; row < list->rowCount(); ++row) {
+                    const QString text = list->item(row, column)->text();
+                    if (list->fontMetrics().horizontalAdvance(text) + margins > list->columnWidth(column))
+                        cut << text;
+                }
+            }
+            return cut.join(u", ");
+        };
+        PickAll(QDate(2000, 1, 1), QDate(2024, 12, 31), QDate(2024, 12, 31));
+        TypeAmount(QStringLiteral("1000000"));
+        Calculate();
+        QVERIFY(list->rowCount() > 30);
+        QStringList amounts;
+        for (int row = 0; row < list->rowCount(); ++row)
+            amounts << list->item(row, 4)->text();
+        QCOMPARE(amounts.mid(1, 2), (QStringList{QStringLiteral("111") + Nbsp + QStringLiteral("328,7671"),
+                                                QStringLiteral("114") + Nbsp + QStringLiteral("684,9315")}));
+        QString cut = faults();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        // The list scrolls sideways to the widest amount.
+        list->scrollToItem(list->item(0, 4));
+        QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(0, 4))));
+        Screenshot(W, QStringLiteral("extfee-amounts.png"));
+
+        PickAll(QDate(2024, 1, 1), QDate(2024, 1, 1), QDate(2024, 1, 1));
+        TypeAmount(QStringLiteral("100"));
+        Calculate();
+        cut = faults();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(list->columnWidth(column), int(shares[column] * w));
+    }
+
     // After a calculation any change of the input disables printing but
     // keeps the fee and the rows; Cancel in the calendar changes nothing.
     void changesAfterCalculation()
@@ -657,6 +782,116 @@ private Q_SLOTS:
         }
         QCOMPARE(DateOfDateTime(W->FirstDayFrame->Date()), picked);
         QCOMPARE(W->FirstDayFrame->EDate->text(), picked.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+
+    // A click on a day while the year typed in the header is still open
+    // picks that day in that year at once: a day of the month shown, of
+    // the month before or after it (as the grid shows them), or a day the
+    // month lacks in that year, which becomes its last.
+    void calendarClickAfterYear_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<bool>("lastInGrid"); // the day's last cell in the grid, else its first
+        QTest::addColumn<QDate>("picked");
+        QTest::newRow("day of the month") << QDate(2026, 12, 9) << "2019" << 15 << false << QDate(2019, 12, 15);
+        QTest::newRow("month before") << QDate(2026, 12, 9) << "2019" << 30 << false << QDate(2019, 11, 30);
+        QTest::newRow("month after") << QDate(2026, 12, 9) << "2019" << 1 << true << QDate(2020, 1, 1);
+        QTest::newRow("29 February") << QDate(2024, 2, 10) << "2023" << 29 << true << QDate(2023, 2, 28);
+    }
+    void calendarClickAfterYear()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QString, year);
+        QFETCH(int, day);
+        QFETCH(bool, lastInGrid);
+        QFETCH(QDate, picked);
+        Pick(W->FirstDayFrame, start);
+        QDate selectedAfterClick;
+        bool fieldClosed = false;
+        OnNextModal([&](QWidget*) {
+            auto* button = CalendarWnd->Calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+            auto* edit = CalendarWnd->Calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+            auto* grid = CalendarWnd->Calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+            QVERIFY(button && edit && grid);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(edit->isVisible());
+            edit->selectAll();
+            QTest::keyClicks(edit, year);
+            QModelIndex cell;
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                for (int column = 0; column < grid->model()->columnCount(); ++column) {
+                    const QModelIndex index = grid->model()->index(row, column);
+                    if (index.data().toString() == QString::number(day) && (lastInGrid || !cell.isValid()))
+                        cell = index;
+                }
+            QVERIFY(cell.isValid());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+            fieldClosed = !edit->isVisible();
+            selectedAfterClick = CalendarWnd->Calendar->selectedDate();
+            QTest::mouseClick(CalendarWnd->BOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(W->FirstDayFrame->BChange, Qt::LeftButton);
+        QVERIFY(!CalendarWnd->isVisible());
+        QVERIFY(fieldClosed);
+        QCOMPARE(selectedAfterClick, picked);
+        QCOMPARE(DateOfDateTime(W->FirstDayFrame->Date()), picked);
+        QCOMPARE(W->FirstDayFrame->EDate->text(), picked.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+
+    // Each date opens its calendar from the keyboard, with F4 or Alt+Down
+    // as Qt's own date fields do; there Tab goes round the month, the year,
+    // the days and the two buttons. A month, a year and a day picked with
+    // the keys: Enter on the days accepts them, Esc leaves the date as it
+    // was.
+    void calendarFromKeyboard_data()
+    {
+        QTest::addColumn<int>("frame"); // 0 first day, 1 last day, 2 decision date
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("first day, F4, Enter") << 0 << int(Qt::Key_F4) << int(Qt::NoModifier) << true;
+        QTest::newRow("last day, Alt+Down, Enter") << 1 << int(Qt::Key_Down) << int(Qt::AltModifier) << true;
+        QTest::newRow("decision date, F4, Esc") << 2 << int(Qt::Key_F4) << int(Qt::NoModifier) << false;
+        QTest::newRow("first day, Alt+Down, Esc") << 0 << int(Qt::Key_Down) << int(Qt::AltModifier) << false;
+    }
+    void calendarFromKeyboard()
+    {
+        QFETCH(int, frame);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, accept);
+        TTDateFrame* field = QList<TTDateFrame*>{W->FirstDayFrame, W->LastDayFrame, W->DecisionDateFrame}[frame];
+        Pick(field, QDate(2026, 12, 9));
+        const TDateTime before = field->Date();
+        const QString beforeText = field->EDate->text();
+        bool shown = false;
+        QStringList tabs;
+        QString month;
+        QDate selected;
+        OnNextModal([&](QWidget* modal) {
+            shown = modal == CalendarWnd;
+            // A failed check leaves the steps; the dialog is closed anyway.
+            [&] { KeyboardSteps(accept, tabs, month, selected); }();
+            if (CalendarWnd->isVisible())
+                CalendarWnd->BCancel->click();
+        });
+        field->EDate->setFocus();
+        QTest::keyClick(field->EDate, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(shown);
+        QVERIFY(!CalendarWnd->isVisible());
+        QCOMPARE(month, QStringLiteral("listopad"));
+        QCOMPARE(selected, QDate(2019, 11, 10));
+        if (accept) {
+            QCOMPARE(DateOfDateTime(field->Date()), QDate(2019, 11, 10));
+            QCOMPARE(field->EDate->text(), QStringLiteral("10.11.2019"));
+        } else {
+            QCOMPARE(field->Date(), before);
+            QCOMPARE(field->EDate->text(), beforeText);
+        }
+        // The window keeps the date as its focused control.
+        QCOMPARE(W->focusWidget(), static_cast<QWidget*>(field->EDate));
     }
 
     // Typing on the day grid changes nothing; the grid shows when it has

@@ -1,17 +1,24 @@
 // What the application object sets up for every program: Qt's Polish
 // catalogue, read only once a text is asked of it, and the platform's style,
-// whose group frames are drawn on the painting thread.
+// whose group frames are drawn on the painting thread, whose long drop-down
+// lists show a scroll bar and whose fields without a frame show the focus.
 #include "platform/Application.h"
+#include "tests/support/TestSupport.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <thread>
@@ -79,6 +86,61 @@ private Q_SLOTS:
         const QImage ours = DrawnGroup(QApplication::style());
         QCOMPARE(Threads(), before);
         QCOMPARE(ours, DrawnGroup(platform.get()));
+    }
+
+    // A drop-down list of about two hundred names, opened from the keyboard
+    // as Alt+Down does, drops down below its box with 20 lines and a scroll
+    // bar beside them; the scroll bar moves the list.
+    void longDropDownListScrolls()
+    {
+        QWidget window;
+        auto* box = new QComboBox(&window);
+        for (int i = 0; i < 190; ++i)
+            box->addItem(QStringLiteral("Kraj %1").arg(i, 3, 10, QChar(u'0')));
+        box->setMaxVisibleItems(20);
+        box->setGeometry(10, 10, 200, 22);
+        window.resize(220, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView* view = box->view();
+        QVERIFY(TestSupport::WaitUntil([&] { return view->isVisible(); }, 5000));
+        QScrollBar* bar = view->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > bar->minimum());
+        QVERIFY(view->rect().contains(bar->geometry()));
+        QCOMPARE(view->viewport()->height() / view->sizeHintForRow(0), 20);
+        QVERIFY(view->window()->geometry().top() >= box->mapToGlobal(QPoint(0, box->height() - 1)).y());
+        const int first = view->indexAt(QPoint(2, 2)).row();
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QVERIFY(view->indexAt(QPoint(2, 2)).row() > first);
+        box->hidePopup();
+    }
+
+    // A read-only field without a frame shows a mark while it has the
+    // focus, also when it is empty and so has no text to select, and none
+    // once the focus has gone on.
+    void framelessFieldShowsFocus()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* field = new QLineEdit(&window);
+        field->setFrame(false);
+        field->setReadOnly(true);
+        auto* next = new QLineEdit(&window);
+        layout->addWidget(field);
+        layout->addWidget(next);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        next->setFocus();
+        const QImage unfocused = field->grab().toImage();
+        QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+        const QImage focused = field->grab().toImage();
+        QVERIFY(focused != unfocused);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(field->grab().toImage(), unfocused);
     }
 };
 

@@ -13,13 +13,16 @@
 #include "print/Printers.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace AllowanceWindowTest {
 
@@ -78,6 +81,39 @@ inline void Screenshot(QWidget* window, const QString& name)
     const QString dir = QString::fromLocal8Bit(qgetenv("PZ_SCREENSHOT_DIR"));
     if (!dir.isEmpty())
         window->grab().save(QDir(dir).filePath(name));
+}
+
+// The country list opened from the keyboard (Alt+Down on the box): it drops
+// down below the box with 20 lines and a scroll bar beside them that moves
+// it, and Esc closes it with the choice unchanged. Empty when all of that
+// holds, else what does not.
+inline QString CountryListFaults(QComboBox* box, const QString& screenshot)
+{
+    const int chosen = box->currentIndex();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* view = box->view();
+    if (!TestSupport::WaitUntil([&] { return view->isVisible(); }, 5000))
+        return QStringLiteral("the list does not open");
+    Screenshot(view->window(), screenshot);
+    QStringList faults;
+    QScrollBar* bar = view->verticalScrollBar();
+    if (!bar->isVisible() || !view->rect().contains(bar->geometry()))
+        faults << QStringLiteral("no scroll bar");
+    if (view->viewport()->height() / view->sizeHintForRow(0) != 20)
+        faults << QStringLiteral("not 20 lines");
+    if (view->window()->geometry().top() < box->mapToGlobal(QPoint(0, box->height() - 1)).y())
+        faults << QStringLiteral("over the box");
+    const int first = view->indexAt(QPoint(2, 2)).row();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    if (view->indexAt(QPoint(2, 2)).row() <= first)
+        faults << QStringLiteral("the scroll bar does not move the list");
+    QTest::keyClick(view, Qt::Key_Escape);
+    if (!TestSupport::WaitUntil([&] { return !view->isVisible(); }, 5000))
+        faults << QStringLiteral("Esc leaves the list open");
+    if (box->currentIndex() != chosen)
+        faults << QStringLiteral("the choice changed");
+    return faults.join(QStringLiteral(", "));
 }
 
 const QString CustomRateError = QStringLiteral(

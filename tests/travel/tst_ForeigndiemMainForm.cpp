@@ -216,6 +216,8 @@ private Q_SLOTS:
         }
         const QString afterL = W->CBCountry->itemText(W->CBCountry->findText(QStringLiteral("Luksemburg")) + 1);
         QCOMPARE(afterL, QStringLiteral("Łotwa"));
+        const QString faults = CountryListFaults(W->CBCountry, QStringLiteral("foreigndiem-countries.png"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
     // The calculate button waits for a country.

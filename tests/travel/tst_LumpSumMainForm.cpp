@@ -175,6 +175,14 @@ private Q_SLOTS:
         // Polish letters sort among their base letters.
         QVERIFY(W->CBCountry->findText(QStringLiteral("Litwa")) < W->CBCountry->findText(QStringLiteral("Łotwa")));
         QVERIFY(W->CBCountry->findText(QStringLiteral("Łotwa")) < W->CBCountry->findText(QStringLiteral("Madagaskar")));
+
+        // The list as it drops down for a trip abroad.
+        const bool domestic = W->RBDomestic->isChecked();
+        QTest::mouseClick(W->RBAbroad, Qt::LeftButton);
+        const QString faults = CountryListFaults(W->CBCountry, Program + QStringLiteral("-countries.png"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        if (domestic)
+            QTest::mouseClick(W->RBDomestic, Qt::LeftButton);
     }
 
     // A trip abroad needs a country: the rate is empty and "OBLICZ"

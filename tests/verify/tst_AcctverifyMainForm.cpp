@@ -593,6 +593,33 @@ private Q_SLOTS:
                                      "BPrint", "BHelp", "BClose", "EAccountNumber"}));
     }
 
+    // The read-only institution and branch fields show a mark while they
+    // have the focus, empty as after typing and filled after a look-up,
+    // and none once the focus has gone on.
+    void readOnlyFieldsShowFocus()
+    {
+        for (const bool verified : {false, true}) {
+            Type(QStringLiteral("pl75-1234-5676-0000-1234-5678-9012"));
+            if (verified)
+                QTest::mouseClick(W->BVerify, Qt::LeftButton);
+            QCOMPARE(W->EOwner->text().isEmpty(), !verified);
+            W->BVerify->setFocus();
+            const QImage owner = W->EOwner->grab().toImage();
+            const QImage unit = W->EUnit->grab().toImage();
+            QTest::keyClick(W->BVerify, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->EOwner));
+            if (verified)
+                Screenshot(QStringLiteral("acctverify-focused-owner.png"));
+            QVERIFY(W->EOwner->grab().toImage() != owner);
+            QTest::keyClick(W->EOwner, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->EUnit));
+            QCOMPARE(W->EOwner->grab().toImage(), owner);
+            QVERIFY(W->EUnit->grab().toImage() != unit);
+            QTest::keyClick(W->EUnit, Qt::Key_Tab);
+            QCOMPARE(W->EUnit->grab().toImage(), unit);
+        }
+    }
+
     // The verified report printed into a PDF file and read back.
     void printReport()
     {
