@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
+
+#include <unistd.h>
+
 namespace Pentarataxcalc {
 
 namespace {
@@ -41,18 +45,27 @@ void LoadRatesTable(uint32_t AType)
     }
     QTemporaryFile file(folder + u'/' + QString::fromLatin1(source.FilePrefix) + QStringLiteral("-XXXXXX.tmp"));
     if (!file.open()) {
+        const int error = errno;
         const QFileInfo info(folder);
         const QString reason = !info.exists()        ? QStringLiteral("folder nie istnieje")
                                : !info.isDir()       ? QStringLiteral("to nie jest folder")
                                : !info.isWritable()  ? QStringLiteral("brak prawa zapisu w folderze")
-                                                     : file.errorString();
+                                                     : FileErrorCause(error);
         throw EFCreateError(QStringLiteral("Nie można utworzyć pliku tymczasowego tabeli stóp procentowych w "
                                            "folderze „%1”: %2.")
                                 .arg(QDir::toNativeSeparators(folder), reason));
     }
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw EFCreateError(QStringLiteral("Nie można zapisać pliku tymczasowego tabeli stóp procentowych „%1”: %2.")
-                                .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    // Written straight to the file, so that what stops a write is known.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(file.handle(), bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            throw EFCreateError(
+                QStringLiteral("Nie można zapisać pliku tymczasowego tabeli stóp procentowych „%1”: %2.")
+                    .arg(QDir::toNativeSeparators(file.fileName()), FileErrorCause(put < 0 ? errno : ENOSPC)));
+        done += put;
+    }
     file.close();
     table->LoadFromFile(QFile::encodeName(file.fileName()));
 }
