@@ -185,8 +185,9 @@ public:
             QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/pz-wydruk-XXXXXX.pdf"));
             temp.setAutoRemove(false);
             if (!temp.open()) {
+                const int error = errno;
                 Fail(QStringLiteral("Nie można przygotować wydruku „%1” dla drukarki „%2”: %3.")
-                         .arg(FPrinter.docName(), FPrinter.printerName(), temp.errorString()));
+                         .arg(FPrinter.docName(), FPrinter.printerName(), FileErrorCause(error)));
                 return false;
             }
             FFile = temp.fileName();
@@ -197,10 +198,10 @@ public:
         auto canvas = std::make_unique<QPainter>();
         if (!canvas->begin(&FPrinter)) {
             SetEngineFile(FTarget);
+            RemoveFile();
             Fail(IsPdfPrinter(FPrinter) ? QStringLiteral("Nie można drukować do pliku „%1”.").arg(Shown(FTarget))
                                         : QStringLiteral("Drukarka „%1” nie przyjmuje wydruku „%2”.")
                                               .arg(FPrinter.printerName(), FPrinter.docName()));
-            RemoveFile();
             return false;
         }
         GPrinterCanvas = canvas.release();
@@ -222,15 +223,16 @@ public:
         if (!PdfFileComplete(FFile)) {
             const int error = WriteFailure(FFile);
             const QString cause = error ? FileErrorCause(error) : QStringLiteral("plik nie został zapisany w całości");
+            // Gone before the user is told: a full disk has its room back.
+            RemoveFile();
             if (!pdf)
                 Fail(QStringLiteral("Nie można przygotować wydruku „%1” dla drukarki „%2”: %3.")
                          .arg(FPrinter.docName(), FPrinter.printerName(), cause));
-            else if (FFile != FTarget && QFileInfo::exists(FTarget))
+            else if (QFileInfo::exists(FTarget))
                 Fail(QStringLiteral("Nie można zapisać wydruku do pliku „%1”: %2. Plik pozostał taki, jaki był.")
                          .arg(Shown(FTarget), cause));
             else
                 Fail(QStringLiteral("Nie można zapisać wydruku do pliku „%1”: %2.").arg(Shown(FTarget), cause));
-            RemoveFile();
             return false;
         }
         if (pdf) {

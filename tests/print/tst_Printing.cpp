@@ -518,15 +518,23 @@ private Q_SLOTS:
             Printer()->setOutputFileName(target);
         }
         const QStringList entries = FolderEntries(folder);
+        // What the folder holds while the user reads the message.
+        QStringList whileShown;
+        auto handler = MessageBoxSeam::SetUnexpectedHandler([&](const MessageBoxSeam::Shown&) {
+            whileShown = FolderEntries(folder);
+            return IDOK;
+        });
+        auto restore = qScopeGuard([&handler] { MessageBoxSeam::SetUnexpectedHandler(handler); });
         {
             std::optional<TestSupport::TFileSizeLimit> limit;
             if (fullDisk)
                 QVERIFY(disk->Fill(8192));
             else
                 limit.emplace(8192);
-            MessageBoxSeam::AnswerNext(IDOK);
             QVERIFY(!PrintDocument(Script(5), false, 0, 0));
         }
+        restore.dismiss();
+        MessageBoxSeam::SetUnexpectedHandler(handler);
         const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.constFirst().icon, QStringLiteral("error"));
@@ -538,6 +546,7 @@ private Q_SLOTS:
         if (fullDisk)
             expected << QStringLiteral("wypelnienie");
         expected.sort();
+        QCOMPARE(whileShown, expected);
         QCOMPARE(FolderEntries(folder), expected);
 
         if (fullDisk)
