@@ -115,7 +115,7 @@ bool PdfFileComplete(const QString& AFile)
             return false;
         const long long first = section.at(0).toLongLong(&ok);
         const long long count = ok ? section.at(1).toLongLong(&ok) : 0;
-        if (!ok || count < 0 || line + count > lines.size())
+        if (!ok || count < 0 || count > lines.size() - line)
             return false;
         for (long long i = 0; i < count; ++i) {
             const QList<QByteArray> entry = lines.at(line++).simplified().split(' ');

@@ -140,6 +140,17 @@ QStringList FolderEntries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
+// The current printer is the print service's queue until the guard goes,
+// then again the PDF printer with the small pages of the test scripts.
+auto OnServiceQueue()
+{
+    Printer()->setPrinterName(TestSupport::TPrivateCups::QueueName());
+    return qScopeGuard([] {
+        Printer()->setOutputFormat(QPrinter::PdfFormat);
+        Printer()->setPageSize(QPageSize(QSizeF(100, 70), QPageSize::Millimeter));
+    });
+}
+
 // Counts the showings of a window.
 class TShowCounter : public QObject {
 public:
@@ -617,7 +628,7 @@ private Q_SLOTS:
         if (!service)
             QSKIP("no private print service");
         QPrinter* printer = Printer();
-        printer->setPrinterName(TestSupport::TPrivateCups::QueueName());
+        const auto restore = OnServiceQueue();
         QVERIFY(!IsPdfPrinter(*printer));
         // The service comes back on every way out of the test.
         auto heal = qScopeGuard([&] {
@@ -627,10 +638,6 @@ private Q_SLOTS:
             if (fault == QStringLiteral("removed"))
                 service->AddQueue();
             service->CancelJobs();
-        });
-        auto restore = qScopeGuard([printer] {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setPageSize(QPageSize(QSizeF(100, 70), QPageSize::Millimeter));
         });
         if (fault == QStringLiteral("removed"))
             QVERIFY(service->RemoveQueue());
