@@ -148,6 +148,18 @@ int WriteFailure(const QString& AFile)
     return error;
 }
 
+// Brings the file's contents onto the disk: 0, or the error of a write that
+// the system took but could not carry out (a network or delayed write).
+int SyncFile(const QString& AFile)
+{
+    const int fd = ::open(QFile::encodeName(AFile).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
 // A path in the form the user sees it.
 QString Shown(const QString& APath) { return QDir::toNativeSeparators(QFileInfo(APath).absoluteFilePath()); }
 
@@ -220,8 +232,9 @@ public:
             FFile.clear();
             return true;
         }
-        if (!PdfFileComplete(FFile)) {
-            const int error = WriteFailure(FFile);
+        int unsynced = 0;
+        if (!PdfFileComplete(FFile) || (unsynced = SyncFile(FFile)) != 0) {
+            const int error = unsynced ? unsynced : WriteFailure(FFile);
             const QString cause = error ? FileErrorCause(error) : QStringLiteral("plik nie został zapisany w całości");
             // Gone before the user is told: a full disk has its room back.
             RemoveFile();
