@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QTemporaryFile>
 
+#include <cerrno>
+
+#include <unistd.h>
+
 namespace Pentarataxcalc {
 
 namespace {
@@ -37,9 +41,17 @@ void LoadRatesTable(uint32_t AType)
     if (!file.open())
         throw EFCreateError(
             TempFileFailure(QStringLiteral("tabeli stóp procentowych"), folder, TempFolderReason(folder, file)));
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw EFCreateError(QStringLiteral("Nie można zapisać pliku tymczasowego tabeli stóp procentowych „%1”: %2.")
-                                .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    // Written straight to the file, so that what stops a write is known.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(file.handle(), bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            throw EFCreateError(
+                QStringLiteral("Nie można zapisać pliku tymczasowego tabeli stóp procentowych „%1”: %2.")
+                    .arg(QDir::toNativeSeparators(file.fileName()), FileErrorCause(put < 0 ? errno : ENOSPC)));
+        done += put;
+    }
     file.close();
     table->LoadFromFile(QFile::encodeName(file.fileName()));
 }

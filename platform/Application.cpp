@@ -17,11 +17,13 @@
 #include <QLocale>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QSettings>
 #include <QStyleOption>
 #include <QTranslator>
 #include <QTreeView>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -213,6 +215,15 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     // The main form ends the message loop, not the last visible window.
     setQuitOnLastWindowClosed(false);
+    // A write beyond the file-size limit fails, and is reported as such,
+    // instead of ending the program with the user's work.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // The suite keeps no settings in the user's home. Qt's file dialogs
+    // would keep their folders, history and column widths in Qt's own
+    // settings file there; those settings now lead nowhere: nothing is
+    // read and nothing is written.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
 TApplication::~TApplication()

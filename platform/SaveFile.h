@@ -7,7 +7,14 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
+#include <QRandomGenerator>
 #include <QString>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The file that a save to `path` replaces: the final target of a symbolic
 // link (followed through links to links), `path` itself otherwise. A save
@@ -68,4 +75,50 @@ template <class Write>
 bool WriteFileDevice(QFileDevice& file, Write&& write)
 {
     return write(static_cast<QIODevice&>(file)) && file.flush() && file.error() == QFileDevice::NoError;
+}
+
+// For a writer that opens a file by its name: a new empty file beside
+// `path` (in its folder, or in the folder of the file a link at `path`
+// names), with the permissions of the file it is to replace, or those a new
+// file gets. Empty, with the system's error number in `error`, when the
+// folder takes no new file. `path` itself is not touched.
+inline QString CreateFileBeside(const QString& path, int& error)
+{
+    const QString target = QFileInfo(SaveTarget(path)).absoluteFilePath();
+    const QString folder = QFileInfo(target).absolutePath();
+    const QString name = QFileInfo(target).fileName();
+    struct stat existing {};
+    const bool replaces = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = folder + u"/." + name + u'.' +
+                                  QString::number(QRandomGenerator::global()->generate() % 0x1000000, 16) +
+                                  QStringLiteral(".tmp");
+        const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            error = errno;
+            return QString();
+        }
+        if (replaces)
+            (void)::fchmod(fd, existing.st_mode & 07777);
+        ::close(fd);
+        return candidate;
+    }
+    error = EEXIST;
+    return QString();
+}
+
+// Puts the finished file `written` (made by CreateFileBeside for `path`)
+// in the place of `path` in one step: the old file stays whole until then.
+// False, with the error number in `error` and `written` removed, when it
+// cannot.
+inline bool PutFileInPlace(const QString& written, const QString& path, int& error)
+{
+    const QString target = QFileInfo(SaveTarget(path)).absoluteFilePath();
+    if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    error = errno;
+    QFile::remove(written);
+    return false;
 }

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 #include <unistd.h>
 
 TObject::~TObject() = default;
@@ -18,6 +21,28 @@ QString ExceptionMessage(const std::exception& e)
     if (auto* own = dynamic_cast<const Exception*>(&e))
         return own->Message();
     return QString::fromUtf8(e.what());
+}
+
+QString FileErrorCause(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("brak miejsca na dysku");
+    case EFBIG: return QStringLiteral("plik jest zbyt duży");
+    case EACCES:
+    case EPERM: return QStringLiteral("brak uprawnień");
+    case EROFS: return QStringLiteral("dysk jest tylko do odczytu");
+    case ENOENT: return QStringLiteral("folder nie istnieje");
+    case ENOTDIR: return QStringLiteral("część ścieżki nie jest folderem");
+    case EISDIR: return QStringLiteral("to jest folder");
+    case ENAMETOOLONG: return QStringLiteral("nazwa jest zbyt długa");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("otwartych jest zbyt wiele plików");
+    case EIO: return QStringLiteral("błąd odczytu lub zapisu na dysku");
+    case ETXTBSY:
+    case EBUSY: return QStringLiteral("plik jest zajęty");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
 }
 
 QString ParamStr(int index)

@@ -57,6 +57,11 @@ public:
 // exception's what() as UTF-8, nothing for anything else.
 QString ExceptionMessage(const std::exception& e);
 
+// Why a file could not be created or written, in Polish, from the system's
+// error number (ENOSPC: "brak miejsca na dysku", EFBIG: "plik jest zbyt
+// duży", ...); the system's own text for a number not named here.
+QString FileErrorCause(int error);
+
 // ParamStr(0): the full path of the running program file.
 QString ParamStr(int index);
 // The folder part of a path, with its closing separator ("" when there is none).

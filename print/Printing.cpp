@@ -12,26 +12,34 @@
 #include "print/PageComposer.h"
 #include "print/PreviewProgressForm.h"
 #include "print/PrintPreviewForm.h"
+#include "print/PrintService.h"
 #include "print/Printers.h"
 #include "print/QuickPDF.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 AnsiString PDFCertificateFile;
 AnsiString PDFCertificatePassword;
@@ -80,40 +88,223 @@ bool HasDeviceHandle(const QPrinter& printer)
     return !(printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty());
 }
 
-// Starts the job; false when the printer refused it.
-bool BeginDoc(QPrinter& printer)
+// Whether the PDF file was written whole: it ends as a PDF file ends, its
+// cross-reference table is where the end says, and every object is where
+// the table says. Qt's PDF engine counts what it meant to write, so a write
+// that did not reach the file moves everything after it.
+bool PdfFileComplete(const QString& AFile)
 {
-    auto canvas = std::make_unique<QPainter>();
-    if (!canvas->begin(&printer))
+    QFile file(AFile);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    GPrinterCanvas = canvas.release();
-    return true;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError || !data.trimmed().endsWith("%%EOF"))
+        return false;
+    const qsizetype start = data.lastIndexOf("startxref");
+    if (start < 0)
+        return false;
+    const QList<QByteArray> tail = data.mid(start).simplified().split(' ');
+    bool ok = false;
+    const qsizetype table = tail.size() >= 2 ? tail.at(1).toLongLong(&ok) : -1;
+    if (!ok || table < 0 || table >= start || !data.mid(table).startsWith("xref"))
+        return false;
+    const QList<QByteArray> lines = data.mid(table, start - table).split('\n');
+    qsizetype line = 1;
+    while (line < lines.size() && !lines.at(line).trimmed().startsWith("trailer")) {
+        const QList<QByteArray> section = lines.at(line++).simplified().split(' ');
+        if (section.size() != 2)
+            return false;
+        const long long first = section.at(0).toLongLong(&ok);
+        const long long count = ok ? section.at(1).toLongLong(&ok) : 0;
+        if (!ok || count < 0 || count > lines.size() - line)
+            return false;
+        for (long long i = 0; i < count; ++i) {
+            const QList<QByteArray> entry = lines.at(line++).simplified().split(' ');
+            if (entry.size() != 3 || entry.at(2) != "n")
+                continue;
+            const qsizetype offset = entry.at(0).toLongLong(&ok);
+            const QByteArray object = QByteArray::number(first + i) + ' ' + QByteArray::number(entry.at(1).toInt()) + " obj";
+            if (!ok || offset < 0 || offset >= table || !data.mid(offset, object.size()).startsWith(object))
+                return false;
+        }
+    }
+    return line < lines.size();
 }
 
-// Ends the job: the pages go to the printer (or into the file).
-void EndDoc()
+// Why a file that was not written whole fell short: the file is flushed to
+// the disk and, when that goes through, written on once more, so that the
+// system names what stopped the writes (0 when nothing does now).
+int WriteFailure(const QString& AFile)
 {
-    if (!GPrinterCanvas)
-        return;
-    GPrinterCanvas->end();
-    delete GPrinterCanvas;
-    GPrinterCanvas = nullptr;
+    const int fd = ::open(QFile::encodeName(AFile).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    if (error == 0) {
+        static const char block[65536] = {};
+        if (::write(fd, block, sizeof block) < 0)
+            error = errno;
+    }
+    ::close(fd);
+    return error;
 }
 
-// Drops the job. Qt's PDF engine cannot abort a job: it would write the
-// pages when the canvas ends, so the file it began is removed.
-void AbortDoc(QPrinter& printer)
+// Brings the file's contents onto the disk: 0, or the error of a write that
+// the system took but could not carry out (a network or delayed write).
+int SyncFile(const QString& AFile)
 {
-    const bool aborted = printer.abort();
-    if (GPrinterCanvas) {
+    const int fd = ::open(QFile::encodeName(AFile).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+// A path in the form the user sees it.
+QString Shown(const QString& APath) { return QDir::toNativeSeparators(QFileInfo(APath).absoluteFilePath()); }
+
+// One job of the current printer. Its pages always go into a file of the
+// job's own: for the PDF printer a new file beside the one the user named,
+// which takes that file's place only once it is whole; for a printer of the
+// print service a temporary file, handed to the service when it is whole.
+// A job that does not reach its end leaves no file behind and the user's
+// file as it was. Every failure is shown to the user.
+class TPrintJob {
+public:
+    explicit TPrintJob(QPrinter& APrinter) : FPrinter(APrinter) {}
+    ~TPrintJob() { Drop(); }
+    TPrintJob(const TPrintJob&) = delete;
+    TPrintJob& operator=(const TPrintJob&) = delete;
+
+    // Starts the job; false when it cannot start.
+    bool Begin()
+    {
+        int error = 0;
+        if (IsPdfPrinter(FPrinter)) {
+            FTarget = FPrinter.outputFileName();
+            const QFileInfo target(FTarget);
+            // A device or a pipe is written as it is: a file in its place
+            // would replace the device itself.
+            if (target.exists() && !target.isFile() && !target.isDir())
+                FFile = FTarget;
+            else
+                FFile = CreateFileBeside(FTarget, error);
+            if (FFile.isEmpty()) {
+                Fail(QStringLiteral("Nie można drukować do pliku „%1”: %2.").arg(Shown(FTarget), FileErrorCause(error)));
+                return false;
+            }
+        } else {
+            const QString folder = TempFolder();
+            QTemporaryFile temp(folder + QStringLiteral("/pz-wydruk-XXXXXX.pdf"));
+            temp.setAutoRemove(false);
+            if (!temp.open()) {
+                Fail(TempFileFailure(QStringLiteral("wydruku „%1”").arg(FPrinter.docName()), folder,
+                                     TempFolderReason(folder, temp)));
+                return false;
+            }
+            FFile = temp.fileName();
+        }
+        // The engine writes the job into that file: for a printer of the
+        // print service it then hands nothing to the service itself.
+        SetEngineFile(FFile);
+        auto canvas = std::make_unique<QPainter>();
+        if (!canvas->begin(&FPrinter)) {
+            SetEngineFile(FTarget);
+            RemoveFile();
+            Fail(IsPdfPrinter(FPrinter) ? QStringLiteral("Nie można drukować do pliku „%1”.").arg(Shown(FTarget))
+                                        : QStringLiteral("Drukarka „%1” nie przyjmuje wydruku „%2”.")
+                                              .arg(FPrinter.printerName(), FPrinter.docName()));
+            return false;
+        }
+        GPrinterCanvas = canvas.release();
+        return true;
+    }
+
+    // Ends the job and delivers it: the file in the place of the user's, or
+    // the job to the print service. False when it was not delivered.
+    bool Finish()
+    {
+        EndCanvas();
+        SetEngineFile(FTarget);
+        const bool pdf = IsPdfPrinter(FPrinter);
+        if (pdf && FFile == FTarget) {
+            // A device: what it took cannot be read back.
+            FFile.clear();
+            return true;
+        }
+        int unsynced = 0;
+        if (!PdfFileComplete(FFile) || (unsynced = SyncFile(FFile)) != 0) {
+            const int error = unsynced ? unsynced : WriteFailure(FFile);
+            const QString cause = error ? FileErrorCause(error) : QStringLiteral("plik nie został zapisany w całości");
+            // Gone before the user is told: a full disk has its room back.
+            RemoveFile();
+            if (!pdf)
+                Fail(QStringLiteral("Nie można przygotować wydruku „%1” dla drukarki „%2”: %3.")
+                         .arg(FPrinter.docName(), FPrinter.printerName(), cause));
+            else if (QFileInfo::exists(FTarget))
+                Fail(QStringLiteral("Nie można zapisać wydruku do pliku „%1”: %2. Plik pozostał taki, jaki był.")
+                         .arg(Shown(FTarget), cause));
+            else
+                Fail(QStringLiteral("Nie można zapisać wydruku do pliku „%1”: %2.").arg(Shown(FTarget), cause));
+            return false;
+        }
+        if (pdf) {
+            int error = 0;
+            if (FFile != FTarget && !PutFileInPlace(FFile, FTarget, error)) {
+                Fail(QStringLiteral("Nie można zapisać wydruku do pliku „%1”: %2.").arg(Shown(FTarget), FileErrorCause(error)));
+                FFile.clear();
+                return false;
+            }
+            FFile.clear();
+            return true;
+        }
+        const QString refusal = SubmitToPrintService(FPrinter, FFile);
+        RemoveFile();
+        if (!refusal.isEmpty()) {
+            Fail(refusal);
+            return false;
+        }
+        return true;
+    }
+
+    // Drops the job: nothing is printed, no file is left.
+    void Drop()
+    {
+        if (FFile.isEmpty())
+            return;
+        FPrinter.abort();
+        EndCanvas();
+        SetEngineFile(FTarget);
+        RemoveFile();
+    }
+
+private:
+    void SetEngineFile(const QString& AFile)
+    {
+        FPrinter.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, AFile);
+    }
+    void EndCanvas()
+    {
+        if (!GPrinterCanvas)
+            return;
         if (GPrinterCanvas->isActive())
             GPrinterCanvas->end();
         delete GPrinterCanvas;
         GPrinterCanvas = nullptr;
     }
-    if (!aborted && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        QFile::remove(printer.outputFileName());
-}
+    void RemoveFile()
+    {
+        if (!FFile.isEmpty() && FFile != FTarget)
+            QFile::remove(FFile);
+        FFile.clear();
+    }
+    static void Fail(const QString& AText) { ErrorMsg(AText.toUtf8()); }
+
+    QPrinter& FPrinter;
+    QString FTarget; // the file the user named for the PDF printer
+    QString FFile;   // the file the job is written into, until it is delivered or dropped
+};
 
 // ------------------------------------------------------------ cancel poll and page breaks
 
@@ -162,8 +353,7 @@ public:
     TRunScope() { GRunning = true; }
     ~TRunScope()
     {
-        if (JobStarted)
-            EndDoc();
+        Job.reset();
         // A file chosen for this one job is not used for the next.
         if (PrintJob)
             PrintJobDone(*Printer());
@@ -183,7 +373,7 @@ public:
     TRunScope& operator=(const TRunScope&) = delete;
 
     DWORD RendObj = 0;
-    bool JobStarted = false;
+    std::unique_ptr<TPrintJob> Job;
     bool PrintJob = false; // the run prints (as opposed to a preview)
     HDC JobCanvas = nullptr; // the printer's canvas of this run's job
     QByteArray Memory;
@@ -300,32 +490,26 @@ bool PrintWorker(QIODevice& AScript, bool APreview, bool AShowProgress, TPrintPr
             return false;
         SetPrintFileForOneJob(printer, file);
     }
-    if (!BeginDoc(printer))
+    run.Job = std::make_unique<TPrintJob>(printer);
+    if (!run.Job->Begin())
         return false;
-    run.JobStarted = true;
     run.JobCanvas = GPrinterCanvas;
     GRenderParams.hDevice = GPrinterCanvas;
     GRenderParams.hCanvas = GPrinterCanvas;
     GRenderParams.bCountPages = true;
     GRenderParams.lpPageBreakProc = nullptr;
     PageComp_Paginate(run.RendObj, &GRenderParams);
-    if (!Poll()) {
-        AbortDoc(printer);
-        run.JobStarted = false;
+    if (!Poll())
         return false;
-    }
     GRenderParams.lpPageBreakProc = &PrintPageBreak;
     GRenderParams.uFirstPage = DWORD(AFirstPage);
     GRenderParams.uLastPage = DWORD(ALastPage);
     GRenderParams.bCountPages = false;
     PageComp_RenderRange(run.RendObj, &GRenderParams);
-    if (!Poll()) {
-        AbortDoc(printer);
-        run.JobStarted = false;
+    if (!Poll())
         return false;
-    }
     PreviewProgressWnd->hide();
-    return true;
+    return run.Job->Finish();
 }
 
 // A list as the class library's list saves it: every line followed by CR LF.

@@ -9,7 +9,7 @@ packages=(
   libjansson-dev libpcre2-dev libssl-dev libcurl4-openssl-dev libqpdf-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   poppler-utils libxml2-utils python3 openssl
-  cups-daemon cups-client cups-filters printer-driver-cups-pdf
+  cups-daemon cups-client cups-filters printer-driver-cups-pdf libcups2-dev
   libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   locales

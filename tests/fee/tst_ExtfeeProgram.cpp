@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -79,6 +80,37 @@ private Q_SLOTS:
         QCOMPARE(lines, QStringList{QStringLiteral("Kalkulator opłaty prolongacyjnej\terror\tNie można utworzyć pliku "
                                                    "tymczasowego tabeli stóp procentowych w folderze „%1”: %2.")
                                         .arg(folder, reason)});
+    }
+
+    // A rate table that the file-size limit keeps from being written whole:
+    // the box names the file and the cause, and no file is left.
+    void rateTableOverSizeLimit()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("boxes.txt"));
+        const QString folder = dir.filePath(QStringLiteral("tymczasowe"));
+        QVERIFY(QDir().mkpath(folder));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);
+        env.insert(QStringLiteral("TMPDIR"), folder);
+        TestSupport::ProcessResult run;
+        {
+            // The limit of `ulimit -f 4`, passed on to the program.
+            const TestSupport::TFileSizeLimit limit(4096);
+            run = TestSupport::RunProcess(TestSupport::ProgramPath(QStringLiteral("extfee")), {}, env);
+        }
+        QVERIFY(run.finished);
+        QVERIFY(!run.crashed);
+        QFile boxes(log);
+        QVERIFY(boxes.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(boxes.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        const QRegularExpression expected(
+            QStringLiteral("^Kalkulator opłaty prolongacyjnej\terror\tNie można zapisać pliku tymczasowego tabeli "
+                           "stóp procentowych „%1/~ratestable-[^/]+\\.tmp”: plik jest zbyt duży\\.$")
+                .arg(QRegularExpression::escape(folder)));
+        QVERIFY2(expected.match(lines.constFirst()).hasMatch(), qPrintable(lines.constFirst()));
+        QCOMPARE(Entries(folder), QStringList());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "frame/Shapemathlib.h"
 #include "platform/Application.h"
 #include "platform/Graphics.h"
+#include "platform/MessageBox.h"
 #include "print/PageComposer.h"
 #include "print/PreviewProgressForm.h"
 #include "print/PrintPreviewForm.h"
@@ -22,8 +23,15 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <optional>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -79,6 +87,68 @@ QStringList PageBounds(const QString& file)
     for (const QStringList& page : PdfPages(file))
         bounds << (page.isEmpty() ? QStringLiteral("-") : page.constFirst() + u'/' + page.constLast());
     return bounds;
+}
+
+// Whether the test process has a mount namespace of its own (made in main,
+// while it has one thread only), in which it mounts small file systems.
+bool GOwnMounts = false;
+
+// A file system of a few pages mounted at the folder while the object
+// lives, read-only or not; only the test process sees it.
+class TSmallDisk {
+public:
+    TSmallDisk(const QString& folder, bool readOnly) : FFolder(folder)
+    {
+        QDir().mkpath(folder);
+        FMounted = GOwnMounts && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
+                                         readOnly ? MS_RDONLY : 0, "size=1m,mode=0755") == 0;
+    }
+    ~TSmallDisk()
+    {
+        if (FMounted)
+            ::umount2(QFile::encodeName(FFolder).constData(), MNT_DETACH);
+    }
+    TSmallDisk(const TSmallDisk&) = delete;
+    TSmallDisk& operator=(const TSmallDisk&) = delete;
+    bool Mounted() const { return FMounted; }
+    // Fills the disk with a file of its own until only `room` bytes are free.
+    bool Fill(qint64 room)
+    {
+        struct statvfs info {};
+        if (::statvfs(QFile::encodeName(FFolder).constData(), &info) != 0)
+            return false;
+        const qint64 free = qint64(info.f_bavail) * qint64(info.f_frsize);
+        QFile filler(FFolder + QStringLiteral("/wypelnienie"));
+        return free > room && filler.open(QIODevice::WriteOnly) && filler.write(QByteArray(free - room, 'x')) == free - room &&
+               filler.flush();
+    }
+    void Empty() { QFile::remove(FFolder + QStringLiteral("/wypelnienie")); }
+
+private:
+    QString FFolder;
+    bool FMounted = false;
+};
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList FolderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// The current printer is the print service's queue until the guard goes,
+// then again the PDF printer with the small pages of the test scripts.
+auto OnServiceQueue()
+{
+    Printer()->setPrinterName(TestSupport::TPrivateCups::QueueName());
+    return qScopeGuard([] {
+        Printer()->setOutputFormat(QPrinter::PdfFormat);
+        Printer()->setPageSize(QPageSize(QSizeF(100, 70), QPageSize::Millimeter));
+    });
 }
 
 // Counts the showings of a window.
@@ -357,10 +427,11 @@ private Q_SLOTS:
     void cancelPrinting()
     {
         const QByteArrayList script = Script(5);
+        const QStringList entries = FolderEntries(FDir.path());
         bool cancelledInJob = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
-            if (!cancelledInJob && PreviewProgressWnd->isVisible() && QFile::exists(FPdf)) {
+            if (!cancelledInJob && PreviewProgressWnd->isVisible() && Printer()->paintingActive()) {
                 cancelledInJob = true;
                 PreviewProgressWnd->BCancel->click();
             }
@@ -370,6 +441,7 @@ private Q_SLOTS:
         watch.stop();
         QVERIFY(cancelledInJob);
         QVERIFY(!QFile::exists(FPdf));
+        QCOMPARE(FolderEntries(FDir.path()), entries);
         QVERIFY(PreviewProgressWnd->isHidden());
 
         // The printer takes the next job as usual.
@@ -419,7 +491,198 @@ private Q_SLOTS:
         QCOMPARE(nested, 0);
         QCOMPARE(PageBounds(FPdf).size(), 4);
     }
+
+    // A print into a file that cannot be written whole (a full disk, the
+    // file-size limit) leaves the file it was to replace byte for byte, or
+    // no file of a new name, and nothing else beside it; the user is told
+    // which file and why. Once the cause is gone the same print goes through.
+    void printToFileFails_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<bool>("replaces");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("full disk, file replaced") << true << true << QStringLiteral("brak miejsca na dysku");
+        QTest::newRow("full disk, new file") << true << false << QStringLiteral("brak miejsca na dysku");
+        QTest::newRow("size limit, file replaced") << false << true << QStringLiteral("plik jest zbyt duży");
+        QTest::newRow("size limit, new file") << false << false << QStringLiteral("plik jest zbyt duży");
+    }
+    void printToFileFails()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(bool, replaces);
+        QFETCH(QString, cause);
+        const QString folder = FDir.filePath(QStringLiteral("dysk%1").arg(FRun));
+        std::optional<TSmallDisk> disk;
+        if (fullDisk) {
+            disk.emplace(folder, false);
+            if (!disk->Mounted())
+                QSKIP("no mount namespace of the test's own");
+        }
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/raport.pdf");
+        Printer()->setOutputFileName(target);
+        QByteArray before;
+        if (replaces) {
+            QVERIFY(PrintDocument(Script(1), false, 0, 0));
+            before = FileBytes(target);
+            QCOMPARE(PageBounds(target).size(), 1);
+            Printer()->setOutputFileName(target);
+        }
+        const QStringList entries = FolderEntries(folder);
+        // What the folder holds while the user reads the message.
+        QStringList whileShown;
+        auto handler = MessageBoxSeam::SetUnexpectedHandler([&](const MessageBoxSeam::Shown&) {
+            whileShown = FolderEntries(folder);
+            return IDOK;
+        });
+        auto restore = qScopeGuard([&handler] { MessageBoxSeam::SetUnexpectedHandler(handler); });
+        {
+            std::optional<TestSupport::TFileSizeLimit> limit;
+            if (fullDisk)
+                QVERIFY(disk->Fill(8192));
+            else
+                limit.emplace(8192);
+            QVERIFY(!PrintDocument(Script(5), false, 0, 0));
+        }
+        restore.dismiss();
+        MessageBoxSeam::SetUnexpectedHandler(handler);
+        const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.constFirst().icon, QStringLiteral("error"));
+        QVERIFY2(shown.constFirst().text.contains(QStringLiteral("„%1”").arg(target)), qPrintable(shown.constFirst().text));
+        QVERIFY2(shown.constFirst().text.contains(cause), qPrintable(shown.constFirst().text));
+        QCOMPARE(QFile::exists(target), replaces);
+        QCOMPARE(FileBytes(target), before);
+        QStringList expected = entries;
+        if (fullDisk)
+            expected << QStringLiteral("wypelnienie");
+        expected.sort();
+        QCOMPARE(whileShown, expected);
+        QCOMPARE(FolderEntries(folder), expected);
+
+        if (fullDisk)
+            disk->Empty();
+        Printer()->setOutputFileName(target);
+        QVERIFY(PrintDocument(Script(5), false, 0, 0));
+        QCOMPARE(PageBounds(target).size(), 5);
+        QCOMPARE(FolderEntries(folder), QStringList{QStringLiteral("raport.pdf")});
+    }
+
+    // A print into a file of a folder that takes no file does not begin,
+    // and the user is told which file and why.
+    void printToFileCannotStart_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("no such folder") << false << QStringLiteral("folder nie istnieje");
+        QTest::newRow("read-only disk") << true << QStringLiteral("dysk jest tylko do odczytu");
+    }
+    void printToFileCannotStart()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, cause);
+        const QString folder = FDir.filePath(QStringLiteral("folder%1").arg(FRun));
+        std::optional<TSmallDisk> disk;
+        if (readOnly) {
+            disk.emplace(folder, true);
+            if (!disk->Mounted())
+                QSKIP("no mount namespace of the test's own");
+        }
+        const QString target = folder + QStringLiteral("/raport.pdf");
+        Printer()->setOutputFileName(target);
+        MessageBoxSeam::AnswerNext(IDOK);
+        QVERIFY(!PrintDocument(Script(1), false, 0, 0));
+        const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.constFirst().icon, QStringLiteral("error"));
+        QCOMPARE(shown.constFirst().text,
+                 QStringLiteral("Nie można drukować do pliku „%1”: %2.").arg(target, cause));
+        QVERIFY(!QFile::exists(target));
+    }
+
+    // A printer of the print service whose queue is gone, whose service has
+    // ended or stopped answering: the job is not lost in silence, the window
+    // keeps serving its events while the service is waited for, and the
+    // user is told which job and printer. With the service back, the same
+    // print comes out.
+    void printServiceFails_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        const QString refused = QStringLiteral("Drukarka „PZ_PDF” nie przyjęła wydruku „Zestawienie”: ");
+        QTest::newRow("queue removed") << QStringLiteral("removed") << refused + QStringLiteral("nie ma takiej drukarki.");
+        QTest::newRow("service ended") << QStringLiteral("ended")
+                                       << refused + QStringLiteral("usługa drukowania nie działa.");
+        // What it was sent may still come out once it runs again.
+        QTest::newRow("service frozen")
+            << QStringLiteral("frozen")
+            << QStringLiteral("Drukarka „PZ_PDF” nie potwierdziła przyjęcia wydruku „Zestawienie”: usługa drukowania "
+                              "nie odpowiada. Wydruk może jeszcze wyjść, gdy usługa znów zacznie działać; sprawdź to "
+                              "przed ponownym drukowaniem.");
+    }
+    void printServiceFails()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        TestSupport::TPrivateCups* service = TestSupport::PrintService();
+        if (!service)
+            QSKIP("no private print service");
+        QPrinter* printer = Printer();
+        const auto restore = OnServiceQueue();
+        QVERIFY(!IsPdfPrinter(*printer));
+        // The service comes back on every way out of the test.
+        auto heal = qScopeGuard([&] {
+            service->Thaw();
+            if (fault == QStringLiteral("ended"))
+                service->StartScheduler();
+            if (fault == QStringLiteral("removed"))
+                service->AddQueue();
+            service->CancelJobs();
+        });
+        if (fault == QStringLiteral("removed"))
+            QVERIFY(service->RemoveQueue());
+        else if (fault == QStringLiteral("ended"))
+            service->Stop();
+        else
+            service->Freeze();
+
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+        ticker.start(100);
+        MessageBoxSeam::AnswerNext(IDOK);
+        QVERIFY(!PrintDocument(Script(2, "Zestawienie"), false, 0, 0));
+        ticker.stop();
+        const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.constFirst().icon, QStringLiteral("error"));
+        QCOMPARE(shown.constFirst().text, message);
+        if (fault == QStringLiteral("frozen"))
+            QVERIFY(ticks > 0);
+        else
+            QVERIFY(service->TakeOutput().isEmpty());
+
+        heal.dismiss();
+        service->Thaw();
+        if (fault == QStringLiteral("ended"))
+            QVERIFY(service->StartScheduler());
+        if (fault == QStringLiteral("removed"))
+            QVERIFY(service->AddQueue());
+        QVERIFY(service->CancelJobs());
+        printer->setPrinterName(TestSupport::TPrivateCups::QueueName());
+        QVERIFY(PrintDocument(Script(2, "Zestawienie"), false, 0, 0));
+        const QStringList printed = service->TakeOutput();
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(PageBounds(printed.constFirst()).size(), 2);
+    }
 };
 
-PZ_TEST_MAIN(TestPrinting)
+int main(int argc, char** argv)
+{
+    // A mount namespace of the test's own, made while the process has one
+    // thread only, so that every thread sees the file systems it mounts.
+    GOwnMounts = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    TestPrinting test;
+    return TestSupport::RunTests(argc, argv, &test);
+}
 #include "tst_Printing.moc"

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -198,6 +199,28 @@ private Q_SLOTS:
         browse->click();
         QVERIFY(checked);
         dialog->hide();
+    }
+
+    // The file choosers of this test, used and closed, have left nothing in
+    // the user's configuration folder, which starts empty (Qt's file dialog
+    // would keep its folders and history there).
+    void fileChooserKeepsNothing()
+    {
+        const QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+        QVERIFY(!config.isEmpty());
+        const auto entries = [&config] {
+            return QDir(config).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        };
+        QTemporaryDir dir;
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(dir.path());
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(dir.filePath(QStringLiteral("a.pdf")));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QCOMPARE(AskForPrintFile(QStringLiteral("Raport"), FWindow.get()), dir.filePath(QStringLiteral("a.pdf")));
+        QCOMPARE(entries(), QStringList());
     }
 
     // The printer chosen in the set-up and confirmed with OK is the current

@@ -7,7 +7,10 @@
 #include <QProcess>
 #include <QThread>
 
+#include "tests/support/TestSupport.h"
+
 #include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,17 +38,38 @@ bool GrantToLp(const QString& path, mode_t mode)
 
 TPrivateCups::TPrivateCups() : FDir(QDir::tempPath() + QStringLiteral("/pzcups-XXXXXX")) {}
 
-TPrivateCups::~TPrivateCups()
+TPrivateCups::~TPrivateCups() { Stop(); }
+
+void TPrivateCups::Stop()
 {
-    if (FScheduler) {
-        FScheduler->terminate();
-        if (!FScheduler->waitForFinished(10000)) {
-            FScheduler->kill();
-            FScheduler->waitForFinished();
-        }
-        delete FScheduler;
+    if (!FScheduler)
+        return;
+    // A frozen scheduler takes its signal to end only once it runs again.
+    Thaw();
+    FScheduler->terminate();
+    if (!WaitForFinished(*FScheduler, 10000)) {
+        FScheduler->kill();
+        WaitForFinished(*FScheduler, 10000);
     }
+    delete FScheduler;
+    FScheduler = nullptr;
 }
+
+void TPrivateCups::Freeze()
+{
+    if (FScheduler && FScheduler->processId() > 0)
+        ::kill(pid_t(FScheduler->processId()), SIGSTOP);
+}
+
+void TPrivateCups::Thaw()
+{
+    if (FScheduler && FScheduler->processId() > 0)
+        ::kill(pid_t(FScheduler->processId()), SIGCONT);
+}
+
+bool TPrivateCups::RemoveQueue() { return Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QueueName()}); }
+
+bool TPrivateCups::CancelJobs() { return Run(QStringLiteral("cancel"), {QStringLiteral("-a"), QueueName()}); }
 
 QString TPrivateCups::Socket() const { return FDir.filePath(QStringLiteral("cups.sock")); }
 
@@ -114,6 +138,13 @@ bool TPrivateCups::Start()
         return false;
     }
 
+    return StartScheduler() && AddQueue();
+}
+
+bool TPrivateCups::StartScheduler()
+{
+    const QString root = FDir.path();
+    QFile::remove(Socket());
     FScheduler = new QProcess;
     FScheduler->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FScheduler->start(QStringLiteral("unshare"),
@@ -130,6 +161,12 @@ bool TPrivateCups::Start()
         }
         QThread::msleep(20);
     }
+    return true;
+}
+
+bool TPrivateCups::AddQueue()
+{
+    const QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
     // The driver's PDF keeps its text when pdftocairo makes its PostScript.
     return Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QueueName(), QStringLiteral("-v"),
                                            QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), ppd,

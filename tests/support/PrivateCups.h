@@ -26,6 +26,19 @@ public:
     bool Start();
     QString Error() const { return FError; }
 
+    // The scheduler ended (its queue kept) and started again; frozen
+    // (SIGSTOP: it takes connections but answers nothing) and running
+    // again. A frozen scheduler runs again before it is ended, also when
+    // the object goes.
+    void Stop();
+    bool StartScheduler();
+    void Freeze();
+    void Thaw();
+    // The queue removed and added again; every job of the queue cancelled.
+    bool RemoveQueue();
+    bool AddQueue();
+    bool CancelJobs();
+
     // The socket to put into CUPS_SERVER, and the queue's name.
     QString Socket() const;
     static QString QueueName() { return QStringLiteral("PZ_PDF"); }

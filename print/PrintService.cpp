@@ -1,0 +1,232 @@
+#include "print/PrintService.h"
+
+#include "platform/WorkerThread.h"
+
+#include <QByteArrayList>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintEngine>
+#include <QPrinter>
+#include <QVariant>
+
+#include <cups/cups.h>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// libcups is loaded when the first job goes to the service, as Qt's own
+// print support loads it, rather than with every program.
+constexpr char CupsLibrary[] = "libcups.so.2";
+
+struct TCups {
+    decltype(&::cupsServer) Server = nullptr;
+    decltype(&::ippPort) Port = nullptr;
+    decltype(&::cupsEncryption) Encryption = nullptr;
+    decltype(&::cupsUser) User = nullptr;
+    decltype(&::httpConnect2) Connect = nullptr;
+    decltype(&::httpSetTimeout) SetTimeout = nullptr;
+    decltype(&::httpClose) Close = nullptr;
+    decltype(&::httpAssembleURIf) AssembleUri = nullptr;
+    decltype(&::ippNewRequest) NewRequest = nullptr;
+    decltype(&::ippAddString) AddString = nullptr;
+    decltype(&::ippFindAttribute) FindAttribute = nullptr;
+    decltype(&::ippGetInteger) GetInteger = nullptr;
+    decltype(&::ippDelete) Delete = nullptr;
+    decltype(&::cupsEncodeOptions) EncodeOptions = nullptr;
+    decltype(&::cupsDoFileRequest) DoFileRequest = nullptr;
+    decltype(&::cupsLastError) LastError = nullptr;
+    decltype(&::cupsLastErrorString) LastErrorString = nullptr;
+};
+
+template <class F>
+bool Resolve(void* library, F& function, const char* name)
+{
+    function = reinterpret_cast<F>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+const TCups* LoadCups()
+{
+    static std::once_flag once;
+    static TCups cups;
+    static const TCups* loaded = nullptr;
+    std::call_once(once, [] {
+        void* library = ::dlopen(CupsLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (library && Resolve(library, cups.Server, "cupsServer") && Resolve(library, cups.Port, "ippPort") &&
+            Resolve(library, cups.Encryption, "cupsEncryption") && Resolve(library, cups.User, "cupsUser") &&
+            Resolve(library, cups.Connect, "httpConnect2") && Resolve(library, cups.SetTimeout, "httpSetTimeout") &&
+            Resolve(library, cups.Close, "httpClose") && Resolve(library, cups.AssembleUri, "httpAssembleURIf") &&
+            Resolve(library, cups.NewRequest, "ippNewRequest") && Resolve(library, cups.AddString, "ippAddString") &&
+            Resolve(library, cups.FindAttribute, "ippFindAttribute") &&
+            Resolve(library, cups.GetInteger, "ippGetInteger") && Resolve(library, cups.Delete, "ippDelete") &&
+            Resolve(library, cups.EncodeOptions, "cupsEncodeOptions") &&
+            Resolve(library, cups.DoFileRequest, "cupsDoFileRequest") &&
+            Resolve(library, cups.LastError, "cupsLastError") &&
+            Resolve(library, cups.LastErrorString, "cupsLastErrorString"))
+            loaded = &cups;
+        // The library stays loaded until the process ends.
+    });
+    return loaded;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// How long the service may keep silent (no answer, no room for what is
+// sent) before the job is given up: a service that answers at all answers a
+// job in far less. libcups asks after every second of silence whether to
+// wait on; a job that is sent on, however slowly, is never given up.
+constexpr std::chrono::seconds Silence(15);
+constexpr double AskEverySeconds = 1.0;
+constexpr int ConnectMilliseconds = 15000;
+
+struct TSilence {
+    Clock::time_point Since;
+    Clock::time_point LastAsked;
+    bool GivenUp = false;
+};
+
+// Whether to wait on after a second of silence: no once the silence has
+// lasted long enough, and never again after that.
+int WaitOn(http_t*, void* data)
+{
+    auto& silence = *static_cast<TSilence*>(data);
+    const Clock::time_point now = Clock::now();
+    if (silence.GivenUp)
+        return 0;
+    // A longer gap since the last question means the service spoke between.
+    if (now - silence.LastAsked > std::chrono::milliseconds(1500))
+        silence.Since = now - std::chrono::seconds(1);
+    silence.LastAsked = now;
+    if (now - silence.Since >= Silence) {
+        silence.GivenUp = true;
+        return 0;
+    }
+    return 1;
+}
+
+// The job's options as Qt's own print support sends them: the sheet, the
+// copies, the sides, the orientation and the options of the printer's
+// properties dialog.
+std::vector<std::pair<QByteArray, QByteArray>> JobOptions(const QPrinter& printer)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    const QPageLayout layout = printer.pageLayout();
+    options.emplace_back("media", layout.pageSize().key().toLocal8Bit());
+    const int copies = printer.copyCount();
+    if (copies > 1) {
+        options.emplace_back("copies", QByteArray::number(copies));
+        if (printer.collateCopies())
+            options.emplace_back("Collate", "True");
+    }
+    const bool portrait = layout.orientation() == QPageLayout::Portrait;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone: options.emplace_back("sides", "one-sided"); break;
+    case QPrinter::DuplexAuto:
+        options.emplace_back("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide: options.emplace_back("sides", "two-sided-long-edge"); break;
+    case QPrinter::DuplexShortSide: options.emplace_back("sides", "two-sided-short-edge"); break;
+    }
+    if (!portrait)
+        options.emplace_back("landscape", "");
+    // The key Qt's print support keeps the options of the properties dialog
+    // under: name, value, name, value, ...
+    constexpr auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    const QStringList pairs = printer.printEngine()->property(CupsOptionsKey).toStringList();
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+        options.emplace_back(pairs.at(i).toLocal8Bit(), pairs.at(i + 1).toLocal8Bit());
+    return options;
+}
+
+// Why the service did not take the job, from what libcups last reported.
+QString Refusal(const TCups& cups)
+{
+    switch (cups.LastError()) {
+    case IPP_STATUS_ERROR_NOT_FOUND: return QStringLiteral("nie ma takiej drukarki");
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return QStringLiteral("drukarka nie przyjmuje zadań");
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED: return QStringLiteral("brak uprawnień do drukarki");
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return QStringLiteral("usługa drukowania nie działa");
+    default: break;
+    }
+    const QString detail = QString::fromUtf8(cups.LastErrorString()).trimmed();
+    return detail.isEmpty() ? QStringLiteral("usługa drukowania odmówiła")
+                            : QStringLiteral("usługa drukowania odmówiła (%1)").arg(detail);
+}
+
+} // namespace
+
+QString SubmitToPrintService(const QPrinter& APrinter, const QString& AFile)
+{
+    const TCups* cups = LoadCups();
+    if (!cups)
+        return QStringLiteral("Drukarka „%1” nie przyjęła wydruku „%2”: nie można wczytać biblioteki %3 usługi "
+                              "drukowania.")
+            .arg(APrinter.printerName(), APrinter.docName(), QLatin1String(CupsLibrary));
+
+    // Everything the worker reads is copied here, on the GUI thread. The
+    // service takes the queue's name without the instance.
+    const QByteArray queue = APrinter.printerName().section(u'/', 0, 0).toUtf8();
+    const QByteArray file = QFile::encodeName(AFile);
+    const QByteArray title = APrinter.docName().toUtf8();
+    std::vector<std::pair<QByteArray, QByteArray>> options = JobOptions(APrinter);
+    options.emplace_back("document-format", "application/pdf");
+
+    QString refusal;
+    bool unanswered = false;
+    RunOnWorkerThread([&] {
+        std::vector<cups_option_t> list;
+        list.reserve(options.size());
+        for (const auto& [name, value] : options)
+            list.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
+        http_t* http = cups->Connect(cups->Server(), cups->Port(), nullptr, AF_UNSPEC, cups->Encryption(), 1,
+                                     ConnectMilliseconds, nullptr);
+        if (!http) {
+            refusal = QStringLiteral("usługa drukowania nie działa");
+            return;
+        }
+        TSilence silence;
+        silence.Since = silence.LastAsked = Clock::now();
+        cups->SetTimeout(http, AskEverySeconds, &WaitOn, &silence);
+        // One Print-Job request that carries the file: one answer to wait for.
+        char uri[1024] = {};
+        cups->AssembleUri(HTTP_URI_CODING_ALL, uri, int(sizeof uri), "ipp", nullptr, "localhost", cups->Port(),
+                          "/printers/%s", queue.constData());
+        ipp_t* request = cups->NewRequest(IPP_OP_PRINT_JOB);
+        cups->AddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        cups->AddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups->User());
+        cups->AddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+        cups->EncodeOptions(request, int(list.size()), list.data());
+        const QByteArray resource = "/printers/" + queue;
+        // cupsDoFileRequest takes the request and frees it.
+        ipp_t* response = cups->DoFileRequest(http, request, resource.constData(), file.constData());
+        ipp_attribute_t* job = response ? cups->FindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr;
+        const bool accepted = job && cups->GetInteger(job, 0) > 0 && cups->LastError() <= IPP_STATUS_OK_CONFLICTING;
+        if (!accepted && silence.GivenUp)
+            unanswered = true;
+        else if (!accepted)
+            refusal = Refusal(*cups);
+        if (response)
+            cups->Delete(response);
+        cups->Close(http);
+    });
+    const QString job = APrinter.docName();
+    const QString printer = APrinter.printerName();
+    // What was sent before the silence may still reach the service.
+    if (unanswered)
+        return QStringLiteral("Drukarka „%1” nie potwierdziła przyjęcia wydruku „%2”: usługa drukowania nie odpowiada. "
+                              "Wydruk może jeszcze wyjść, gdy usługa znów zacznie działać; sprawdź to przed ponownym "
+                              "drukowaniem.")
+            .arg(printer, job);
+    if (!refusal.isEmpty())
+        return QStringLiteral("Drukarka „%1” nie przyjęła wydruku „%2”: %3.").arg(printer, job, refusal);
+    return QString();
+}
