@@ -26,7 +26,13 @@ QMargins FrameOf(const QWidget* window)
 {
     const QWindow* handle = window->windowHandle();
     const QMargins margins = handle ? handle->frameMargins() : QMargins();
-    return margins.isNull() ? GFrameEstimate : margins;
+    if (!margins.isNull())
+        return margins;
+    // Platforms that draw no window frames at all.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"offscreen" || platform == u"minimal")
+        return QMargins();
+    return GFrameEstimate;
 }
 
 // The area that windows may take on the screen: the whole screen but the
