@@ -128,6 +128,10 @@ public:
             bandPainter.setFont(Painter->font());
             bandPainter.setBackground(Painter->background());
             bandPainter.translate(-part.topLeft());
+            // Only the band's own lines reach the raster engine: a rectangle
+            // that the style outlines over the whole scroll bar would
+            // otherwise still be handed over as one blend of all its lines.
+            bandPainter.setClipRect(part);
             QProxyStyle::drawComplexControl(Control, Option, &bandPainter, Widget);
             bandPainter.end();
             Painter->drawImage(part.topLeft(), picture);
