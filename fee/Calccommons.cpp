@@ -1,6 +1,7 @@
 #include "fee/Calccommons.h"
 
 #include "frame/RtlUtils.h"
+#include "platform/RegularFile.h"
 #include "platform/SaveFile.h"
 
 #include <QFile>
@@ -146,8 +147,8 @@ bool CInterestRatesArray::LoadFromStream(QIODevice* AStream)
 bool CInterestRatesArray::LoadFromFile(const AnsiString& AFileName)
 {
     try {
-        QFile file(QString::fromUtf8(AFileName));
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!OpenRegularFile(file, QString::fromUtf8(AFileName)))
             return false;
         return LoadFromStream(&file);
     } catch (...) {

@@ -13,8 +13,44 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 const char kCancelProperty[] = "cancel";
+
+// The frame that the window manager puts around a window (title bar and
+// borders), as the last framed window showed it; before any, a usual one.
+QMargins GFrameEstimate(4, 30, 4, 4);
+
+QMargins FrameOf(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    const QMargins margins = handle ? handle->frameMargins() : QMargins();
+    if (!margins.isNull())
+        return margins;
+    // Platforms that draw no window frames at all.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"offscreen" || platform == u"minimal")
+        return QMargins();
+    return GFrameEstimate;
+}
+
+// The area that windows may take on the screen: the whole screen but the
+// panels and task bars.
+QRect AvailableArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// The window's size shrunk so that it fits the area with its frame, but
+// not below its minimum size.
+QSize FittedSize(const QWidget* window, const QRect& area, const QMargins& frame)
+{
+    const int width = std::min(window->width(), area.width() - frame.left() - frame.right());
+    const int height = std::min(window->height(), area.height() - frame.top() - frame.bottom());
+    return QSize(std::max(width, window->minimumWidth()), std::max(height, window->minimumHeight()));
+}
 
 // The class library's buttons are never default merely by having focus.
 void NoAutoDefault(QObject* object)
@@ -178,11 +214,46 @@ void TBaseForm::ApplyCreateParams()
 
 void TBaseForm::PlaceOnScreenCentre()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    const QRect area = AvailableArea();
+    if (area.isEmpty())
         return;
-    const QRect area = screen->geometry();
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    // At most as large as the available area, frame included, and centred
+    // in it; the title bar never lies above its top edge.
+    const QMargins frame = FrameOf(this);
+    const QSize size = FittedSize(this, area, frame);
+    if (size != this->size())
+        resize(size);
+    const int outerWidth = size.width() + frame.left() + frame.right();
+    const int outerHeight = size.height() + frame.top() + frame.bottom();
+    const int left = std::max(area.left(), area.left() + (area.width() - outerWidth) / 2);
+    const int top = std::max(area.top(), area.top() + (area.height() - outerHeight) / 2);
+    // Before the window exists, its position is that of its frame.
+    if (testAttribute(Qt::WA_WState_Created))
+        move(left + frame.left(), top + frame.top());
+    else
+        move(left, top);
+    FFramePending = true;
+}
+
+void TBaseForm::KeepFrameOnScreen()
+{
+    const QWindow* handle = windowHandle();
+    if (!FFramePending || !handle || handle->frameMargins().isNull() || !isVisible())
+        return;
+    FFramePending = false;
+    const QMargins frame = handle->frameMargins();
+    GFrameEstimate = frame;
+    const QRect area = AvailableArea();
+    if (area.isEmpty() || area.contains(frameGeometry()))
+        return;
+    // The frame is larger than was thought: the window is fitted anew.
+    const QSize size = FittedSize(this, area, frame);
+    const QRect outer = frameGeometry();
+    const int outerWidth = size.width() + frame.left() + frame.right();
+    const int outerHeight = size.height() + frame.top() + frame.bottom();
+    const int left = std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outerWidth));
+    const int top = std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outerHeight));
+    setGeometry(QRect(QPoint(left + frame.left(), top + frame.top()), size));
 }
 
 void TBaseForm::setVisible(bool visible)
@@ -253,6 +324,11 @@ bool TBaseForm::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         Guarded([this] { Q_EMIT OnActivate(); });
+    // The window manager tells the frame's size with the first moves of a
+    // framed window.
+    if (FFramePending && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                          event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate))
+        KeepFrameOnScreen();
     return QDialog::event(event);
 }
 

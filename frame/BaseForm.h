@@ -71,6 +71,7 @@ protected:
 
 private:
     void PlaceOnScreenCentre();
+    void KeepFrameOnScreen();
     void ApplyCreateParams();
 
     bool FDynamicPopup = false;
@@ -78,4 +79,7 @@ private:
     TPopupMode FPopupMode = pmNone;
     QPointer<QWidget> FPopupParent;
     bool FPlaced = false;
+    // Placed before the window manager told the size of the frame: checked
+    // again once it has.
+    bool FFramePending = false;
 };

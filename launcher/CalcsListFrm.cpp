@@ -1,8 +1,10 @@
 #include "launcher/CalcsListFrm.h"
 
 #include "launcher/GroupFrames.h"
+#include "launcher/ItemFrm.h"
 #include "platform/Application.h"
 
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -44,6 +46,40 @@ TCalcsListFrame::TCalcsListFrame(QWidget* AOwner) : QScrollArea(AOwner)
     }
     content->resize(kGroupLeft + kGroupWidth, bottom);
     setWidget(content);
+
+    // The keyboard focus goes to the entries, not to the list itself.
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+    for (const auto& group : groups)
+        for (TItemFrame* item : static_cast<TCalcGroupFrame*>(group.Frame)->Items()) {
+            FItems.append(item);
+            item->installEventFilter(this);
+        }
+}
+
+bool TCalcsListFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* item = qobject_cast<TItemFrame*>(watched);
+    const qsizetype at = item ? FItems.indexOf(item) : -1;
+    if (at >= 0 && event->type() == QEvent::FocusIn) {
+        // The entry's whole group with its name where it fits, the entry
+        // itself in any case.
+        for (QWidget* group = item->parentWidget(); group; group = group->parentWidget())
+            if (qobject_cast<TGroupFrame*>(group)) {
+                ensureWidgetVisible(group, 0, 0);
+                break;
+            }
+        ensureWidgetVisible(item, 0, 0);
+    } else if (at >= 0 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & ~Qt::KeypadModifier) && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+            const qsizetype next = key->key() == Qt::Key_Down ? std::min(at + 1, FItems.size() - 1)
+                                                              : std::max<qsizetype>(at - 1, 0);
+            FItems[next]->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void TCalcsListFrame::FrameMouseWheel(int WheelDelta, bool& Handled)

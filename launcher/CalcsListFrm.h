@@ -1,5 +1,6 @@
 #pragma once
 // launchpad's scrolling list of the six groups of calculators.
+#include <QList>
 #include <QScrollArea>
 
 class TWagesFrame;
@@ -8,6 +9,7 @@ class TTravelsFrame;
 class TVerifiersFrame;
 class TConvertersFrame;
 class TMiscelaneousFrame;
+class TItemFrame;
 
 class TCalcsListFrame : public QScrollArea {
     Q_OBJECT
@@ -25,6 +27,15 @@ public:
     // within the scroll bar's range; Handled is left as it came.
     void FrameMouseWheel(int WheelDelta, bool& Handled);
 
+    // The calculators' entries from the top, in the order the keyboard
+    // focus takes them: the arrow keys move it to the next or previous one,
+    // and the list scrolls to the entry that takes it.
+    QList<TItemFrame*> Items() const { return FItems; }
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<TItemFrame*> FItems;
 };

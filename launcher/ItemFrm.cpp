@@ -7,6 +7,12 @@
 #include "ui_ItemFrm.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
 
 TItemFrame::TItemFrame(QWidget* AOwner) : QFrame(AOwner), FUi(new Ui::TItemFrame)
 {
@@ -17,6 +23,9 @@ TItemFrame::TItemFrame(QWidget* AOwner) : QFrame(AOwner), FUi(new Ui::TItemFrame
 
     CaptionLabel->setFont(PixelFont(QStringLiteral("Arial"), 12, true));
     SetFontColor(CaptionLabel, LinkBlue);
+
+    // The entry takes the keyboard focus (Tab and the list's arrow keys).
+    setFocusPolicy(Qt::StrongFocus);
 
     CaptionLabel->installEventFilter(this);
     ConnectHandler(CaptionLabel, &TLabel::Click, this, &TItemFrame::CaptionLabelClick);
@@ -33,6 +42,46 @@ void TItemFrame::CaptionLabelClick() { RunCalc(CalcType); }
 void TItemFrame::CaptionLabelMouseEnter() { CaptionLabel->setCursor(Qt::PointingHandCursor); }
 
 void TItemFrame::CaptionLabelMouseLeave() { CaptionLabel->setCursor(Qt::ArrowCursor); }
+
+void TItemFrame::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        // The key does what a click on the name does, through the same signal.
+        event->accept();
+        Q_EMIT CaptionLabel->Click();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void TItemFrame::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The focus is shown as the style draws it, around the name.
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    const QRect text = CaptionLabel->geometry();
+    const int width = std::min(text.width(), CaptionLabel->fontMetrics().horizontalAdvance(CaptionLabel->text()));
+    option.rect = QRect(text.left() - 2, text.top(), width + 4, text.height()) & rect();
+    option.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+void TItemFrame::focusInEvent(QFocusEvent* event)
+{
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void TItemFrame::focusOutEvent(QFocusEvent* event)
+{
+    QFrame::focusOutEvent(event);
+    update();
+}
 
 bool TItemFrame::eventFilter(QObject* watched, QEvent* event)
 {

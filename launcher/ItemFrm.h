@@ -1,6 +1,7 @@
 #pragma once
 // One calculator in launchpad's list: a bullet and the calculator's name,
-// which starts the calculator (or brings it to the front) when clicked.
+// which starts the calculator (or brings it to the front) when clicked, or
+// when Enter or Space is pressed while the entry has the keyboard focus.
 #include "frame/Calcs.h"
 
 #include <QFrame>
@@ -31,6 +32,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Ui::TItemFrame* FUi;

@@ -24,9 +24,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 void (*InitProc)() = nullptr;
 TApplication* Application = nullptr;
@@ -146,6 +149,10 @@ public:
             bandPainter.setFont(Painter->font());
             bandPainter.setBackground(Painter->background());
             bandPainter.translate(-part.topLeft());
+            // Only the band's own lines reach the raster engine: a rectangle
+            // that the style outlines over the whole scroll bar would
+            // otherwise still be handed over as one blend of all its lines.
+            bandPainter.setClipRect(part);
             QProxyStyle::drawComplexControl(Control, Option, &bandPainter, Widget);
             bandPainter.end();
             Painter->drawImage(part.topLeft(), picture);
@@ -192,10 +199,55 @@ private:
     }
 };
 
+// Qt's messages while the application object connects to the display.
+// When no display can be reached (no DISPLAY, a server that is gone) Qt
+// ends the process with a fatal message and SIGABRT; the program ends with
+// a message of its own instead. The other messages are held back and passed
+// on once the connection stands.
+struct THeldMessage {
+    QtMsgType Type;
+    QByteArray File, Function, Category;
+    int Line;
+    QString Text;
+};
+QtMessageHandler GPlatformStartPrevious = nullptr;
+QList<THeldMessage>* GPlatformStartHeld = nullptr;
+
+void PlatformStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("Nie można uruchomić programu: brak połączenia z ekranem graficznym.\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    GPlatformStartHeld->append(
+        {type, context.file, context.function, context.category, context.line, text});
+}
+
+int& BeforePlatformStart(int& argc)
+{
+    GPlatformStartHeld = new QList<THeldMessage>;
+    GPlatformStartPrevious = qInstallMessageHandler(&PlatformStartMessage);
+    return argc;
+}
+
+void AfterPlatformStart()
+{
+    qInstallMessageHandler(GPlatformStartPrevious);
+    const std::unique_ptr<QList<THeldMessage>> held(std::exchange(GPlatformStartHeld, nullptr));
+    for (const THeldMessage& m : *held) {
+        const QMessageLogContext context(m.File.isNull() ? nullptr : m.File.constData(), m.Line,
+                                         m.Function.isNull() ? nullptr : m.Function.constData(),
+                                         m.Category.isNull() ? nullptr : m.Category.constData());
+        GPlatformStartPrevious(m.Type, context, m.Text);
+    }
+}
+
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+TApplication::TApplication(int& argc, char** argv) : QApplication(BeforePlatformStart(argc), argv)
 {
+    AfterPlatformStart();
     Application = this;
     setStyle(new TApplicationStyle);
     // Everything the user sees is Polish, Qt's own dialog texts included.

@@ -2,6 +2,8 @@
 // Checks a shared library's file before the system loads it. Header-only, so
 // that the shared libraries, which link no part of the suite, compile the
 // same code in.
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QString>
 #include <QtGlobal>
@@ -95,12 +97,13 @@ inline bool ElfObjectIsWhole(qint64 fileSize, const TReadAt& readAt)
     return loads;
 }
 
-// A file that opens and reads as a whole shared object; false for a
-// missing file too (the system's loader then reports it).
+// A regular file that opens and reads as a whole shared object; false for
+// a missing file too (the system's loader then reports it), and at once for
+// a FIFO or a device in its place.
 inline bool FileIsWholeElfObject(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return false;
     return ElfObjectIsWhole(file.size(), [&file](qint64 offset, void* buffer, qint64 length) {
         return file.seek(offset) && file.read(static_cast<char*>(buffer), length) == length;

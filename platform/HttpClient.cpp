@@ -274,6 +274,14 @@ int THttpClient::Deadline() const
 }
 
 namespace {
+// Whether the transfer's TCP connection to the server came up.
+bool ReachedServer(const TTransfer& t, CURL* h)
+{
+    curl_off_t connectTime = 0;
+    return t.Connected || AnySocketConnected(t) ||
+           (GetInfo<CURLINFO_CONNECT_TIME_T>(h, &connectTime) == CURLE_OK && connectTime > 0);
+}
+
 // The host that the transfer addressed, for messages.
 QString HostOf(CURL* h)
 {
@@ -285,7 +293,7 @@ QString HostOf(CURL* h)
 
 // What a user can meet on the way to a server, in Polish; empty for the
 // rare rest, which keeps libcurl's own text.
-QString TransportErrorText(CURL* h, CURLcode result, const char* curlMessage)
+QString TransportErrorText(const TTransfer& t, CURL* h, CURLcode result, const char* curlMessage)
 {
     const QString host = HostOf(h);
     switch (result) {
@@ -303,6 +311,10 @@ QString TransportErrorText(CURL* h, CURLcode result, const char* curlMessage)
         if (verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH ||
             QByteArray(curlMessage).contains("match"))
             return QStringLiteral("Certyfikat serwera %1 został wystawiony dla innego adresu.").arg(host);
+        if (verify == X509_V_ERR_CERT_HAS_EXPIRED)
+            return QStringLiteral("Certyfikat serwera %1 wygasł.").arg(host);
+        if (verify == X509_V_ERR_CERT_NOT_YET_VALID)
+            return QStringLiteral("Certyfikat serwera %1 nie jest jeszcze ważny.").arg(host);
         return QStringLiteral("Certyfikat serwera %1 nie jest zaufany.").arg(host);
     }
     case CURLE_SSL_CONNECT_ERROR:
@@ -326,6 +338,11 @@ QString TransportErrorText(CURL* h, CURLcode result, const char* curlMessage)
     case CURLE_PARTIAL_FILE:
         return QStringLiteral("Połączenie z serwerem %1 zostało przerwane.").arg(host);
     case CURLE_UNSUPPORTED_PROTOCOL:
+        // Also what libcurl says of an answer without a status line
+        // ("HTTP/0.9"), once the server has been reached.
+        if (ReachedServer(t, h))
+            return TransportErrorText(t, h, CURLE_WEIRD_SERVER_REPLY, curlMessage);
+        return QStringLiteral("Nieprawidłowy adres serwera.");
     case CURLE_URL_MALFORMAT:
         return QStringLiteral("Nieprawidłowy adres serwera.");
     default:
@@ -404,11 +421,8 @@ QByteArray THttpClient::Get(const QString& url)
             // libcurl's two limits: setting up the connection (the smaller
             // of the connect time-out and the deadline), which for https
             // ends with the TLS handshake, and the whole request.
-            curl_off_t connectTime = 0;
             curl_off_t handshakeTime = 0;
-            const bool connected =
-                transfer.Connected || AnySocketConnected(transfer) ||
-                (GetInfo<CURLINFO_CONNECT_TIME_T>(h, &connectTime) == CURLE_OK && connectTime > 0);
+            const bool connected = ReachedServer(transfer, h);
             const bool secured =
                 !url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive) ||
                 (GetInfo<CURLINFO_APPCONNECT_TIME_T>(h, &handshakeTime) == CURLE_OK && handshakeTime > 0);
@@ -428,7 +442,7 @@ QByteArray THttpClient::Get(const QString& url)
             throw Exception(QStringLiteral("Odpowiedź serwera przekracza %1 bajtów.").arg(FMaxBodySize));
         if (transfer.HeadersTooLarge)
             throw Exception(QStringLiteral("Nagłówki odpowiedzi serwera przekraczają %1 bajtów.").arg(MaxHeaderSize));
-        const QString polish = TransportErrorText(h, result, errorBuffer);
+        const QString polish = TransportErrorText(transfer, h, result, errorBuffer);
         if (!polish.isEmpty())
             throw Exception(polish);
         const QString message = QString::fromUtf8(errorBuffer).trimmed();
@@ -440,7 +454,7 @@ QByteArray THttpClient::Get(const QString& url)
     // libcurl takes any number after "HTTP/2 " as the status; HTTP's have
     // three digits.
     if (code < 100 || code > 999)
-        throw Exception(TransportErrorText(h, CURLE_WEIRD_SERVER_REPLY, errorBuffer));
+        throw Exception(TransportErrorText(transfer, h, CURLE_WEIRD_SERVER_REPLY, errorBuffer));
     FResponseCode = int(code);
     FResponseText = QString::fromLatin1(transfer.StatusText);  // RFC 9110: a reason phrase is ISO-8859-1
     return std::move(transfer.Body);

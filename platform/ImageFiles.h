@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/RegularFile.h"
+
 // A look at image data before it goes to Qt's image readers.
 #include <QByteArray>
 #include <QFile>
@@ -45,8 +47,8 @@ inline bool ImageDataFits(QIODevice& device)
 // null image when it cannot be read or fails the check above.
 inline QImage ReadImageFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || !ImageDataFits(file))
+    QFile file;
+    if (!OpenRegularFile(file, fileName) || !ImageDataFits(file))
         return QImage();
     QImageReader reader(&file);
     reader.setAutoTransform(true);

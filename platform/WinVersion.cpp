@@ -1,6 +1,7 @@
 #include "platform/WinVersion.h"
 
 #include "platform/VersionBlock.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QString>
@@ -61,8 +62,8 @@ QByteArray ReadVersionSection(const char16_t* fileName)
 {
     if (!fileName)
         return {};
-    QFile file(QString::fromUtf16(fileName));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, QString::fromUtf16(fileName)))
         return {};
     quint64 offset = 0, size = 0;
     if (!FindVersionSection(file, offset, size) || !file.seek(qint64(offset)))

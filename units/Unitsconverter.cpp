@@ -4,6 +4,7 @@
 #include "frame/RtlUtils.h"
 #include "frame/ZidAppCommonsJansson.h"
 #include "frame/ZidAppCommonsStrUtils.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QLocale>
@@ -157,8 +158,8 @@ void TUnitsConverter::LoadFromJson(json_t* ARoot)
 
 void TUnitsConverter::LoadFromFile(const UnicodeString& AFileName)
 {
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, AFileName))
         throw EUnitsConverterRes(QStringLiteral("Cannot open file \"") + AFileName + QStringLiteral("\"."));
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))

@@ -4,6 +4,7 @@
 #include "frame/Calcs.h"
 #include "launcher/AboutFormEx.h"
 #include "launcher/CalcsListFrm.h"
+#include "launcher/ItemFrm.h"
 #include "launcher/LayoutFonts.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
@@ -59,6 +60,14 @@ TKRX300VAL26::TKRX300VAL26(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TKR
 
     setWindowTitle(MyApp()->Title());
     SetFontColor(Label2, LinkBlue);
+
+    // Tab goes from "?..." through the calculators' entries to "Zamknij".
+    QWidget* previous = BInfo;
+    for (QWidget* item : CalcsListFrame->Items()) {
+        setTabOrder(previous, item);
+        previous = item;
+    }
+    setTabOrder(previous, BClose);
 
     ConnectHandler(Label2, &TLabel::Click, this, &TKRX300VAL26::Label2Click);
     ConnectHandler(BInfo, &QPushButton::clicked, this, &TKRX300VAL26::BInfoClick);

@@ -3,6 +3,7 @@
 // process-wide state of the library, used from one thread.
 #include "libs/glossa/glossa.h"
 #include "libs/glossa/Shell.h"
+#include "platform/RegularFile.h"
 #include "platform/SaveFile.h"
 
 #include <QDir>
@@ -265,8 +266,8 @@ std::optional<QByteArray> ReadBytes(const QString& path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return std::nullopt;
     QByteArray bytes = file.read(MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)

@@ -4,6 +4,7 @@
 // that drives the drawing (the GUI thread in the suite).
 #include "libs/pixkit/pixkit.h"
 #include "platform/ImageFiles.h"
+#include "platform/RegularFile.h"
 #include "platform/SaveFile.h"
 
 #include <QBuffer>
@@ -357,8 +358,8 @@ DWORD PixKit_CreateFromFile(const char* lpPath, DWORD uImageType)
 {
     if (!lpPath || !*lpPath)
         return PIXKIT_NO_INDEX;
-    QFile file(QString::fromUtf8(lpPath));
-    if (!file.open(QIODevice::ReadOnly) || !ImageDataFits(file))
+    QFile file;
+    if (!OpenRegularFile(file, QString::fromUtf8(lpPath)) || !ImageDataFits(file))
         return PIXKIT_NO_INDEX;
     QImageReader reader(&file);
     return Read(reader, uImageType);

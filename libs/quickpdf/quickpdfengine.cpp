@@ -9,6 +9,7 @@
 #include "libs/quickpdf/quickpdfengine.h"
 #include "libs/quickpdf/instancetable.h"
 #include "platform/ImageFiles.h"
+#include "platform/RegularFile.h"
 #include "platform/SaveFile.h"
 
 #include <QBuffer>
@@ -44,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -216,7 +218,14 @@ bool WriteFile(const char* fileName, const std::string& bytes)
 std::shared_ptr<QPDF> ReadPdf(const std::string& fileName, const char* password = nullptr)
 {
     std::shared_ptr<QPDF> pdf = NewPdf();
-    pdf->processFile(fileName.c_str(), password && *password ? password : nullptr);
+    const int fd = OpenRegularFileDescriptor(QString::fromStdString(fileName));
+    FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+    if (!file) {
+        if (fd >= 0)
+            ::close(fd);
+        throw std::runtime_error(fileName + ": not a regular file that can be read");
+    }
+    pdf->processFile(fileName.c_str(), file, true, password && *password ? password : nullptr);
     return pdf;
 }
 
@@ -375,8 +384,8 @@ TSignerRead ReadSigner(const char* fileName, const char* password, TSigner& sign
 {
     if (!fileName || !*fileName)
         return TSignerRead::Unreadable;
-    QFile file(QString::fromUtf8(fileName));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, QString::fromUtf8(fileName)))
         return TSignerRead::Unreadable;
     const QByteArray bytes = file.readAll();
     TBio in(BIO_new_mem_buf(bytes.constData(), int(bytes.size())));

@@ -220,6 +220,33 @@ private Q_SLOTS:
         QCOMPARE(form.pos(), QPoint(screen.left() + (screen.width() - 301) / 2, screen.top() + (screen.height() - 201) / 2));
     }
 
+    // A window taller or wider than the screen opens shrunk to it, but not
+    // below its least size, and never with its top or left edge off it.
+    void opensWithinScreen_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QSize>("opened");  // in screen sizes: -1 the screen's
+        QTest::newRow("taller") << QSize(300, 5000) << QSize(100, 100) << QSize(300, -1);
+        QTest::newRow("wider and taller") << QSize(5000, 5000) << QSize(100, 100) << QSize(-1, -1);
+        QTest::newRow("least size taller") << QSize(300, 5000) << QSize(100, 3000) << QSize(300, 3000);
+    }
+    void opensWithinScreen()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, minimum);
+        QFETCH(QSize, opened);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        TBaseForm form;
+        form.setMinimumSize(minimum);
+        form.resize(size);
+        form.show();
+        QCOMPARE(form.size(), QSize(opened.width() < 0 ? screen.width() : opened.width(),
+                                    opened.height() < 0 ? screen.height() : opened.height()));
+        QVERIFY(form.x() >= screen.left());
+        QCOMPARE(form.y(), screen.top());
+    }
+
     void centerOnDesktop_data()
     {
         QTest::addColumn<QSize>("size");

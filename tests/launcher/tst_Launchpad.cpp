@@ -275,6 +275,8 @@ private Q_SLOTS:
         QFETCH(QSize, request);
         QFETCH(int, height);
         TKRX300VAL26* form = KRX300VAL26;
+        // The layout's size (the window opened smaller, to fit the test's screen).
+        form->resize(480, 811);
         QCOMPARE(form->size(), QSize(480, 811));
         const int listBottomGap = form->height() - form->CalcsListFrame->geometry().bottom();
         const int closeBottomGap = form->height() - form->BClose->y();
@@ -494,7 +496,7 @@ private Q_SLOTS:
         launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
         QVERIFY(WaitUntil([] { return FindWindowA("TKRX300VAL26", nullptr) != nullptr; }));
         SendMessageW(FindWindowA("TKRX300VAL26", nullptr), WM_SYSCOMMAND, SC_CLOSE, 0);
-        QVERIFY(launchpad.waitForFinished(20000));
+        QVERIFY(TestSupport::WaitForFinished(launchpad, 20000));
         QCOMPARE(launchpad.exitStatus(), QProcess::NormalExit);
         QCOMPARE(launchpad.exitCode(), 0);
         for (QProcess* process : calculators) {

@@ -94,6 +94,9 @@ class TestHttpClient : public QObject {
     TLocalServer FHttp;       // plain HTTP, same answers
     TLocalServer FUntrusted;  // certificate of a CA that the client does not know
     TLocalServer FWrongName;  // trusted CA, but issued for another host
+    TLocalServer FExpired;    // trusted CA, but the certificate has expired
+    TLocalServer FGarbage;    // trusted certificate, answers that are not HTTP
+    TLocalServer FPlainGarbage;  // the same over plain HTTP
 
     void AddAnswers(TLocalServer& server)
     {
@@ -133,6 +136,8 @@ private Q_SLOTS:
         const TTestCa::TServerCert good = FCa->IssueServerCert(QStringLiteral("server"));
         const TTestCa::TServerCert wrongName =
             FCa->IssueServerCert(QStringLiteral("elsewhere"), {QStringLiteral("DNS:registry.example")});
+        const TTestCa::TServerCert expired = FCa->IssueServerCert(
+            QStringLiteral("expired"), {QStringLiteral("IP:127.0.0.1")}, TTestCa::TValidity::Expired);
         QVERIFY2(FCa->IsValid(), qPrintable(FCa->Error()));
         FStrangerCa = std::make_unique<TTestCa>(QStringLiteral("Stranger CA"));
         const TTestCa::TServerCert stranger = FStrangerCa->IssueServerCert(QStringLiteral("server"));
@@ -141,7 +146,11 @@ private Q_SLOTS:
         FHttps.SetTls(good);
         FUntrusted.SetTls(stranger);
         FWrongName.SetTls(wrongName);
-        for (TLocalServer* server : {&FHttps, &FHttp, &FUntrusted, &FWrongName}) {
+        FExpired.SetTls(expired);
+        FGarbage.SetTls(good);
+        FGarbage.SetMode(TLocalServer::TMode::Garbage);
+        FPlainGarbage.SetMode(TLocalServer::TMode::Garbage);
+        for (TLocalServer* server : {&FHttps, &FHttp, &FUntrusted, &FWrongName, &FExpired, &FGarbage, &FPlainGarbage}) {
             AddAnswers(*server);
             QVERIFY2(server->Start(), qPrintable(server->Error()));
         }
@@ -242,6 +251,13 @@ private Q_SLOTS:
                                                              << "Certyfikat serwera 127.0.0.1 nie jest zaufany.";
         QTest::newRow("host name mismatch") << FWrongName.Url(QStringLiteral("/ok")) << true
                                             << "Certyfikat serwera 127.0.0.1 został wystawiony dla innego adresu.";
+        QTest::newRow("expired certificate") << FExpired.Url(QStringLiteral("/ok")) << true
+                                             << "Certyfikat serwera 127.0.0.1 wygasł.";
+        // The address is right; what came back is not an answer.
+        QTest::newRow("not HTTP after the handshake") << FGarbage.Url(QStringLiteral("/ok")) << true
+                                                      << "Serwer 127.0.0.1 przesłał nieprawidłową odpowiedź.";
+        QTest::newRow("not HTTP over plain HTTP") << FPlainGarbage.Url(QStringLiteral("/ok")) << true
+                                                  << "Serwer 127.0.0.1 przesłał nieprawidłową odpowiedź.";
         QTest::newRow("nothing listening")
             << QStringLiteral("https://127.0.0.1:%1/ok").arg(port) << true
             << "Nie można połączyć się z serwerem 127.0.0.1: serwer nie przyjmuje połączeń.";

@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString LibraryFile() { return SharedLibraryChecks::SharedDir() + QStringLiteral("libquickpdf.so"); }
@@ -477,6 +479,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::newRow("missing") << QStringLiteral("brak.png");
         QTest::newRow("not a picture") << QStringLiteral("tekst.png");
+        QTest::newRow("FIFO") << QStringLiteral("fifo.png");
         QTest::newRow("empty name") << QString();
     }
     void unreadableImageGivesNoIdentifier()
@@ -486,6 +489,8 @@ private Q_SLOTS:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("to nie jest obraz\n");
         text.close();
+        QFile::remove(FDir.filePath(QStringLiteral("fifo.png")));
+        QCOMPARE(::mkfifo(QFile::encodeName(FDir.filePath(QStringLiteral("fifo.png"))).constData(), 0600), 0);
         TQuickPDF pdf(LibraryFile().toUtf8());
         const QString path = file.isEmpty() ? QString() : FDir.filePath(file);
         QCOMPARE(pdf.AddImageFromFile(path.toUtf8(), 0), 0); // no document yet
@@ -502,6 +507,8 @@ private Q_SLOTS:
                                       << QStringLiteral("out.pdf");
         QTest::newRow("not a PDF") << QStringList{QStringLiteral("good.pdf"), QStringLiteral("notpdf.pdf")}
                                    << QStringLiteral("out.pdf");
+        QTest::newRow("FIFO") << QStringList{QStringLiteral("good.pdf"), QStringLiteral("fifo.pdf")}
+                              << QStringLiteral("out.pdf");
         QTest::newRow("empty list") << QStringList{} << QStringLiteral("out.pdf");
         QTest::newRow("folder that does not exist")
             << QStringList{QStringLiteral("good.pdf")} << QStringLiteral("brak/out.pdf");
@@ -517,6 +524,7 @@ private Q_SLOTS:
         QVERIFY(notPdf.open(QIODevice::WriteOnly));
         notPdf.write("%PDF-1.4\nto nie jest PDF\n");
         notPdf.close();
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.pdf"))).constData(), 0600), 0);
         for (const QString& file : files)
             pdf.AddToFileList(ListName, dir.filePath(file).toUtf8());
         QCOMPARE(pdf.MergeFileListFast(ListName, dir.filePath(output).toUtf8()), 0);
@@ -624,6 +632,8 @@ private Q_SLOTS:
                                          << QStringLiteral("out.pdf");
         QTest::newRow("input missing") << QStringLiteral("brak.pdf") << QByteArray("tajne hasło")
                                        << QStringLiteral("out.pdf");
+        QTest::newRow("input a FIFO") << QStringLiteral("fifo.pdf") << QByteArray("tajne hasło")
+                                      << QStringLiteral("out.pdf");
         QTest::newRow("output not writable") << QStringLiteral("zrodlo.pdf") << QByteArray("tajne hasło")
                                              << QStringLiteral("brak/out.pdf");
     }
@@ -638,6 +648,7 @@ private Q_SLOTS:
         QVERIFY(notPdf.open(QIODevice::WriteOnly));
         notPdf.write("zwykły tekst\n");
         notPdf.close();
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.pdf"))).constData(), 0600), 0);
         const QByteArray before = [&] {
             QFile f(source);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QStringList kLibraries{QStringLiteral("libcharmap.so"), QStringLiteral("libpagecomposer.so"),
@@ -83,8 +85,10 @@ class TestLoader : public QObject {
             }
             QTest::qWait(50);
         }
-        if (!process.waitForFinished(20000))
+        if (!TestSupport::WaitForFinished(process, 20000)) {
             process.kill();
+            TestSupport::WaitForFinished(process, 20000);
+        }
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         for (const QByteArray& line : process.readAllStandardError().split('\n')) {
             const qsizetype at = line.indexOf("file=");
@@ -179,6 +183,46 @@ private Q_SLOTS:
 
         Layout(QStringLiteral("acctverify"), kLibraries, {}, {{library, cut}});
         const TRun run = Start(QStringLiteral("acctverify"), "TKRX300VAL26_NR");
+        QVERIFY(!run.windowShown);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.boxes, QStringList{QStringLiteral("Weryfikator numeru rachunku bankowego (NRB)\terror\t") +
+                                        Message(library)});
+    }
+
+    // Something other than a regular file in a library's place, after
+    // links: that library's message at once, never a program that waits.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<bool>("beside");  // in the program's folder, else in Shared
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO in Shared") << QStringLiteral("libshapemath.so") << false << QStringLiteral("fifo");
+        QTest::newRow("FIFO beside the program") << QStringLiteral("libcharmap.so") << true << QStringLiteral("fifo");
+        QTest::newRow("link to a FIFO") << QStringLiteral("libquickpdf.so") << false << QStringLiteral("link to fifo");
+        QTest::newRow("link to a device") << QStringLiteral("libpixkit.so") << false << QStringLiteral("device");
+        QTest::newRow("folder") << QStringLiteral("libpagecomposer.so") << false << QStringLiteral("folder");
+    }
+    void notARegularFile()
+    {
+        QFETCH(QString, library);
+        QFETCH(bool, beside);
+        QFETCH(QString, kind);
+        Layout(QStringLiteral("acctverify"), kLibraries);
+        const QString path = (beside ? Programs() : Shared()) + u'/' + library;
+        QFile::remove(path);
+        const QByteArray fifo = QFile::encodeName(FSuite.filePath(QStringLiteral("fifo")));
+        QFile::remove(QString::fromLocal8Bit(fifo));
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"link to fifo") {
+            QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+            QVERIFY(QFile::link(QString::fromLocal8Bit(fifo), path));
+        } else if (kind == u"device")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else
+            QVERIFY(QDir().mkpath(path));
+        const TRun run = Start(QStringLiteral("acctverify"), "TKRX300VAL26_NR");
+        QDir(path).removeRecursively();
         QVERIFY(!run.windowShown);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.boxes, QStringList{QStringLiteral("Weryfikator numeru rachunku bankowego (NRB)\terror\t") +

@@ -96,7 +96,7 @@ private Q_SLOTS:
             QVERIFY2(face.captured().contains(u"/liberation"), qPrintable(face.captured()));
 
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        QVERIFY(process.waitForFinished(20000));
+        QVERIFY(TestSupport::WaitForFinished(process, 20000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(!FindWindowA(className.constData(), nullptr));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(process.waitForStarted());
         QVERIFY(WaitForWindow("TKRX300VAL26_IB", process));
         process.kill();
-        QVERIFY(process.waitForFinished());
+        QVERIFY(TestSupport::WaitForFinished(process, 20000));
 
         const QString socket = WindowSocketFolder() + QStringLiteral("/TKRX300VAL26_IB");
         QVERIFY(QFileInfo::exists(socket));
@@ -164,7 +164,7 @@ private Q_SLOTS:
         // command sent now, and ends as usual.
         QCOMPARE(::kill(pid_t(process.processId()), SIGCONT), 0);
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        QVERIFY(process.waitForFinished(20000));
+        QVERIFY(TestSupport::WaitForFinished(process, 20000));
         QCOMPARE(process.exitCode(), 0);
     }
 
@@ -196,6 +196,35 @@ private Q_SLOTS:
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), line + u'\n');
+    }
+
+    // Started where no display can be reached, a program ends with a short
+    // Polish message and an exit status that tells of the failure, not with
+    // Qt's abort.
+    void withoutDisplay_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("display");
+        for (const char* program : {"acctverify", "homeallow", "launchpad"})
+            QTest::addRow("%s, no DISPLAY", program) << QString::fromLatin1(program) << QString();
+        // A display that names a server that is not there.
+        QTest::newRow("intlverify, display gone") << QStringLiteral("intlverify") << QStringLiteral(":4711");
+    }
+    void withoutDisplay()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, display);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+            env.remove(QString::fromLatin1(name));
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
+        const auto run = TestSupport::RunProcess(TestSupport::ProgramPath(program), {}, env);
+        QVERIFY(run.finished);
+        QVERIFY2(!run.crashed, run.err.constData());
+        QVERIFY(run.exitCode != 0);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("Nie można uruchomić programu: brak połączenia z ekranem graficznym.\n"));
     }
 };
 

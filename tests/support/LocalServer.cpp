@@ -55,7 +55,7 @@ bool TTestCa::RunOpenssl(const QStringList& arguments)
     return true;
 }
 
-TTestCa::TServerCert TTestCa::IssueServerCert(const QString& name, const QStringList& altNames)
+TTestCa::TServerCert TTestCa::IssueServerCert(const QString& name, const QStringList& altNames, TValidity validity)
 {
     const QString key = Path(name + QStringLiteral(".key"));
     const QString csr = Path(name + QStringLiteral(".csr"));
@@ -80,7 +80,9 @@ TTestCa::TServerCert TTestCa::IssueServerCert(const QString& name, const QString
                     QStringLiteral("-subj"), QStringLiteral("/CN=") + name}) &&
         RunOpenssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr,
                     QStringLiteral("-CA"), CertFile(), QStringLiteral("-CAkey"), Path(QStringLiteral("ca.key")),
-                    QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"),
+                    QStringLiteral("-CAcreateserial"), QStringLiteral("-days"),
+                    // -1: the certificate's end lies a day before its start, now.
+                    validity == TValidity::Expired ? QStringLiteral("-1") : QStringLiteral("2"),
                     QStringLiteral("-extfile"), ext, QStringLiteral("-out"), cert});
     if (!ok)
         return {};
@@ -136,6 +138,7 @@ bool TLocalServer::Start()
     QStringList args{SourceDir() + QStringLiteral("/tests/support/https_server.py"),
                      QStringLiteral("--mode"),
                      FMode == TMode::Silent        ? QStringLiteral("silent")
+                     : FMode == TMode::Garbage     ? QStringLiteral("garbage")
                      : FMode == TMode::Unaccepting ? QStringLiteral("unaccepting")
                                                    : QStringLiteral("answers"),
                      QStringLiteral("--answers"),

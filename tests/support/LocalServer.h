@@ -33,9 +33,12 @@ public:
     };
     // A server certificate for the given subject alternative names
     // ("IP:127.0.0.1", "DNS:localhost"); empty files when openssl failed.
+    // An expired certificate ended before the moment it was made.
+    enum class TValidity { Current, Expired };
     TServerCert IssueServerCert(const QString& name,
                                 const QStringList& altNames = {QStringLiteral("IP:127.0.0.1"),
-                                                               QStringLiteral("DNS:localhost")});
+                                                               QStringLiteral("DNS:localhost")},
+                                TValidity validity = TValidity::Current);
 
 private:
     bool RunOpenssl(const QStringList& arguments);
@@ -56,8 +59,9 @@ struct TRecordedRequest {
 class TLocalServer {
 public:
     // Answers: the canned answers. Silent: accepts and never sends a byte.
+    // Garbage: reads the request and answers with bytes that are not HTTP.
     // Unaccepting: listens, but every connection attempt goes unanswered.
-    enum class TMode { Answers, Silent, Unaccepting };
+    enum class TMode { Answers, Silent, Garbage, Unaccepting };
 
     TLocalServer();
     ~TLocalServer();

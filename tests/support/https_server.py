@@ -9,6 +9,9 @@ Modes:
            goes out one byte at a time, each after that pause);
            an address not in the map gets 404 "Not Found" with an empty body.
   silent   accepts connections and then sends nothing, ever.
+  garbage  reads the request's head (after the TLS handshake, with a
+           certificate) and answers with bytes that are not HTTP at all,
+           then closes the connection.
   unaccepting
            listens but never accepts: its queue of waiting connections is
            kept full, so the system drops every further connection attempt
@@ -37,7 +40,7 @@ import time
 
 def parse_args():
     p = argparse.ArgumentParser()
-    p.add_argument("--mode", choices=["answers", "silent", "unaccepting"], default="answers")
+    p.add_argument("--mode", choices=["answers", "silent", "garbage", "unaccepting"], default="answers")
     p.add_argument("--answers", help="JSON file of canned answers")
     p.add_argument("--cert", help="server certificate (PEM); without it the server speaks plain HTTP")
     p.add_argument("--key", help="server private key (PEM)")
@@ -156,6 +159,35 @@ def serve_silent():
         held.append(connection)  # kept open, never read from or written to
 
 
+def serve_garbage(tls):
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    print("LISTENING %d" % listener.getsockname()[1], flush=True)
+
+    def answer(connection):
+        try:
+            connection.settimeout(30)
+            if tls is not None:
+                connection = tls.wrap_socket(connection, server_side=True)
+            request = b""
+            while b"\r\n\r\n" not in request:
+                chunk = connection.recv(4096)
+                if not chunk:
+                    break
+                request += chunk
+            connection.sendall(b"\x16\x03garbage, not an answer\r\n" * 4)
+        except (ssl.SSLError, OSError):
+            pass
+        finally:
+            connection.close()
+
+    while True:
+        connection, _ = listener.accept()
+        threading.Thread(target=answer, args=(connection,), daemon=True).start()
+
+
 def serve_unaccepting():
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))
@@ -180,6 +212,9 @@ def main():
     start_watchdog(args.lifetime)
     if args.mode == "silent":
         serve_silent()
+        return
+    if args.mode == "garbage":
+        serve_garbage(make_tls_context(args))
         return
     if args.mode == "unaccepting":
         serve_unaccepting()

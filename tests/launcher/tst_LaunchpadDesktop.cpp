@@ -1,0 +1,183 @@
+// launchpad on a real X server with a window manager, as a new user meets
+// it: its window fits the screen, frame and all, and its calculators are
+// chosen and started from the keyboard. The keyboard focus itself is
+// looked at in the window class.
+#include "launcher/CalcsListFrm.h"
+#include "launcher/ItemFrm.h"
+#include "launcher/launchpad/MainForm.h"
+#include "platform/Application.h"
+#include "platform/WinWindows.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/XServer.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+
+using TestSupport::TXServer;
+using TestSupport::WaitUntil;
+
+namespace {
+
+constexpr int kDeadlineMs = 30000;
+const QString kTitle = QStringLiteral("Pentara Zadozoz");
+
+// Closes launchpad (and so the calculators it started) and waits for its end.
+void CloseLaunchpad(QProcess& launchpad)
+{
+    if (HWND window = FindWindowA("TKRX300VAL26", nullptr))
+        SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (!TestSupport::WaitForFinished(launchpad, kDeadlineMs)) {
+        launchpad.kill();
+        TestSupport::WaitForFinished(launchpad, kDeadlineMs);
+    }
+}
+
+} // namespace
+
+class TestLaunchpadDesktop : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Application->CreateForm(KRX300VAL26);
+        KRX300VAL26->show();
+        QVERIFY(QTest::qWaitForWindowExposed(KRX300VAL26));
+        KRX300VAL26->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(KRX300VAL26));
+    }
+
+    // The window, its title bar and its buttons lie on the screen.
+    void fitsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("scale");
+        QTest::newRow("1366x768") << QSize(1366, 768) << QString();
+        QTest::newRow("1920x1080 at 150%") << QSize(1920, 1080) << QStringLiteral("1.5");
+    }
+    void fitsTheScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, scale);
+        TXServer x;
+        QVERIFY2(x.Start(screen), qPrintable(x.Error()));
+        QProcessEnvironment env = x.Environment();
+        if (!scale.isEmpty())
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        QProcess launchpad;
+        launchpad.setProcessEnvironment(env);
+        launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
+        QVERIFY(launchpad.waitForStarted());
+        auto closing = qScopeGuard([&] { CloseLaunchpad(launchpad); });
+
+        quint64 window = 0;
+        QVERIFY(WaitUntil([&] { return (window = x.FindWindow(kTitle)) != 0; }, kDeadlineMs));
+        const QRect area = x.WorkArea();
+        QVERIFY(!area.isEmpty());
+        // Framed by the window manager, and then wholly inside the work area.
+        QRect frame;
+        const bool inside = WaitUntil(
+            [&] {
+                frame = x.FrameGeometry(window);
+                return !frame.isNull() && area.contains(frame);
+            },
+            kDeadlineMs);
+        QVERIFY2(inside, qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
+                                        .arg(frame.x())
+                                        .arg(frame.y())
+                                        .arg(frame.width())
+                                        .arg(frame.height())
+                                        .arg(area.width())
+                                        .arg(area.height())));
+    }
+
+    // Tab goes from "?..." through every calculator's entry, in the list's
+    // order, to "Zamknij".
+    void tabOrder()
+    {
+        const QList<TItemFrame*> items = KRX300VAL26->CalcsListFrame->Items();
+        QCOMPARE(items.size(), 23);
+        KRX300VAL26->BInfo->setFocus();
+        QList<QWidget*> reached;
+        for (int i = 0; i < 24; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget();
+        }
+        QList<QWidget*> expected(items.cbegin(), items.cend());
+        expected << KRX300VAL26->BClose;
+        QCOMPARE(reached, expected);
+    }
+
+    // The arrows move the focus from entry to entry, stop at the ends, and
+    // the list scrolls so that the focused entry can be seen; the focused
+    // entry looks different.
+    void arrowsAndScrolling()
+    {
+        const QList<TItemFrame*> items = KRX300VAL26->CalcsListFrame->Items();
+        QScrollBar* bar = KRX300VAL26->CalcsListFrame->verticalScrollBar();
+        QWidget* viewport = KRX300VAL26->CalcsListFrame->viewport();
+        const auto seen = [viewport](QWidget* item) {
+            const QRect where(item->mapTo(viewport, QPoint(0, 0)), item->size());
+            return viewport->rect().contains(where);
+        };
+        items.first()->setFocus();
+        QCOMPARE(bar->value(), 0);
+        const QImage unfocused = items[1]->grab().toImage();
+        for (int i = 1; i < items.size() + 1; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(QApplication::focusWidget(), items[std::min<qsizetype>(i, items.size() - 1)]);
+            QVERIFY2(seen(QApplication::focusWidget()), qPrintable(QString::number(i)));
+        }
+        QVERIFY(bar->value() > 0);
+        for (int i = int(items.size()) - 2; i >= -1; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            QCOMPARE(QApplication::focusWidget(), items[std::max(i, 0)]);
+            QVERIFY(seen(QApplication::focusWidget()));
+        }
+        QCOMPARE(bar->value(), 0);
+        items[1]->setFocus();
+        QVERIFY(items[1]->grab().toImage() != unfocused);
+    }
+
+    // Enter and Space on an entry start its calculator, as a click does.
+    void startedFromTheKeyboard()
+    {
+        TXServer x;
+        QVERIFY2(x.Start(QSize(1366, 768)), qPrintable(x.Error()));
+        QProcess launchpad;
+        launchpad.setProcessEnvironment(x.Environment());
+        launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
+        QVERIFY(launchpad.waitForStarted());
+        auto closing = qScopeGuard([&] { CloseLaunchpad(launchpad); });
+        quint64 window = 0;
+        QVERIFY(WaitUntil([&] { return (window = x.FindWindow(kTitle)) != 0; }, kDeadlineMs));
+        QVERIFY(WaitUntil([&] { return x.ActiveWindow() == window; }, kDeadlineMs));
+
+        const auto keys = [&x](const QStringList& names) {
+            x.Tool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} + names);
+        };
+        // "?..." has the focus; Tab reaches the first entry, 13 steps down
+        // stands "IBAN".
+        QStringList toIban{QStringLiteral("Tab")};
+        for (int i = 0; i < 13; ++i)
+            toIban << QStringLiteral("Down");
+        keys(toIban << QStringLiteral("Return"));
+        QVERIFY(WaitUntil([] { return FindWindowA("TKRX300VAL26_IB", nullptr) != nullptr; }, kDeadlineMs));
+
+        // Back in launchpad, two further down is "Odległość".
+        x.Tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(window)});
+        QVERIFY(WaitUntil([&] { return x.ActiveWindow() == window; }, kDeadlineMs));
+        keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("space")});
+        QVERIFY(WaitUntil([] { return FindWindowA("TKRX300VAL26_DU", nullptr) != nullptr; }, kDeadlineMs));
+
+        closing.dismiss();
+        CloseLaunchpad(launchpad);
+        QVERIFY(WaitUntil([] { return !FindWindowA("TKRX300VAL26_IB", nullptr) && !FindWindowA("TKRX300VAL26_DU", nullptr); }, kDeadlineMs));
+    }
+};
+
+PZ_TEST_MAIN(TestLaunchpadDesktop)
+#include "tst_LaunchpadDesktop.moc"

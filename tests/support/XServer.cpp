@@ -1,0 +1,167 @@
+#include "tests/support/XServer.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace TestSupport {
+
+namespace {
+constexpr int StartTimeoutMs = 30000;
+
+// The numbers after "=" in an xprop line: "NAME(CARDINAL) = 1, 2, 3".
+QList<int> Numbers(const QByteArray& line)
+{
+    QList<int> numbers;
+    const qsizetype at = line.indexOf('=');
+    if (at < 0)
+        return numbers;
+    for (const QByteArray& part : line.mid(at + 1).split(',')) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (!ok)
+            return {};
+        numbers << n;
+    }
+    return numbers;
+}
+} // namespace
+
+TXServer::~TXServer() { Stop(); }
+
+bool TXServer::Start(QSize screen)
+{
+    Stop();
+    // Xvfb writes the display it took to descriptor 3.
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        FError = QStringLiteral("no pipe");
+        return false;
+    }
+    FServer = std::make_unique<QProcess>();
+    FServer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const int writeEnd = pipe[1];
+    FServer->setChildProcessModifier([writeEnd] { ::dup2(writeEnd, 3); });
+    FServer->start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
+    ::close(pipe[1]);
+    QByteArray number;
+    if (FServer->waitForStarted(StartTimeoutMs)) {
+        // The server's line, or its end when it dies; within the bound.
+        char c = 0;
+        pollfd ready{pipe[0], POLLIN, 0};
+        while (::poll(&ready, 1, StartTimeoutMs) == 1 && ::read(pipe[0], &c, 1) == 1 && c != '\n')
+            number.append(c);
+    }
+    ::close(pipe[0]);
+    if (number.isEmpty()) {
+        FError = QStringLiteral("Xvfb did not start");
+        Stop();
+        return false;
+    }
+    FDisplay = QStringLiteral(":") + QString::fromLatin1(number);
+
+    // openbox may give up when it meets the display while it still settles;
+    // it is started again then, a few times.
+    bool managed = false;
+    for (int attempt = 0; attempt < 3 && !managed; ++attempt) {
+        FWindowManager = std::make_unique<QProcess>();
+        FWindowManager->setProcessEnvironment(Environment());
+        FWindowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FWindowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        WaitUntil(
+            [this, &managed] {
+                managed = Tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                              .contains("window id");
+                return managed || FWindowManager->state() == QProcess::NotRunning;
+            },
+            StartTimeoutMs);
+    }
+    if (!managed) {
+        FError = QStringLiteral("openbox did not start on %1 (%2)")
+                     .arg(FDisplay, FWindowManager->state() == QProcess::Running
+                                        ? QStringLiteral("running")
+                                        : QStringLiteral("ended with %1").arg(FWindowManager->exitCode()));
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void TXServer::Stop()
+{
+    for (std::unique_ptr<QProcess>* process : {&FWindowManager, &FServer}) {
+        if (!*process)
+            continue;
+        (*process)->terminate();
+        if (!WaitForFinished(**process, 10000)) {
+            (*process)->kill();
+            WaitForFinished(**process, 10000);
+        }
+        process->reset();
+    }
+    FDisplay.clear();
+}
+
+QProcessEnvironment TXServer::Environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), FDisplay);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("XAUTHORITY"));
+    return env;
+}
+
+QByteArray TXServer::Tool(const QString& program, const QStringList& arguments) const
+{
+    const ProcessResult r = RunProcess(program, arguments, Environment(), 20000);
+    return r.finished && !r.crashed && r.exitCode == 0 ? r.out : QByteArray();
+}
+
+quint64 TXServer::FindWindow(const QString& title) const
+{
+    const QByteArray out = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--name"),
+                                                            QStringLiteral("^") + QRegularExpression::escape(title) + u'$'});
+    return out.split('\n').value(0).trimmed().toULongLong();
+}
+
+QRect TXServer::FrameGeometry(quint64 window) const
+{
+    const QString id = QString::number(window);
+    const QList<int> extents =
+        Numbers(Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
+    if (extents.size() != 4)
+        return {};
+    const QByteArray info = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    static const QRegularExpression field(QStringLiteral("(Absolute upper-left X|Absolute upper-left Y|Width|Height):\\s+(-?\\d+)"));
+    QMap<QString, int> values;
+    for (const QRegularExpressionMatch& m : field.globalMatch(QString::fromUtf8(info)))
+        values.insert(m.captured(1), m.captured(2).toInt());
+    if (values.size() != 4)
+        return {};
+    const QRect client(values.value(QStringLiteral("Absolute upper-left X")),
+                       values.value(QStringLiteral("Absolute upper-left Y")), values.value(QStringLiteral("Width")),
+                       values.value(QStringLiteral("Height")));
+    return client.adjusted(-extents[0], -extents[2], extents[1], extents[3]);
+}
+
+QRect TXServer::WorkArea() const
+{
+    const QList<int> area = Numbers(Tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}));
+    return area.size() >= 4 ? QRect(area[0], area[1], area[2], area[3]) : QRect();
+}
+
+quint64 TXServer::ActiveWindow() const
+{
+    return Tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed().toULongLong();
+}
+
+} // namespace TestSupport
