@@ -6,7 +6,10 @@
 #include "platform/WinResources.h"
 #include "ui_ItemFrm.h"
 
+#include "platform/WorkerThread.h"
+
 #include <QEvent>
+#include <QPointer>
 
 TItemFrame::TItemFrame(QWidget* AOwner) : QFrame(AOwner), FUi(new Ui::TItemFrame)
 {
@@ -28,7 +31,50 @@ void TItemFrame::SetCaption(const UnicodeString& AText) { CaptionLabel->setText(
 
 UnicodeString TItemFrame::GetCaption() const { return CaptionLabel->text(); }
 
-void TItemFrame::CaptionLabelClick() { RunCalc(CalcType); }
+namespace {
+
+// While it lives, closing the window (its close box, Alt+F4, its "Zamknij"
+// button, which alone of its controls still takes clicks) is held back and
+// carried out when it goes: a close asked for while the launcher waits for a
+// calculator is neither lost nor run in the middle of the wait.
+class TCloseAfterWait : public QObject {
+public:
+    explicit TCloseAfterWait(QWidget* window)
+        : FWindow(window), FLive({window->findChild<QWidget*>(QStringLiteral("BClose"))})
+    {
+        FWindow->installEventFilter(this);
+    }
+    ~TCloseAfterWait() override
+    {
+        if (!FWindow)
+            return;
+        FWindow->removeEventFilter(this);
+        if (FClose)
+            FWindow->close();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != FWindow || event->type() != QEvent::Close)
+            return false;
+        FClose = true;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> FWindow;
+    TInputDuringWork FLive;
+    bool FClose = false;
+};
+
+} // namespace
+
+void TItemFrame::CaptionLabelClick()
+{
+    const TCloseAfterWait closeAfterWait(window());
+    RunCalc(CalcType);
+}
 
 void TItemFrame::CaptionLabelMouseEnter() { CaptionLabel->setCursor(Qt::PointingHandCursor); }
 
