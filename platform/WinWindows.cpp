@@ -24,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 struct TWindowHandle {
     QString className;
@@ -373,18 +374,35 @@ HWND FindWindowExA(HWND parent, HWND after, const char* className, const char* w
     const QString name = QString::fromUtf8(className ? className : "");
     if (parent || !IsValidClassName(name) || (after && after->className != name))
         return nullptr;
-    for (int copy = after ? after->copy + 1 : 0; copy < MaxWindowCopies; ++copy) {
-        HWND handle = HandleFor(name, copy);
-        if (!windowName) {
-            if (Request(handle, QByteArray()).outcome != TAnswer::Absent)
-                return handle;
-            continue;
+    const std::optional<QString> title =
+        windowName ? std::optional<QString>(QString::fromUtf8(windowName)) : std::nullopt;
+    // A window of this very process is looked at here, as a window
+    // procedure would answer; the others in one go on a worker thread.
+    int ownCopy = -1;
+    QString ownTitle;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        const auto& own = TWindowListener::Registered();
+        if (auto it = own.constFind(name); it != own.constEnd() && it->window) {
+            ownCopy = it->copy;
+            ownTitle = it->window->windowTitle();
         }
-        const TAnswer title = Request(handle, "title");
-        if (title.outcome == TAnswer::Answered && QString::fromUtf8(title.reply) == QString::fromUtf8(windowName))
-            return handle;
     }
-    return nullptr;
+    int found = -1;
+    RunOnWorkerThread([&] {
+        for (int copy = after ? after->copy + 1 : 0; copy < MaxWindowCopies && found < 0; ++copy) {
+            if (copy == ownCopy) {
+                if (!title || ownTitle == *title)
+                    found = copy;
+                continue;
+            }
+            const TAnswer answer = Exchange(WindowSocketName(name, copy), title ? "title" : "");
+            if (title ? answer.outcome == TAnswer::Answered && QString::fromUtf8(answer.reply) == *title
+                      : answer.outcome != TAnswer::Absent)
+                found = copy;
+        }
+    });
+    return found < 0 ? nullptr : HandleFor(name, found);
 }
 
 HWND FindWindowA(const char* className, const char* windowName)

@@ -21,13 +21,17 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QMessageBox>
 #include <QProxyStyle>
+#include <QTimer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <memory>
+
+#include <signal.h>
 
 using Launchpad::AboutWnd;
 using Launchpad::AboutWndEx;
@@ -56,6 +60,57 @@ bool WaitUntil(const std::function<bool()>& condition)
     }
     return condition();
 }
+
+// An X server of the test's own, on a display it chose itself; ended with it.
+struct TXServer {
+    QProcess Process;
+    QString Display;
+    bool Start()
+    {
+        Process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1366x768x24"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!TestSupport::WaitUntil([&] { return Process.canReadLine() || Process.state() == QProcess::NotRunning; },
+                                    30000) ||
+            !Process.canReadLine())
+            return false;
+        Display = u':' + QString::fromLatin1(Process.readLine().trimmed());
+        return true;
+    }
+    ~TXServer()
+    {
+        Process.terminate();
+        if (!TestSupport::WaitForFinished(Process, 5000))
+            Process.kill();
+        TestSupport::WaitForFinished(Process, 5000);
+    }
+};
+
+// Clicks the middle of the widget with the X server's own pointer, as the
+// user does.
+bool ClickOnScreen(QWidget* widget)
+{
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                              QStringLiteral("click"), QStringLiteral("1")});
+    // The clicks are taken as they come, as the program's loop takes them.
+    return TestSupport::WaitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 10000) &&
+           xdotool.exitCode() == 0;
+}
+
+// A calculator started by the test; continued and killed on every path.
+struct TCalculator {
+    QProcess Process;
+    ~TCalculator()
+    {
+        if (Process.state() != QProcess::NotRunning) {
+            ::kill(pid_t(Process.processId()), SIGCONT);
+            Process.kill();
+            TestSupport::WaitForFinished(Process, 5000);
+        }
+    }
+};
 
 int CountThreads() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 
@@ -420,21 +475,27 @@ private Q_SLOTS:
         const QString programs = suite.path() + QStringLiteral("/Programs");
         QVERIFY(QDir().mkpath(programs));
         QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), programs + QStringLiteral("/launchpad")));
-        QVERIFY(QFile::copy(TestSupport::ProgramPath(QStringLiteral("acctverify")),
-                            programs + QStringLiteral("/acctverify")));
+        for (const char* program : {"acctverify", "homeallow", "lengthconv"})
+            QVERIFY(QFile::copy(TestSupport::ProgramPath(QLatin1String(program)), programs + u'/' + QLatin1String(program)));
         QVERIFY(QFile::link(TestSupport::SuiteDir() + QStringLiteral("/Shared"),
                             suite.path() + QStringLiteral("/Shared")));
+        // On a real X server, so that the user's clicks come as they do.
+        TXServer x;
+        QVERIFY(x.Start());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kInSuite), QStringLiteral("1"));
+        env.insert(QStringLiteral("DISPLAY"), x.Display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         QProcess copy;
         copy.setProcessEnvironment(env);
         copy.setWorkingDirectory(QDir::tempPath());
-        copy.start(programs + QStringLiteral("/launchpad"), {QStringLiteral("startsActivatesAndCloses"),
-                                                              QStringLiteral("missingProgramIsReported")});
-        QVERIFY(copy.waitForFinished(120000));
+        copy.start(programs + QStringLiteral("/launchpad"),
+                   {QStringLiteral("startsActivatesAndCloses"), QStringLiteral("missingProgramIsReported"),
+                    QStringLiteral("doubleClickStartsOne"), QStringLiteral("closeDuringWaitCloses")});
+        QVERIFY(TestSupport::WaitForFinished(copy, 240000));
         const QByteArray output = copy.readAllStandardOutput() + copy.readAllStandardError();
         QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("Totals: 4 passed, 0 failed"), output.constData());
+        QVERIFY2(output.contains("Totals: 6 passed, 0 failed"), output.constData());
     }
 
     void startsActivatesAndCloses()
@@ -474,6 +535,60 @@ private Q_SLOTS:
         QCOMPARE(shown[0].icon, QStringLiteral("error"));
         QCOMPARE(shown[0].caption, QStringLiteral("Pentara Zadozoz"));
         QVERIFY(KRX300VAL26->isVisible());
+    }
+
+    // A double click on an entry starts one calculator: the second click
+    // waits for the window of the one the first started and brings it to
+    // the front.
+    void doubleClickStartsOne()
+    {
+        if (!InSuite())
+            QSKIP("runs inside a suite of its own (inInstalledLayout)");
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/homeallow");
+        TItemFrame* item = ItemNamed(QStringLiteral("Diety krajowe"));
+        QVERIFY(item);
+        QCOMPARE(CountProcesses(program), 0);
+        // The second click comes once the first has been handled, before the
+        // calculator's window is there.
+        QTest::mouseClick(item->CaptionLabel, Qt::LeftButton);
+        QTest::mouseClick(item->CaptionLabel, Qt::LeftButton, {}, QPoint(), 80);
+        QVERIFY(FindWindowA("TKRX300VAL26_DA", nullptr));
+        QCOMPARE(CountProcesses(program), 1);
+        QVERIFY(MessageBoxSeam::TakeShown().isEmpty());
+        ShutDownCalc(cvtDomesticAllowance);
+        QVERIFY(TestSupport::WaitUntil([&] { return CountProcesses(program) == 0; }, 20000));
+    }
+
+    // The launcher's "Zamknij" clicked while it waits for a stopped
+    // calculator to answer: once the wait is over (the box says the
+    // calculator does not answer), the launcher closes.
+    void closeDuringWaitCloses()
+    {
+        if (!InSuite())
+            QSKIP("runs inside a suite of its own (inInstalledLayout)");
+        TCalculator calc;
+        calc.Process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lengthconv"), {});
+        QVERIFY(TestSupport::WaitUntil([] { return FindWindowA("TKRX300VAL26_DU", nullptr) != nullptr; }, 20000));
+        QCOMPARE(::kill(pid_t(calc.Process.processId()), SIGSTOP), 0);
+        const auto show = qScopeGuard([] { KRX300VAL26->show(); });
+
+        // The box itself, as the user meets it, dismissed once it has taken
+        // what waited for it.
+        QString box;
+        const auto previous = MessageBoxSeam::SetUnexpectedHandler(nullptr);
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            QApplication::processEvents();
+            if (auto* message = qobject_cast<QMessageBox*>(modal))
+                box = message->text();
+            modal->close();
+        });
+        bool clicked = false;
+        QTimer::singleShot(1000, [&] { clicked = ClickOnScreen(KRX300VAL26->BClose); });
+        QTest::mouseClick(ItemNamed(QStringLiteral("Odległość"))->CaptionLabel, Qt::LeftButton);
+        MessageBoxSeam::SetUnexpectedHandler(previous);
+        QVERIFY(clicked);
+        QVERIFY(box.endsWith(QStringLiteral("/lengthconv jest uruchomiony, ale nie odpowiada.")));
+        QVERIFY(TestSupport::WaitUntil([] { return !KRX300VAL26->isVisible(); }, 30000));
     }
 
     // The real launchpad closes every calculator it finds running and ends.
