@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QPointer>
 
+#include <optional>
+
 TItemFrame::TItemFrame(QWidget* AOwner) : QFrame(AOwner), FUi(new Ui::TItemFrame)
 {
     FUi->setupUi(this);
@@ -39,13 +41,14 @@ namespace {
 // calculator is neither lost nor run in the middle of the wait.
 class TCloseAfterWait : public QObject {
 public:
-    explicit TCloseAfterWait(QWidget* window)
-        : FWindow(window), FLive({window->findChild<QWidget*>(QStringLiteral("BClose"))})
+    explicit TCloseAfterWait(QWidget* window) : FWindow(window)
     {
+        FLive.emplace(QList<QWidget*>{window->findChild<QWidget*>(QStringLiteral("BClose"))});
         FWindow->installEventFilter(this);
     }
     ~TCloseAfterWait() override
     {
+        FLive.reset();
         if (!FWindow)
             return;
         FWindow->removeEventFilter(this);
@@ -64,7 +67,7 @@ public:
 
 private:
     QPointer<QWidget> FWindow;
-    TInputDuringWork FLive;
+    std::optional<TInputDuringWork> FLive;
     bool FClose = false;
 };
 

@@ -40,7 +40,7 @@ private Q_SLOTS:
         QVERIFY2(window, process.readAllStandardError().constData());
         QCOMPARE(Entries(temp.path()), QStringList());
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        QVERIFY(process.waitForFinished(20000));
+        QVERIFY(TestSupport::WaitForFinished(process, 20000));
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(Entries(temp.path()), QStringList());
         QCOMPARE(Entries(programs), before);

@@ -134,7 +134,7 @@ class TestCalcs : public QObject {
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QDir::tempPath());
         process.start(FPrograms + QStringLiteral("/launcher"), arguments);
-        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        if (!TestSupport::WaitForFinished(process, 60000) || process.exitCode() != 0)
             return QStringLiteral("failed");
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
@@ -217,7 +217,7 @@ private Q_SLOTS:
 
         QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
         for (QProcess* p : {&intl, &length}) {
-            QVERIFY(p->waitForFinished(20000));
+            QVERIFY(TestSupport::WaitForFinished(*p, 20000));
             QCOMPARE(p->exitStatus(), QProcess::NormalExit);
             QCOMPARE(p->exitCode(), 0);
         }

@@ -14,6 +14,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -29,6 +30,10 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include <signal.h>
@@ -94,9 +99,35 @@ bool ClickOnScreen(QWidget* widget)
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                               QStringLiteral("click"), QStringLiteral("1")});
-    // The clicks are taken as they come, as the program's loop takes them.
-    return TestSupport::WaitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 10000) &&
-           xdotool.exitCode() == 0;
+    // Without processing events meanwhile: the click is left to whatever
+    // loop the program runs.
+    return TestSupport::WaitForFinished(xdotool, 10000) && xdotool.exitCode() == 0;
+}
+
+// Asks the window to close through the X server, as the window manager does
+// when its close box is clicked (WM_DELETE_WINDOW).
+bool CloseBoxOnScreen(QWidget* window)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    const auto atom = [connection](const char* name) {
+        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    return xcb_flush(connection) > 0;
 }
 
 // A calculator started by the test; continued and killed on every path.
@@ -495,7 +526,7 @@ private Q_SLOTS:
         QVERIFY(TestSupport::WaitForFinished(copy, 240000));
         const QByteArray output = copy.readAllStandardOutput() + copy.readAllStandardError();
         QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("Totals: 6 passed, 0 failed"), output.constData());
+        QVERIFY2(output.contains("Totals: 7 passed, 0 failed"), output.constData());
     }
 
     void startsActivatesAndCloses()
@@ -559,13 +590,20 @@ private Q_SLOTS:
         QVERIFY(TestSupport::WaitUntil([&] { return CountProcesses(program) == 0; }, 20000));
     }
 
-    // The launcher's "Zamknij" clicked while it waits for a stopped
-    // calculator to answer: once the wait is over (the box says the
+    // The launcher's close box or "Zamknij" clicked while it waits for a
+    // stopped calculator to answer: once the wait is over (the box says the
     // calculator does not answer), the launcher closes.
+    void closeDuringWaitCloses_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Zamknij") << false;
+        QTest::newRow("close box") << true;
+    }
     void closeDuringWaitCloses()
     {
         if (!InSuite())
             QSKIP("runs inside a suite of its own (inInstalledLayout)");
+        QFETCH(bool, closeBox);
         TCalculator calc;
         calc.Process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lengthconv"), {});
         QVERIFY(TestSupport::WaitUntil([] { return FindWindowA("TKRX300VAL26_DU", nullptr) != nullptr; }, 20000));
@@ -583,7 +621,9 @@ private Q_SLOTS:
             modal->close();
         });
         bool clicked = false;
-        QTimer::singleShot(1000, [&] { clicked = ClickOnScreen(KRX300VAL26->BClose); });
+        QTimer::singleShot(1000, [&] {
+            clicked = closeBox ? CloseBoxOnScreen(KRX300VAL26) : ClickOnScreen(KRX300VAL26->BClose);
+        });
         QTest::mouseClick(ItemNamed(QStringLiteral("Odległość"))->CaptionLabel, Qt::LeftButton);
         MessageBoxSeam::SetUnexpectedHandler(previous);
         QVERIFY(clicked);
@@ -609,12 +649,12 @@ private Q_SLOTS:
         launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
         QVERIFY(WaitUntil([] { return FindWindowA("TKRX300VAL26", nullptr) != nullptr; }));
         SendMessageW(FindWindowA("TKRX300VAL26", nullptr), WM_SYSCOMMAND, SC_CLOSE, 0);
-        QVERIFY(launchpad.waitForFinished(20000));
+        QVERIFY(TestSupport::WaitForFinished(launchpad, 20000));
         QCOMPARE(launchpad.exitStatus(), QProcess::NormalExit);
         QCOMPARE(launchpad.exitCode(), 0);
         for (QProcess* process : calculators) {
             // Asked side by side, a calculator may have ended already.
-            QVERIFY(process->state() == QProcess::NotRunning || process->waitForFinished(20000));
+            QVERIFY(TestSupport::WaitForFinished(*process, 20000));
             QCOMPARE(process->exitStatus(), QProcess::NormalExit);
             QCOMPARE(process->exitCode(), 0);
         }

@@ -369,7 +369,7 @@ private Q_SLOTS:
             }
             QVERIFY(window);
             SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-            QVERIFY(launchpad.waitForFinished(20000));
+            QVERIFY(TestSupport::WaitForFinished(launchpad, 20000));
             QCOMPARE(launchpad.exitStatus(), QProcess::NormalExit);
             QCOMPARE(launchpad.exitCode(), 0);
             return;
@@ -385,7 +385,7 @@ private Q_SLOTS:
         if (asked)
             QCOMPARE(server.Requests().first().Path, LaunchpadQuery);
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        QVERIFY(launchpad.waitForFinished(20000));
+        QVERIFY(TestSupport::WaitForFinished(launchpad, 20000));
         QCOMPARE(launchpad.exitStatus(), QProcess::NormalExit);
         QCOMPARE(launchpad.exitCode(), 0);
         QVERIFY(TakeLogLines(FShellLog).isEmpty());

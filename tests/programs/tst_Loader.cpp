@@ -83,7 +83,7 @@ class TestLoader : public QObject {
             }
             QTest::qWait(50);
         }
-        if (!process.waitForFinished(20000))
+        if (!TestSupport::WaitForFinished(process, 20000))
             process.kill();
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         for (const QByteArray& line : process.readAllStandardError().split('\n')) {

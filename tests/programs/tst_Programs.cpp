@@ -96,7 +96,7 @@ private Q_SLOTS:
             QVERIFY2(face.captured().contains(u"/liberation"), qPrintable(face.captured()));
 
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        QVERIFY(process.waitForFinished(20000));
+        QVERIFY(TestSupport::WaitForFinished(process, 20000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(!FindWindowA(className.constData(), nullptr));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(process.waitForStarted());
         QVERIFY(WaitForWindow("TKRX300VAL26_IB", process));
         process.kill();
-        QVERIFY(process.waitForFinished());
+        QVERIFY(TestSupport::WaitForFinished(process, 30000));
 
         QVERIFY(!FindWindowA("TKRX300VAL26_IB", nullptr));
         QVERIFY(!SetForegroundWindow(nullptr));
@@ -161,7 +161,7 @@ private Q_SLOTS:
         // command sent now, and ends as usual.
         QCOMPARE(::kill(pid_t(process.processId()), SIGCONT), 0);
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        QVERIFY(process.waitForFinished(20000));
+        QVERIFY(TestSupport::WaitForFinished(process, 20000));
         QCOMPARE(process.exitCode(), 0);
     }
 
