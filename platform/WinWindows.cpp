@@ -158,8 +158,9 @@ public:
         delete FNotifier;
         if (FListener >= 0)
             ::close(FListener);
-        if (FCopy >= 0)
-            Registered().remove(FClassName);
+        // Another window of this process may have registered the class since.
+        if (auto it = Registered().find(FClassName); it != Registered().end() && it->copy == FCopy)
+            Registered().erase(it);
     }
 
     // Listens under the lowest copy number that no live program holds; the
