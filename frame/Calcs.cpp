@@ -4,8 +4,15 @@
 #include "platform/WinShell.h"
 #include "platform/WorkerThread.h"
 
-#include <QSet>
+#include "platform/WinProcess.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QSet>
+#include <QThread>
+
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -65,12 +72,82 @@ AnsiString CalcExeName(TCalcType type)
     return path;
 }
 
+namespace {
+
+// The time a click waits for the window of a calculator that this program
+// has started, as long as a request to a window may take.
+constexpr int kStartWaitMs = 10000;
+
+// Calculators that this program started and whose window has not been found
+// since, by class name: they count as running while their process runs.
+std::mutex& StartsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+QHash<AnsiString, std::int64_t>& Starts()
+{
+    static QHash<AnsiString, std::int64_t> starts;
+    return starts;
+}
+
+// The process of a start still under way; 0 when there is none.
+std::int64_t StartUnderWay(const AnsiString& className)
+{
+    const std::lock_guard<std::mutex> lock(StartsMutex());
+    const auto it = Starts().constFind(className);
+    if (it == Starts().constEnd())
+        return 0;
+    if (ProcessIsRunning(*it))
+        return *it;
+    Starts().remove(className);
+    return 0;
+}
+
+void StartFinished(const AnsiString& className)
+{
+    const std::lock_guard<std::mutex> lock(StartsMutex());
+    Starts().remove(className);
+}
+
+// Runs the tasks each on a thread of its own and returns when all have
+// ended, so that programs that do not answer hold the caller up for one
+// request's time limit in all.
+void SideBySide(const std::vector<std::function<void()>>& tasks)
+{
+    RunOnWorkerThread([&] {
+        std::vector<std::thread> threads;
+        for (const auto& task : tasks)
+            threads.emplace_back(task);
+        for (std::thread& thread : threads)
+            thread.join();
+    });
+}
+
+} // namespace
+
 HWND FindCalcWindow(TCalcType type)
 {
     const AnsiString className = CalcWindowClassName(type);
     if (className.isEmpty())
         return nullptr;
-    return FindWindowA(className.constData(), nullptr);
+    HWND window = FindWindowA(className.constData(), nullptr);
+    if (!window) {
+        // Started here and not registered yet (a second click of a double
+        // click): its window is waited for.
+        const std::int64_t process = StartUnderWay(className);
+        if (!process)
+            return nullptr;
+        RunOnWorkerThread([&] {
+            const QDeadlineTimer deadline(kStartWaitMs);
+            while (!(window = FindWindowA(className.constData(), nullptr)) && ProcessIsRunning(process) &&
+                   !deadline.hasExpired())
+                QThread::msleep(50);
+        });
+    }
+    if (window)
+        StartFinished(className);
+    return window;
 }
 
 bool IsCalcRunning(TCalcType type) { return FindCalcWindow(type) != nullptr; }
@@ -79,8 +156,13 @@ bool ActivateCalc(TCalcType type) { return SetForegroundWindow(FindCalcWindow(ty
 
 void ShutDownCalc(TCalcType type)
 {
-    if (HWND window = FindCalcWindow(type))
-        SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    // Every copy that runs, asked side by side.
+    std::vector<std::function<void()>> closes;
+    const AnsiString className = CalcWindowClassName(type);
+    for (HWND window = FindCalcWindow(type); window;
+         window = FindWindowExA(nullptr, window, className.constData(), nullptr))
+        closes.emplace_back([window] { SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); });
+    SideBySide(closes);
 }
 
 void ShutDownAllCalcs()
@@ -103,32 +185,45 @@ void ShutDownAllCalcs()
         add(type);
     for (int type = cvtDepreciation; type <= cvtMassUnits; ++type)
         add(TCalcType(type));
-    // The calculators are asked side by side, so that those that do not
-    // answer hold the launcher up for one request's time limit in all.
-    RunOnWorkerThread([&] {
-        std::vector<std::thread> requests;
-        for (TCalcType type : types)
-            requests.emplace_back([type] { ShutDownCalc(type); });
-        for (std::thread& request : requests)
-            request.join();
-    });
+    std::vector<std::function<void()>> shutDowns;
+    for (TCalcType type : types)
+        shutDowns.emplace_back([type] { ShutDownCalc(type); });
+    SideBySide(shutDowns);
     running = false;
 }
 
 bool RunCalc(TCalcType type)
 {
+    const AnsiString className = CalcWindowClassName(type);
+    const AnsiString notAnswering = "Program " + CalcExeName(type) + " jest uruchomiony, ale nie odpowiada.";
     if (IsCalcRunning(type)) {
         if (ActivateCalc(type))
             return true;
         // A calculator that is stopped or hangs is not started a second
         // time; one that has just closed is.
         if (IsCalcRunning(type)) {
-            ErrorMsg("Program " + CalcExeName(type) + " jest uruchomiony, ale nie odpowiada.");
+            ErrorMsg(notAnswering);
             return false;
         }
+    } else if (!className.isEmpty() && StartUnderWay(className)) {
+        // Started here, running, and its window has not come in time.
+        ErrorMsg(notAnswering);
+        return false;
     }
-    if (ShellExecuteA(nullptr, "open", CalcExeName(type).constData(), "", "", SW_SHOW) > 32)
+    SHELLEXECUTEINFOA start;
+    start.lpVerb = "open";
+    const AnsiString program = CalcExeName(type);
+    start.lpFile = program.constData();
+    start.lpParameters = "";
+    start.lpDirectory = "";
+    start.nShow = SW_SHOW;
+    if (ShellExecuteExA(&start)) {
+        if (start.hProcess && !className.isEmpty()) {
+            const std::lock_guard<std::mutex> lock(StartsMutex());
+            Starts().insert(className, start.hProcess);
+        }
         return true;
+    }
     ErrorMsg("Nie można uruchomić " + CalcExeName(type) + ".");
     return false;
 }

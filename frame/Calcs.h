@@ -41,15 +41,20 @@ AnsiString CalcWindowClassName(TCalcType type);
 // The running program's folder and the calculator's program file (the
 // folder alone for cvtNone and values outside 1..25).
 AnsiString CalcExeName(TCalcType type);
+// The calculator's main window (of several copies, the first found). A
+// calculator that RunCalc started and whose window has not registered yet is
+// waited for, as long as its process runs, up to a request's time limit.
 HWND FindCalcWindow(TCalcType type);
 bool IsCalcRunning(TCalcType type);
 bool ActivateCalc(TCalcType type);
-// Closes the calculator's main window as its close box would; returns once
-// the calculator has handled it.
+// Closes the main window of every copy of the calculator that runs, as its
+// close box would; returns once each has handled it or its time limit has
+// passed.
 void ShutDownCalc(TCalcType type);
 // Closes every running calculator: 2, 1, 4, 3, then 5 to 25, all asked at
 // once; returns when each has handled it or its time limit has passed.
 void ShutDownAllCalcs();
 // Activates the calculator when it runs, else starts it; shows a message and
-// returns false when it cannot be started or runs but does not answer.
+// returns false when it cannot be started or runs but does not answer (also
+// one that it started whose window has not come within the time limit).
 bool RunCalc(TCalcType type);

@@ -6,6 +6,8 @@
 #include "platform/WinResources.h"
 #include "ui_ItemFrm.h"
 
+#include "platform/WorkerThread.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,6 +15,9 @@
 #include <QStyleOptionFocusRect>
 
 #include <algorithm>
+#include <QPointer>
+
+#include <optional>
 
 TItemFrame::TItemFrame(QWidget* AOwner) : QFrame(AOwner), FUi(new Ui::TItemFrame)
 {
@@ -37,7 +42,51 @@ void TItemFrame::SetCaption(const UnicodeString& AText) { CaptionLabel->setText(
 
 UnicodeString TItemFrame::GetCaption() const { return CaptionLabel->text(); }
 
-void TItemFrame::CaptionLabelClick() { RunCalc(CalcType); }
+namespace {
+
+// While it lives, closing the window (its close box, Alt+F4, its "Zamknij"
+// button, which alone of its controls still takes clicks) is held back and
+// carried out when it goes: a close asked for while the launcher waits for a
+// calculator is neither lost nor run in the middle of the wait.
+class TCloseAfterWait : public QObject {
+public:
+    explicit TCloseAfterWait(QWidget* window) : FWindow(window)
+    {
+        FLive.emplace(QList<QWidget*>{window->findChild<QWidget*>(QStringLiteral("BClose"))});
+        FWindow->installEventFilter(this);
+    }
+    ~TCloseAfterWait() override
+    {
+        FLive.reset();
+        if (!FWindow)
+            return;
+        FWindow->removeEventFilter(this);
+        if (FClose)
+            FWindow->close();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != FWindow || event->type() != QEvent::Close)
+            return false;
+        FClose = true;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> FWindow;
+    std::optional<TInputDuringWork> FLive;
+    bool FClose = false;
+};
+
+} // namespace
+
+void TItemFrame::CaptionLabelClick()
+{
+    const TCloseAfterWait closeAfterWait(window());
+    RunCalc(CalcType);
+}
 
 void TItemFrame::CaptionLabelMouseEnter() { CaptionLabel->setCursor(Qt::PointingHandCursor); }
 

@@ -337,8 +337,15 @@ void TApplication::Run()
     if (auto* dialog = qobject_cast<QDialog*>(FMainForm.data()))
         connect(dialog, &QDialog::finished, this, &QCoreApplication::quit);
     FMainForm->show();
-    // Other programs of the suite find the main window by its class name.
-    RegisterWindowClass(FMainForm, QString::fromLatin1(FMainForm->metaObject()->className()));
+    // Other programs of the suite find the main window by its class name;
+    // where that cannot be, the user learns it once, at the start.
+    QString fault;
+    if (!RegisterWindowClass(FMainForm, QString::fromLatin1(FMainForm->metaObject()->className()), &fault) &&
+        !fault.isEmpty())
+        MessageBox(QStringLiteral("Program uruchamiający pakietu nie odnajdzie okna tego programu: nie będzie "
+                                  "mógł go przywołać ani zamknąć. Przyczyna: %1.")
+                       .arg(fault),
+                   FTitle, MB_OK | MB_ICONWARNING);
     exec();
 }
 

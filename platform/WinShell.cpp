@@ -33,7 +33,8 @@ bool IsLink(const QString& file)
     return url.isValid() && url.scheme().size() > 1 && !file.startsWith(u'/');
 }
 
-std::intptr_t Open(const QString& verb, const QString& file, const QString& parameters, const QString& directory)
+std::intptr_t Open(const QString& verb, const QString& file, const QString& parameters, const QString& directory,
+                   qint64* processId = nullptr)
 {
     const bool logged = LogCall(verb, file, parameters);
     if (!verb.isEmpty() && verb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0)
@@ -56,7 +57,7 @@ std::intptr_t Open(const QString& verb, const QString& file, const QString& para
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
-        return process.startDetached() ? SE_ERR_SUCCESS : SE_ERR_ACCESSDENIED;
+        return process.startDetached(processId) ? SE_ERR_SUCCESS : SE_ERR_ACCESSDENIED;
     }
     if (logged)
         return SE_ERR_SUCCESS;
@@ -76,4 +77,15 @@ std::intptr_t ShellExecuteW(QWidget*, const char16_t* verb, const char16_t* file
                             const char16_t* directory, int)
 {
     return Open(FromUtf16(verb), FromUtf16(file), FromUtf16(parameters), FromUtf16(directory));
+}
+
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info)
+{
+    if (!info)
+        return FALSE;
+    qint64 process = 0;
+    info->hInstApp = Open(FromUtf8(info->lpVerb), FromUtf8(info->lpFile), FromUtf8(info->lpParameters),
+                          FromUtf8(info->lpDirectory), &process);
+    info->hProcess = info->hInstApp > 32 ? process : 0;
+    return info->hInstApp > 32 ? TRUE : FALSE;
 }

@@ -22,3 +22,17 @@ std::intptr_t ShellExecuteA(QWidget* owner, const char* verb, const char* file, 
                             const char* directory, int showCommand);
 std::intptr_t ShellExecuteW(QWidget* owner, const char16_t* verb, const char16_t* file, const char16_t* parameters,
                             const char16_t* directory, int showCommand);
+
+// ShellExecuteEx: as ShellExecuteA, and for a program file that it started
+// the process in hProcess (its id; 0 when no process was started).
+struct SHELLEXECUTEINFOA {
+    const char* lpVerb = nullptr;
+    const char* lpFile = nullptr;
+    const char* lpParameters = nullptr;
+    const char* lpDirectory = nullptr;
+    int nShow = SW_SHOW;
+    std::intptr_t hInstApp = 0;
+    std::int64_t hProcess = 0;
+};
+// TRUE when hInstApp is above 32.
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info);

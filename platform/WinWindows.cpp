@@ -4,25 +4,24 @@
 #include "platform/WorkerThread.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QHash>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QStandardPaths>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QWidget>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -30,16 +29,18 @@
 
 struct TWindowHandle {
     QString className;
+    int copy;
 };
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 5000;
-// The whole exchange with another program's window: connecting, the
-// request and the reply.
+// The whole exchange with another program's window: the request and the
+// reply (connecting takes no time: a full queue counts as no answer).
 constexpr int kRequestTimeoutMs = 10000;
+// Connections a window's socket queues while its program does not take them.
+constexpr int kBacklog = 16;
 
-// Class names become file names: only letters, digits and the underscore.
+// Class names go into socket names: only letters, digits and the underscore.
 bool IsValidClassName(const QString& name)
 {
     if (name.isEmpty() || name.size() > 64)
@@ -50,75 +51,24 @@ bool IsValidClassName(const QString& name)
     return true;
 }
 
+// The address of a name in the abstract namespace and its length.
+socklen_t AbstractAddress(const QByteArray& name, sockaddr_un* address)
+{
+    *address = sockaddr_un{};
+    address->sun_family = AF_UNIX;
+    std::memcpy(address->sun_path + 1, name.constData(), size_t(name.size()));
+    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+}
+
 // The peer of a connection must be this same user: the client that a
 // window serves, and the program that serves a socket a client connects to.
-bool PeerIsSameUser(const QLocalSocket* socket)
+bool PeerIsSameUser(int fd)
 {
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
     return credentials.uid == ::getuid();
-}
-
-// Why the folder is no private folder of this user; empty when it is one:
-// a real folder (not a link to one) that the user owns and may use, and
-// that nobody else may even look into.
-QString FolderFault(const QString& folder)
-{
-    struct stat st{};
-    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    if (S_ISLNK(st.st_mode))
-        return QStringLiteral("jest dowiązaniem");
-    if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("nie jest folderem");
-    if (st.st_uid != ::getuid())
-        return QStringLiteral("należy do innego użytkownika");
-    if ((st.st_mode & 077) != 0 || (st.st_mode & 0700) != 0700)
-        return QStringLiteral("ma prawa dostępu %1 zamiast 700").arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));
-    return QString();
-}
-
-// Makes the folder with mode 0700 unless it exists; the fault of what is
-// there then (FolderFault).
-QString MakePrivateFolder(const QString& folder)
-{
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    return FolderFault(folder);
-}
-
-// A window's name is held by the program that holds the lock on the file
-// "<class name>.lock" beside the window's socket, for as long as that
-// program lives, stopped or not; the system releases the lock of a
-// program that ends in any way. So two programs that start at once cannot
-// both take the name, and a socket without a holder is a dead program's.
-QString LockPath(const QString& socketPath) { return socketPath + QStringLiteral(".lock"); }
-
-// The lock on the name, held through the returned descriptor; -1 when
-// another program holds it or the lock file cannot be opened.
-int TakeNameLock(const QString& socketPath)
-{
-    const int fd = ::open(QFile::encodeName(LockPath(socketPath)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Removes the socket of a program that died, unless a program holds the
-// name (one that has just taken it and is about to listen).
-void RemoveStaleSocket(const QString& socketPath)
-{
-    const int lock = TakeNameLock(socketPath);
-    if (lock < 0)
-        return;
-    QLocalServer::removeServer(socketPath);
-    ::close(lock);
 }
 
 // Whether the client of a connection has closed its end: it gave up waiting
@@ -131,20 +81,22 @@ bool PeerHasHungUp(const QLocalSocket* socket)
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
-// Tells once per program run why the windows cannot be registered.
-void ReportFolderFault(const QString& folder, const QString& fault)
-{
-    static std::mutex mutex;
-    static QString reported;
-    const QString message = QStringLiteral("Okna programów nie będą rozpoznawane: folder %1 %2.").arg(folder, fault);
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (message == reported)
-        return;
-    reported = message;
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
 } // namespace
+
+QByteArray WindowSocketName(const QString& className, int copy)
+{
+    if (!IsValidClassName(className) || copy < 0 || copy >= MaxWindowCopies)
+        return QByteArray();
+    // The user and the runtime folder, as the session names it: the programs
+    // of one session meet, those of other sessions and users do not.
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty())
+        folder = TempFolder() + QStringLiteral("/runtime-") + QString::number(::getuid());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray(QByteArray::number(::getuid()) + '\0' + QFile::encodeName(QDir::cleanPath(folder))));
+    return "pz-windows/" + hash.result().toHex().left(24) + '/' + className.toLatin1() + '/' +
+           QByteArray::number(copy);
+}
 
 namespace WindowMessages {
 
@@ -197,54 +149,77 @@ using WindowMessages::TLine;
 // One registered window and its listening socket.
 class TWindowListener : public QObject {
 public:
-    TWindowListener(QWidget* window, const QString& className) : QObject(window), FWindow(window)
+    TWindowListener(QWidget* window, const QString& className)
+        : QObject(window), FWindow(window), FClassName(className)
     {
-        FServer.setSocketOptions(QLocalServer::UserAccessOption);
-        QObject::connect(&FServer, &QLocalServer::newConnection, this, [this] { Accept(); });
-        FClassName = className;
     }
     ~TWindowListener() override
     {
-        // The socket goes before the name is given up.
-        FServer.close();
-        if (FNameLock >= 0)
-            ::close(FNameLock);
-        if (FListening)
-            Registered().remove(FClassName);
+        // The name is free again the moment the socket closes.
+        delete FNotifier;
+        if (FListener >= 0)
+            ::close(FListener);
+        // Another window of this process may have registered the class since.
+        if (auto it = Registered().find(FClassName); it != Registered().end() && it->copy == FCopy)
+            Registered().erase(it);
     }
 
-    // False when a live program holds the name (FindWindowA finds its window)
-    // or the socket cannot be made.
-    bool Listen()
+    // Listens under the lowest copy number that no live program holds; the
+    // reason when there is none.
+    QString Listen()
     {
-        const QString folder = WindowSocketFolder();
-        if (folder.isEmpty())
-            return false;
-        const QString path = folder + u'/' + FClassName;
-        FNameLock = TakeNameLock(path);
-        if (FNameLock < 0)
-            return false;
-        // What is left there is the socket of a program that died. Qt's
-        // server would replace it anyway; only the holder of the name may.
-        QLocalServer::removeServer(path);
-        FListening = FServer.listen(path);
-        return FListening;
+        for (int copy = 0; copy < MaxWindowCopies; ++copy) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (fd < 0)
+                return QString::fromLocal8Bit(std::strerror(errno));
+            sockaddr_un address;
+            const socklen_t length = AbstractAddress(WindowSocketName(FClassName, copy), &address);
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd, kBacklog) == 0) {
+                FListener = fd;
+                FCopy = copy;
+                FNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+                QObject::connect(FNotifier, &QSocketNotifier::activated, this, [this] { Accept(); });
+                return QString();
+            }
+            const int error = errno;
+            ::close(fd);
+            if (error != EADDRINUSE)
+                return QString::fromLocal8Bit(std::strerror(error));
+        }
+        return QStringLiteral("działa już %1 okien tego rodzaju (lub zajęły ich miejsca programy innego "
+                              "użytkownika)")
+            .arg(MaxWindowCopies);
     }
 
-    static QHash<QString, QPointer<QWidget>>& Registered()
+    int Copy() const { return FCopy; }
+
+    struct TOwn {
+        QPointer<QWidget> window;
+        int copy;
+    };
+    static QHash<QString, TOwn>& Registered()
     {
-        static QHash<QString, QPointer<QWidget>> windows;
+        static QHash<QString, TOwn> windows;
         return windows;
     }
 
 private:
     void Accept()
     {
-        while (QLocalSocket* socket = FServer.nextPendingConnection()) {
-            socket->setParent(this);
-            if (!PeerIsSameUser(socket)) {
-                socket->abort();
-                socket->deleteLater();
+        for (;;) {
+            const int fd = ::accept4(FListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0)
+                return;
+            // Anybody may connect to a name in the abstract namespace: only
+            // this user is served.
+            if (!PeerIsSameUser(fd)) {
+                ::close(fd);
+                continue;
+            }
+            auto* socket = new QLocalSocket(this);
+            if (!socket->setSocketDescriptor(fd)) {
+                ::close(fd);
+                delete socket;
                 continue;
             }
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -275,150 +250,172 @@ private:
         socket->disconnectFromServer();
     }
 
-    QLocalServer FServer;
     QPointer<QWidget> FWindow;
     QString FClassName;
-    int FNameLock = -1;
-    bool FListening = false;
+    int FListener = -1;
+    int FCopy = -1;
+    QSocketNotifier* FNotifier = nullptr;
 };
 
-HWND HandleFor(const QString& className)
+HWND HandleFor(const QString& className, int copy)
 {
     static std::mutex mutex;
     const std::lock_guard<std::mutex> lock(mutex);
     static QHash<QString, std::shared_ptr<TWindowHandle>> handles;
-    auto& handle = handles[className];
+    auto& handle = handles[className + u'/' + QString::number(copy)];
     if (!handle)
-        handle = std::make_shared<TWindowHandle>(TWindowHandle{className});
+        handle = std::make_shared<TWindowHandle>(TWindowHandle{className, copy});
     return handle.get();
 }
 
-// The exchange with the program that serves the socket; any thread.
-std::optional<QByteArray> Exchange(const QString& path, const QByteArray& request)
+// What came of a request to a window's socket.
+struct TAnswer {
+    enum { Absent, NoAnswer, Answered } outcome = Absent;
+    QByteArray reply;
+};
+
+// The exchange with the program that serves the socket; any thread. An
+// empty request only connects.
+TAnswer Exchange(const QByteArray& name, const QByteArray& request)
 {
-    // One deadline for the whole exchange: a program that accepted the
-    // connection and then stopped (a stopped process) holds nobody up.
     const QDeadlineTimer deadline(kRequestTimeoutMs);
-    auto remaining = [&] { return int(qMax<qint64>(deadline.remainingTime(), 0)); };
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(qMin(kConnectTimeoutMs, remaining()))) {
-        if (socket.error() == QLocalSocket::ConnectionRefusedError)
-            RemoveStaleSocket(path);
-        return std::nullopt;
+    TAnswer answer;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return answer;
+    const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
+    sockaddr_un address;
+    const socklen_t length = AbstractAddress(name, &address);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+        // The queue of a program that takes no connections (a stopped one)
+        // is full: it is there, but does not answer.
+        if (errno == EAGAIN)
+            answer.outcome = TAnswer::NoAnswer;
+        return answer;
     }
     // A socket that another user serves is no window of this user.
-    if (!PeerIsSameUser(&socket))
-        return std::nullopt;
-    if (request.isEmpty())
-        return QByteArray();
-    socket.write(request + '\n');
-    socket.flush();
-    while (socket.bytesToWrite() > 0) {
-        if (deadline.hasExpired() ||
-            (!socket.waitForBytesWritten(remaining()) && socket.state() != QLocalSocket::ConnectedState))
-            return std::nullopt;
+    if (!PeerIsSameUser(fd))
+        return answer;
+    answer.outcome = TAnswer::NoAnswer;
+    if (request.isEmpty()) {
+        answer.outcome = TAnswer::Answered;
+        return answer;
     }
+    const QByteArray line = request + '\n';
+    if (::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL) != line.size())
+        return answer;
     // The answer comes once the target's GUI thread has handled it.
-    QByteArray reply;
+    QByteArray received;
     for (;;) {
-        switch (TakeLine(socket.peek(WindowMessages::MaxReply + 1), WindowMessages::MaxReply, &reply)) {
-        case TLine::Complete: return reply;
-        case TLine::TooLong: return std::nullopt;
+        switch (TakeLine(received, WindowMessages::MaxReply, &answer.reply)) {
+        case TLine::Complete: answer.outcome = TAnswer::Answered; return answer;
+        case TLine::TooLong: return answer;
         case TLine::Incomplete: break;
         }
-        if (deadline.hasExpired() || socket.state() != QLocalSocket::ConnectedState)
-            return std::nullopt;
-        socket.waitForReadyRead(remaining());
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(qMax<qint64>(deadline.remainingTime(), 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return answer;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return answer;
+        received.append(buffer, n);
     }
 }
 
-// Sends one request to the window's program and waits for the answer; a
-// null result when the window is not there (any more) or gave no answer
-// within the time limit.
-std::optional<QByteArray> Request(HWND window, const QByteArray& request)
+// Sends one request to the window's program and waits for the answer;
+// Absent when the window is not there (any more), NoAnswer when it gave no
+// answer within the time limit.
+TAnswer Request(HWND window, const QByteArray& request)
 {
     if (!window)
-        return std::nullopt;
+        return TAnswer();
     const QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread()) {
         // A window of this very process is served at once, as a window
         // procedure would be.
         const auto& own = TWindowListener::Registered();
-        if (auto it = own.constFind(window->className); it != own.constEnd() && *it)
-            return Handle(*it, request);
+        if (auto it = own.constFind(window->className);
+            it != own.constEnd() && it->window && it->copy == window->copy)
+            return TAnswer{TAnswer::Answered, request.isEmpty() ? QByteArray() : Handle(it->window, request)};
     }
-    const QString folder = WindowSocketFolder();
-    if (folder.isEmpty())
-        return std::nullopt;
-    const QString path = folder + u'/' + window->className;
+    const QByteArray name = WindowSocketName(window->className, window->copy);
+    if (name.isEmpty())
+        return TAnswer();
     // The GUI thread keeps painting and serving while a program that is
     // stopped or hangs lets the request wait for its deadline.
-    std::optional<QByteArray> reply;
-    RunOnWorkerThread([&] { reply = Exchange(path, request); });
-    return reply;
+    TAnswer answer;
+    RunOnWorkerThread([&] { answer = Exchange(name, request); });
+    return answer;
 }
 
 } // namespace
 
-QString WindowSocketFolder()
-{
-    QString base;
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        // Qt refuses a runtime folder that is not the user's own.
-        base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (base.isEmpty()) {
-            ReportFolderFault(qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("nie nadaje się do użytku"));
-            return QString();
-        }
-    } else {
-        // Without a runtime folder of the session, one of our own in the
-        // shared temporary folder, where another user may have been first.
-        base = TempFolder() + QStringLiteral("/runtime-") + QString::number(::getuid());
-        if (const QString fault = MakePrivateFolder(base); !fault.isEmpty()) {
-            ReportFolderFault(base, fault);
-            return QString();
-        }
-    }
-    const QString folder = base + QStringLiteral("/pz-windows");
-    if (const QString fault = MakePrivateFolder(folder); !fault.isEmpty()) {
-        ReportFolderFault(folder, fault);
-        return QString();
-    }
-    return folder;
-}
-
-bool RegisterWindowClass(QWidget* window, const QString& className)
+bool RegisterWindowClass(QWidget* window, const QString& className, QString* fault)
 {
     if (!window || !IsValidClassName(className))
         return false;
-    if (WindowSocketFolder().isEmpty())
-        return false;
     auto* listener = new TWindowListener(window, className);
-    if (!listener->Listen()) {
+    if (const QString reason = listener->Listen(); !reason.isEmpty()) {
         delete listener;
+        if (fault)
+            *fault = reason;
         return false;
     }
-    TWindowListener::Registered().insert(className, window);
+    TWindowListener::Registered().insert(className, {window, listener->Copy()});
     return true;
+}
+
+HWND FindWindowExA(HWND parent, HWND after, const char* className, const char* windowName)
+{
+    const QString name = QString::fromUtf8(className ? className : "");
+    if (parent || !IsValidClassName(name) || (after && after->className != name))
+        return nullptr;
+    const std::optional<QString> title =
+        windowName ? std::optional<QString>(QString::fromUtf8(windowName)) : std::nullopt;
+    // A window of this very process is looked at here, as a window
+    // procedure would answer; the others in one go on a worker thread.
+    int ownCopy = -1;
+    QString ownTitle;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        const auto& own = TWindowListener::Registered();
+        if (auto it = own.constFind(name); it != own.constEnd() && it->window) {
+            ownCopy = it->copy;
+            ownTitle = it->window->windowTitle();
+        }
+    }
+    int found = -1;
+    RunOnWorkerThread([&] {
+        for (int copy = after ? after->copy + 1 : 0; copy < MaxWindowCopies && found < 0; ++copy) {
+            if (copy == ownCopy) {
+                if (!title || ownTitle == *title)
+                    found = copy;
+                continue;
+            }
+            const TAnswer answer = Exchange(WindowSocketName(name, copy), title ? "title" : "");
+            if (title ? answer.outcome == TAnswer::Answered && QString::fromUtf8(answer.reply) == *title
+                      : answer.outcome != TAnswer::Absent)
+                found = copy;
+        }
+    });
+    return found < 0 ? nullptr : HandleFor(name, found);
 }
 
 HWND FindWindowA(const char* className, const char* windowName)
 {
-    const QString name = QString::fromUtf8(className ? className : "");
-    if (!IsValidClassName(name))
-        return nullptr;
-    HWND handle = HandleFor(name);
-    if (!windowName)
-        return Request(handle, QByteArray()) ? handle : nullptr;
-    const auto title = Request(handle, "title");
-    return title && QString::fromUtf8(*title) == QString::fromUtf8(windowName) ? handle : nullptr;
+    return FindWindowExA(nullptr, nullptr, className, windowName);
 }
 
 BOOL SetForegroundWindow(HWND window)
 {
-    const auto reply = Request(window, "activate");
-    return reply && *reply == "1" ? TRUE : FALSE;
+    const TAnswer answer = Request(window, "activate");
+    return answer.outcome == TAnswer::Answered && answer.reply == "1" ? TRUE : FALSE;
 }
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM /*lParam*/)
@@ -440,8 +437,8 @@ int GetWindowTextW(HWND window, char16_t* buffer, int maxCount)
 {
     if (!buffer || maxCount <= 0)
         return 0;
-    const auto title = Request(window, "title");
-    const QString text = title ? QString::fromUtf8(*title) : QString();
+    const TAnswer title = Request(window, "title");
+    const QString text = title.outcome == TAnswer::Answered ? QString::fromUtf8(title.reply) : QString();
     const int n = int(std::min<qsizetype>(text.size(), maxCount - 1));
     std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), n, buffer);
     buffer[n] = 0;

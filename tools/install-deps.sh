@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   locales
-  xvfb xauth openbox xdotool x11-utils qt6-qpa-plugins
+  xvfb xauth openbox xdotool x11-utils qt6-qpa-plugins libxcb1-dev
 )
 
 missing=()

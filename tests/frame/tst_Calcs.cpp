@@ -12,7 +12,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QScopeGuard>
+
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <memory>
 
@@ -39,7 +45,8 @@ HWND WaitForWindow(const char* className)
     return nullptr;
 }
 
-// A running calculator that the test stops and resumes; killed at the end.
+// A running calculator that the test stops and resumes; continued and
+// killed at the end, on every path.
 struct TCalculator {
     QProcess Process;
     ~TCalculator()
@@ -47,11 +54,21 @@ struct TCalculator {
         if (Process.state() != QProcess::NotRunning) {
             ::kill(pid_t(Process.processId()), SIGCONT);
             Process.kill();
-            Process.waitForFinished(5000);
+            TestSupport::WaitForFinished(Process, 5000);
         }
     }
     void Signal(int signal) const { ::kill(pid_t(Process.processId()), signal); }
 };
+
+// The windows of a class that run, each once.
+int CountWindows(const char* className)
+{
+    int count = 0;
+    for (HWND window = FindWindowA(className, nullptr); window;
+         window = FindWindowExA(nullptr, window, className, nullptr))
+        ++count;
+    return count;
+}
 
 // Stands in for calculators' windows: takes every request and answers the
 // close commands only once every window has received one, which only a
@@ -62,9 +79,8 @@ public:
     {
         for (const QString& name : classNames) {
             auto server = std::make_unique<QLocalServer>();
-            const QString path = WindowSocketFolder() + u'/' + name;
-            QLocalServer::removeServer(path);
-            if (!server->listen(path))
+            const int fd = TestSupport::ListenAsWindow(name);
+            if (fd < 0 || !server->listen(fd))
                 continue;
             QObject::connect(server.get(), &QLocalServer::newConnection, [this, s = server.get()] {
                 while (QLocalSocket* socket = s->nextPendingConnection())
@@ -109,27 +125,28 @@ class TestCalcs : public QObject {
 
     // Runs the probe (the "launcher") from the copied suite, in another
     // current folder, and returns what it printed.
-    QString Probe(const QStringList& arguments, const QString& boxLog = QString())
+    QString Probe(const QStringList& arguments, const QString& boxLog = QString(),
+                  QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!boxLog.isEmpty())
             env.insert(QStringLiteral("PZ_MSGBOX_LOG"), boxLog);
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QDir::tempPath());
         process.start(FPrograms + QStringLiteral("/launcher"), arguments);
-        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        if (!TestSupport::WaitForFinished(process, 60000) || process.exitCode() != 0)
             return QStringLiteral("failed");
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
     // The probe's "run" of a number: what it printed and the message boxes
     // it showed.
-    std::pair<QString, QString> RunWithBoxes(int type)
+    std::pair<QString, QString> RunWithBoxes(int type,
+                                             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
     {
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("boxes.txt"));
-        const QString printed = Probe({QStringLiteral("run"), QString::number(type)}, log);
+        const QString printed = Probe({QStringLiteral("run"), QString::number(type)}, log, env);
         QFile file(log);
         return {printed, file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString()};
     }
@@ -200,64 +217,99 @@ private Q_SLOTS:
 
         QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
         for (QProcess* p : {&intl, &length}) {
-            QVERIFY(p->waitForFinished(20000));
+            QVERIFY(TestSupport::WaitForFinished(*p, 20000));
             QCOMPARE(p->exitStatus(), QProcess::NormalExit);
             QCOMPARE(p->exitCode(), 0);
         }
     }
 
-    // The name of a live calculator cannot be taken by another program, also
-    // while that calculator is stopped; the name of one that died can.
-    void nameOfLiveWindowIsKept()
+    // Every copy of a calculator registers, also while another one runs or
+    // is stopped, and each is found: when the first ends, a click brings
+    // the other to the front and starts nothing, and closing the launcher
+    // closes every copy.
+    void everyCopyIsFound()
     {
-        TCalculator calc;
-        calc.Process.start(FPrograms + QStringLiteral("/intlverify"), {});
+        const QString program = FPrograms + QStringLiteral("/intlverify");
+        TCalculator first, second, third;
+        first.Process.start(program, {});
         QVERIFY(WaitForWindow("TKRX300VAL26_IB"));
-        for (int signal : {SIGCONT, SIGSTOP}) {
-            calc.Signal(signal);
-            QWidget second;
-            QVERIFY(!RegisterWindowClass(&second, QStringLiteral("TKRX300VAL26_IB")));
-        }
-        calc.Signal(SIGCONT);
-        QCOMPARE(Probe({QStringLiteral("activate"), QStringLiteral("15")}), QStringLiteral("1"));
+        first.Signal(SIGSTOP);
+        second.Process.start(program, {});
+        QVERIFY(TestSupport::WaitUntil([] { return CountWindows("TKRX300VAL26_IB") == 2; }, 20000));
+        first.Signal(SIGCONT);
 
-        calc.Process.kill();
-        QVERIFY(calc.Process.waitForFinished(5000));
-        QWidget successor;
-        QVERIFY(RegisterWindowClass(&successor, QStringLiteral("TKRX300VAL26_IB")));
-        QVERIFY(FindWindowA("TKRX300VAL26_IB", nullptr));
+        first.Process.kill();
+        QVERIFY(TestSupport::WaitForFinished(first.Process, 5000));
+        QCOMPARE(Probe({QStringLiteral("run"), QStringLiteral("15")}), QStringLiteral("1"));
+        QCOMPARE(CountProcesses(program), 1);
+
+        third.Process.start(program, {});
+        QVERIFY(TestSupport::WaitUntil([] { return CountWindows("TKRX300VAL26_IB") == 2; }, 20000));
+        QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
+        for (TCalculator* calc : {&second, &third}) {
+            QVERIFY(TestSupport::WaitForFinished(calc->Process, 20000));
+            QCOMPARE(calc->Process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(calc->Process.exitCode(), 0);
+        }
+        QCOMPARE(CountWindows("TKRX300VAL26_IB"), 0);
     }
 
-    // Programs that register one name at the same moment: one gets it.
-    void twoCopiesStartingAtOnce()
+    // Programs that register one class at the same moment each get a copy
+    // of their own, and all are found.
+    void copiesStartingAtOnce()
     {
         constexpr int kCopies = 4;
         QProcess copies[kCopies];
         for (QProcess& copy : copies)
             copy.start(FPrograms + QStringLiteral("/launcher"), {QStringLiteral("register"), QStringLiteral("TPZRACE")});
-        int holders = 0;
+        int registered = 0;
         for (QProcess& copy : copies) {
-            QVERIFY(copy.waitForReadyRead(30000));
-            holders += copy.readLine().trimmed() == "1";
+            QVERIFY(TestSupport::WaitUntil([&] { return copy.canReadLine(); }, 30000));
+            registered += copy.readLine().trimmed() == "1";
         }
+        QCOMPARE(registered, kCopies);
+        QCOMPARE(CountWindows("TPZRACE"), kCopies);
         for (QProcess& copy : copies) {
             copy.closeWriteChannel();
-            QVERIFY(copy.waitForFinished(20000));
+            QVERIFY(TestSupport::WaitForFinished(copy, 20000));
         }
-        QCOMPARE(holders, 1);
+        QCOMPARE(CountWindows("TPZRACE"), 0);
     }
 
     // A stopped calculator: a click says in Polish that it does not answer
     // and starts no second copy; the caller's GUI thread keeps running
     // meanwhile; a close command that found no answer is not carried out
     // once the calculator runs again.
+    // Also when the calculator's queue of connections is full (the clicks
+    // before have left theirs there): a connection that cannot be made is
+    // no answer, not a calculator that is not running.
+    void stoppedCalculator_data()
+    {
+        QTest::addColumn<bool>("queueFull");
+        QTest::newRow("room in its queue") << false;
+        QTest::newRow("its queue full") << true;
+    }
     void stoppedCalculator()
     {
+        QFETCH(bool, queueFull);
         const QString program = FPrograms + QStringLiteral("/lengthconv");
         TCalculator calc;
         calc.Process.start(program, {});
         QVERIFY(WaitForWindow("TKRX300VAL26_DU"));
         calc.Signal(SIGSTOP);
+        QList<int> queued;
+        const auto closeQueued = qScopeGuard([&] {
+            for (int fd : queued)
+                ::close(fd);
+        });
+        while (queueFull && queued.size() < 1000) {
+            const int fd = TestSupport::ConnectToWindowSocket(QStringLiteral("TKRX300VAL26_DU"));
+            if (fd < 0)
+                break;
+            queued << fd;
+        }
+        if (queueFull)
+            QCOMPARE(errno, EAGAIN);
 
         const auto [printed, boxes] = RunWithBoxes(22);
         QCOMPARE(printed, QStringLiteral("0"));
@@ -270,13 +322,74 @@ private Q_SLOTS:
         timer.start(100);
         ShutDownAllCalcs();
         timer.stop();
-        QVERIFY(ticks > 0);
+        // Waited for (the queue full: no answer at once) without freezing.
+        QVERIFY(queueFull || ticks > 0);
 
         calc.Signal(SIGCONT);
         QTest::qWait(2000);
         QCOMPARE(calc.Process.state(), QProcess::Running);
         QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
-        QVERIFY(calc.Process.waitForFinished(20000));
+        QVERIFY(TestSupport::WaitForFinished(calc.Process, 20000));
+        QCOMPARE(calc.Process.exitCode(), 0);
+    }
+
+    // The registry works whatever the folders are called, and also where
+    // another user has made the folder that the suite would use without a
+    // session runtime folder: a click on a running calculator brings it to
+    // the front and starts nothing.
+    void foldersOfAnyName_data()
+    {
+        QTest::addColumn<int>("runtimeLength"); // 0: no XDG_RUNTIME_DIR
+        QTest::addColumn<int>("tempLength");
+        QTest::addColumn<bool>("squatted");     // <temp>/runtime-<uid> made by another user
+        QTest::newRow("long temporary folder") << 0 << 84 << false;
+        QTest::newRow("long runtime folder") << 120 << 20 << false;
+        QTest::newRow("runtime-<uid> of another user") << 0 << 20 << true;
+    }
+    void foldersOfAnyName()
+    {
+        QFETCH(int, runtimeLength);
+        QFETCH(int, tempLength);
+        QFETCH(bool, squatted);
+        if (squatted && ::getuid() != 0)
+            QSKIP("another user's folder needs root to set up");
+        QTemporaryDir base(QStringLiteral("/tmp/pz-XXXXXX"));
+        QVERIFY(base.isValid());
+        const auto folderOf = [&](const QString& name, int length) -> QString {
+            const QString path = base.path() + u'/' + name;
+            return path + QString(qMax<qsizetype>(0, length - path.size()), u'x');
+        };
+        const QString temp = folderOf(QStringLiteral("temp"), tempLength);
+        QVERIFY(QDir().mkpath(temp));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp);
+        if (runtimeLength) {
+            const QString runtime = folderOf(QStringLiteral("runtime"), runtimeLength);
+            QVERIFY(QDir().mkpath(runtime));
+            QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        } else {
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        }
+        if (squatted) {
+            const QByteArray taken = QFile::encodeName(temp + QStringLiteral("/runtime-") + QString::number(::getuid()));
+            QVERIFY(::mkdir(taken.constData(), 0777) == 0);
+            QVERIFY(::chown(taken.constData(), 65534, 65534) == 0);
+        }
+
+        const QString program = FPrograms + QStringLiteral("/lengthconv");
+        TCalculator calc;
+        calc.Process.setProcessEnvironment(env);
+        calc.Process.start(program, {});
+        QVERIFY(TestSupport::WaitUntil(
+            [&] { return Probe({QStringLiteral("isrunning"), QStringLiteral("22")}, QString(), env) == u"1"; },
+            20000));
+        const auto [printed, boxes] = RunWithBoxes(22, env);
+        QCOMPARE(printed, QStringLiteral("1"));
+        QCOMPARE(boxes, QString());
+        QCOMPARE(CountProcesses(program), 1);
+        QCOMPARE(Probe({QStringLiteral("shutdownall")}, QString(), env), QString());
+        QVERIFY(TestSupport::WaitForFinished(calc.Process, 20000));
         QCOMPARE(calc.Process.exitCode(), 0);
     }
 

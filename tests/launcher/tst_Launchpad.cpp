@@ -14,6 +14,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -21,13 +22,21 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QMessageBox>
 #include <QProxyStyle>
+#include <QTimer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+
+#include <signal.h>
 
 using Launchpad::AboutWnd;
 using Launchpad::AboutWndEx;
@@ -56,6 +65,83 @@ bool WaitUntil(const std::function<bool()>& condition)
     }
     return condition();
 }
+
+// An X server of the test's own, on a display it chose itself; ended with it.
+struct TXServer {
+    QProcess Process;
+    QString Display;
+    bool Start()
+    {
+        Process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1366x768x24"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!TestSupport::WaitUntil([&] { return Process.canReadLine() || Process.state() == QProcess::NotRunning; },
+                                    30000) ||
+            !Process.canReadLine())
+            return false;
+        Display = u':' + QString::fromLatin1(Process.readLine().trimmed());
+        return true;
+    }
+    ~TXServer()
+    {
+        Process.terminate();
+        if (!TestSupport::WaitForFinished(Process, 5000))
+            Process.kill();
+        TestSupport::WaitForFinished(Process, 5000);
+    }
+};
+
+// Clicks the middle of the widget with the X server's own pointer, as the
+// user does.
+bool ClickOnScreen(QWidget* widget)
+{
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                              QStringLiteral("click"), QStringLiteral("1")});
+    // Without processing events meanwhile: the click is left to whatever
+    // loop the program runs.
+    return TestSupport::WaitForFinished(xdotool, 10000) && xdotool.exitCode() == 0;
+}
+
+// Asks the window to close through the X server, as the window manager does
+// when its close box is clicked (WM_DELETE_WINDOW).
+bool CloseBoxOnScreen(QWidget* window)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    const auto atom = [connection](const char* name) {
+        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    return xcb_flush(connection) > 0;
+}
+
+// A calculator started by the test; continued and killed on every path.
+struct TCalculator {
+    QProcess Process;
+    ~TCalculator()
+    {
+        if (Process.state() != QProcess::NotRunning) {
+            ::kill(pid_t(Process.processId()), SIGCONT);
+            Process.kill();
+            TestSupport::WaitForFinished(Process, 5000);
+        }
+    }
+};
 
 int CountThreads() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 
@@ -422,21 +508,27 @@ private Q_SLOTS:
         const QString programs = suite.path() + QStringLiteral("/Programs");
         QVERIFY(QDir().mkpath(programs));
         QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), programs + QStringLiteral("/launchpad")));
-        QVERIFY(QFile::copy(TestSupport::ProgramPath(QStringLiteral("acctverify")),
-                            programs + QStringLiteral("/acctverify")));
+        for (const char* program : {"acctverify", "homeallow", "lengthconv"})
+            QVERIFY(QFile::copy(TestSupport::ProgramPath(QLatin1String(program)), programs + u'/' + QLatin1String(program)));
         QVERIFY(QFile::link(TestSupport::SuiteDir() + QStringLiteral("/Shared"),
                             suite.path() + QStringLiteral("/Shared")));
+        // On a real X server, so that the user's clicks come as they do.
+        TXServer x;
+        QVERIFY(x.Start());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kInSuite), QStringLiteral("1"));
+        env.insert(QStringLiteral("DISPLAY"), x.Display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         QProcess copy;
         copy.setProcessEnvironment(env);
         copy.setWorkingDirectory(QDir::tempPath());
-        copy.start(programs + QStringLiteral("/launchpad"), {QStringLiteral("startsActivatesAndCloses"),
-                                                              QStringLiteral("missingProgramIsReported")});
-        QVERIFY(copy.waitForFinished(120000));
+        copy.start(programs + QStringLiteral("/launchpad"),
+                   {QStringLiteral("startsActivatesAndCloses"), QStringLiteral("missingProgramIsReported"),
+                    QStringLiteral("doubleClickStartsOne"), QStringLiteral("closeDuringWaitCloses")});
+        QVERIFY(TestSupport::WaitForFinished(copy, 240000));
         const QByteArray output = copy.readAllStandardOutput() + copy.readAllStandardError();
         QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("Totals: 4 passed, 0 failed"), output.constData());
+        QVERIFY2(output.contains("Totals: 7 passed, 0 failed"), output.constData());
     }
 
     void startsActivatesAndCloses()
@@ -478,6 +570,69 @@ private Q_SLOTS:
         QVERIFY(KRX300VAL26->isVisible());
     }
 
+    // A double click on an entry starts one calculator: the second click
+    // waits for the window of the one the first started and brings it to
+    // the front.
+    void doubleClickStartsOne()
+    {
+        if (!InSuite())
+            QSKIP("runs inside a suite of its own (inInstalledLayout)");
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/homeallow");
+        TItemFrame* item = ItemNamed(QStringLiteral("Diety krajowe"));
+        QVERIFY(item);
+        QCOMPARE(CountProcesses(program), 0);
+        // The second click comes once the first has been handled, before the
+        // calculator's window is there.
+        QTest::mouseClick(item->CaptionLabel, Qt::LeftButton);
+        QTest::mouseClick(item->CaptionLabel, Qt::LeftButton, {}, QPoint(), 80);
+        QVERIFY(FindWindowA("TKRX300VAL26_DA", nullptr));
+        QCOMPARE(CountProcesses(program), 1);
+        QVERIFY(MessageBoxSeam::TakeShown().isEmpty());
+        ShutDownCalc(cvtDomesticAllowance);
+        QVERIFY(TestSupport::WaitUntil([&] { return CountProcesses(program) == 0; }, 20000));
+    }
+
+    // The launcher's close box or "Zamknij" clicked while it waits for a
+    // stopped calculator to answer: once the wait is over (the box says the
+    // calculator does not answer), the launcher closes.
+    void closeDuringWaitCloses_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Zamknij") << false;
+        QTest::newRow("close box") << true;
+    }
+    void closeDuringWaitCloses()
+    {
+        if (!InSuite())
+            QSKIP("runs inside a suite of its own (inInstalledLayout)");
+        QFETCH(bool, closeBox);
+        TCalculator calc;
+        calc.Process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lengthconv"), {});
+        QVERIFY(TestSupport::WaitUntil([] { return FindWindowA("TKRX300VAL26_DU", nullptr) != nullptr; }, 20000));
+        QCOMPARE(::kill(pid_t(calc.Process.processId()), SIGSTOP), 0);
+        const auto show = qScopeGuard([] { KRX300VAL26->show(); });
+
+        // The box itself, as the user meets it, dismissed once it has taken
+        // what waited for it.
+        QString box;
+        const auto previous = MessageBoxSeam::SetUnexpectedHandler(nullptr);
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            QApplication::processEvents();
+            if (auto* message = qobject_cast<QMessageBox*>(modal))
+                box = message->text();
+            modal->close();
+        });
+        bool clicked = false;
+        QTimer::singleShot(1000, [&] {
+            clicked = closeBox ? CloseBoxOnScreen(KRX300VAL26) : ClickOnScreen(KRX300VAL26->BClose);
+        });
+        QTest::mouseClick(ItemNamed(QStringLiteral("Odległość"))->CaptionLabel, Qt::LeftButton);
+        MessageBoxSeam::SetUnexpectedHandler(previous);
+        QVERIFY(clicked);
+        QVERIFY(box.endsWith(QStringLiteral("/lengthconv jest uruchomiony, ale nie odpowiada.")));
+        QVERIFY(TestSupport::WaitUntil([] { return !KRX300VAL26->isVisible(); }, 30000));
+    }
+
     // The real launchpad closes every calculator it finds running and ends.
     void closingLaunchpadClosesCalculators()
     {
@@ -501,7 +656,7 @@ private Q_SLOTS:
         QCOMPARE(launchpad.exitCode(), 0);
         for (QProcess* process : calculators) {
             // Asked side by side, a calculator may have ended already.
-            QVERIFY(process->state() == QProcess::NotRunning || process->waitForFinished(20000));
+            QVERIFY(TestSupport::WaitForFinished(*process, 20000));
             QCOMPARE(process->exitStatus(), QProcess::NormalExit);
             QCOMPARE(process->exitCode(), 0);
         }

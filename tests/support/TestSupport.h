@@ -95,6 +95,14 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 // A started process has ended (normally or not).
 bool WaitForFinished(QProcess& process, int timeoutMs);
 
+// The socket of a window class (copy as the window layer numbers them) in
+// the abstract namespace: connected to as another program would (-1 when
+// nobody listens there, errno telling why), or listened on as a window's
+// program would (-1 when the name is taken). Non-blocking; the caller owns
+// the descriptor.
+int ConnectToWindowSocket(const QString& className, int copy = 0);
+int ListenAsWindow(const QString& className, int copy = 0);
+
 struct ProcessResult {
     int exitCode = -1;
     bool crashed = false;

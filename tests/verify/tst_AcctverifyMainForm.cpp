@@ -531,12 +531,12 @@ private Q_SLOTS:
         QByteArray reply;
         TEventCounter counter(W, QEvent::Paint, &paints);
         QLocalSocket peer;
-        QObject::connect(&peer, &QLocalSocket::connected, [&] { peer.write("title\n"); });
         QObject::connect(&peer, &QLocalSocket::readyRead, [&] { reply += peer.readAll(); });
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (ticks++ == 2)
-                peer.connectToServer(WindowSocketFolder() + QStringLiteral("/TKRX300VAL26_NR"));
+                if (peer.setSocketDescriptor(TestSupport::ConnectToWindowSocket(QStringLiteral("TKRX300VAL26_NR"))))
+                    peer.write("title\n");
             if (QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor)
                 ++hourglass;
             W->update();
