@@ -29,16 +29,6 @@ int CountProcesses(const QString& programFile)
     return count;
 }
 
-HWND WaitForWindow(const char* className)
-{
-    for (int i = 0; i < 400; ++i) {
-        if (HWND window = FindWindowA(className, nullptr))
-            return window;
-        QTest::qWait(50);
-    }
-    return nullptr;
-}
-
 // A running calculator that the test stops and resumes; killed at the end.
 struct TCalculator {
     QProcess Process;
@@ -47,7 +37,7 @@ struct TCalculator {
         if (Process.state() != QProcess::NotRunning) {
             ::kill(pid_t(Process.processId()), SIGCONT);
             Process.kill();
-            Process.waitForFinished(5000);
+            TestSupport::WaitForFinished(Process);
         }
     }
     void Signal(int signal) const { ::kill(pid_t(Process.processId()), signal); }
@@ -118,7 +108,7 @@ class TestCalcs : public QObject {
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QDir::tempPath());
         process.start(FPrograms + QStringLiteral("/launcher"), arguments);
-        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        if (!TestSupport::WaitForFinished(process) || process.exitCode() != 0)
             return QStringLiteral("failed");
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
@@ -175,16 +165,14 @@ private Q_SLOTS:
         const QString program = FPrograms + QStringLiteral("/acctverify");
         QCOMPARE(Probe({QStringLiteral("isrunning"), QStringLiteral("18")}), QStringLiteral("0"));
         QCOMPARE(Probe({QStringLiteral("run"), QStringLiteral("18")}), QStringLiteral("1"));
-        QVERIFY(WaitForWindow("TKRX300VAL26_NR"));
+        QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_NR"));
         QCOMPARE(Probe({QStringLiteral("isrunning"), QStringLiteral("18")}), QStringLiteral("1"));
         QCOMPARE(Probe({QStringLiteral("run"), QStringLiteral("18")}), QStringLiteral("1"));
         QCOMPARE(Probe({QStringLiteral("activate"), QStringLiteral("18")}), QStringLiteral("1"));
         QCOMPARE(CountProcesses(program), 1);
 
         QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
-        for (int i = 0; i < 400 && CountProcesses(program) > 0; ++i)
-            QTest::qWait(50);
-        QCOMPARE(CountProcesses(program), 0);
+        QVERIFY(TestSupport::WaitUntil([&] { return CountProcesses(program) == 0; }));
         QCOMPARE(Probe({QStringLiteral("isrunning"), QStringLiteral("18")}), QStringLiteral("0"));
     }
 
@@ -195,12 +183,12 @@ private Q_SLOTS:
         QProcess intl, length;
         intl.start(FPrograms + QStringLiteral("/intlverify"), {});
         length.start(FPrograms + QStringLiteral("/lengthconv"), {});
-        QVERIFY(WaitForWindow("TKRX300VAL26_IB"));
-        QVERIFY(WaitForWindow("TKRX300VAL26_DU"));
+        QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_IB"));
+        QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_DU"));
 
         QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
         for (QProcess* p : {&intl, &length}) {
-            QVERIFY(p->waitForFinished(20000));
+            QVERIFY(TestSupport::WaitForFinished(*p));
             QCOMPARE(p->exitStatus(), QProcess::NormalExit);
             QCOMPARE(p->exitCode(), 0);
         }
@@ -212,7 +200,7 @@ private Q_SLOTS:
     {
         TCalculator calc;
         calc.Process.start(FPrograms + QStringLiteral("/intlverify"), {});
-        QVERIFY(WaitForWindow("TKRX300VAL26_IB"));
+        QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_IB"));
         for (int signal : {SIGCONT, SIGSTOP}) {
             calc.Signal(signal);
             QWidget second;
@@ -222,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(Probe({QStringLiteral("activate"), QStringLiteral("15")}), QStringLiteral("1"));
 
         calc.Process.kill();
-        QVERIFY(calc.Process.waitForFinished(5000));
+        QVERIFY(TestSupport::WaitForFinished(calc.Process));
         QWidget successor;
         QVERIFY(RegisterWindowClass(&successor, QStringLiteral("TKRX300VAL26_IB")));
         QVERIFY(FindWindowA("TKRX300VAL26_IB", nullptr));
@@ -237,12 +225,12 @@ private Q_SLOTS:
             copy.start(FPrograms + QStringLiteral("/launcher"), {QStringLiteral("register"), QStringLiteral("TPZRACE")});
         int holders = 0;
         for (QProcess& copy : copies) {
-            QVERIFY(copy.waitForReadyRead(30000));
+            QVERIFY(TestSupport::WaitForLine(copy));
             holders += copy.readLine().trimmed() == "1";
         }
         for (QProcess& copy : copies) {
             copy.closeWriteChannel();
-            QVERIFY(copy.waitForFinished(20000));
+            QVERIFY(TestSupport::WaitForFinished(copy));
         }
         QCOMPARE(holders, 1);
     }
@@ -256,7 +244,7 @@ private Q_SLOTS:
         const QString program = FPrograms + QStringLiteral("/lengthconv");
         TCalculator calc;
         calc.Process.start(program, {});
-        QVERIFY(WaitForWindow("TKRX300VAL26_DU"));
+        QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_DU"));
         calc.Signal(SIGSTOP);
 
         const auto [printed, boxes] = RunWithBoxes(22);
@@ -272,11 +260,16 @@ private Q_SLOTS:
         timer.stop();
         QVERIFY(ticks > 0);
 
+        // Running again, the calculator takes the close command that waited
+        // on its socket before a request that comes after it: once it has
+        // answered two requests more (the second after any close the first
+        // would have let through), it is seen to be still there.
         calc.Signal(SIGCONT);
-        QTest::qWait(2000);
+        for (int round = 0; round < 2; ++round)
+            QCOMPARE(Probe({QStringLiteral("activate"), QStringLiteral("22")}), QStringLiteral("1"));
         QCOMPARE(calc.Process.state(), QProcess::Running);
         QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
-        QVERIFY(calc.Process.waitForFinished(20000));
+        QVERIFY(TestSupport::WaitForFinished(calc.Process));
         QCOMPARE(calc.Process.exitCode(), 0);
     }
 

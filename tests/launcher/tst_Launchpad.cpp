@@ -47,16 +47,6 @@ int CountProcesses(const QString& programFile)
     return count;
 }
 
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 400; ++i) {
-        if (condition())
-            return true;
-        QTest::qWait(50);
-    }
-    return condition();
-}
-
 int CountThreads() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 
 TItemFrame* ItemNamed(const QString& caption)
@@ -100,7 +90,7 @@ private Q_SLOTS:
         Application->CreateForm(LicenceWnd);
         FThreadsBeforeFirstPaint = CountThreads();
         KRX300VAL26->show();
-        QVERIFY(QTest::qWaitForWindowExposed(KRX300VAL26));
+        QVERIFY(TestSupport::WaitForExposed(KRX300VAL26));
         QApplication::processEvents();
         FThreadsAfterFirstPaint = CountThreads();
     }
@@ -431,7 +421,7 @@ private Q_SLOTS:
         copy.setWorkingDirectory(QDir::tempPath());
         copy.start(programs + QStringLiteral("/launchpad"), {QStringLiteral("startsActivatesAndCloses"),
                                                               QStringLiteral("missingProgramIsReported")});
-        QVERIFY(copy.waitForFinished(120000));
+        QVERIFY(TestSupport::WaitForFinished(copy, 2 * TestSupport::LongWaitMs));
         const QByteArray output = copy.readAllStandardOutput() + copy.readAllStandardError();
         QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
         QVERIFY2(output.contains("Totals: 4 passed, 0 failed"), output.constData());
@@ -446,18 +436,19 @@ private Q_SLOTS:
         QVERIFY(nrb);
         QCOMPARE(CountProcesses(program), 0);
         QTest::mouseClick(nrb->CaptionLabel, Qt::LeftButton);
-        QVERIFY(WaitUntil([] { return FindWindowA("TKRX300VAL26_NR", nullptr) != nullptr; }));
+        QVERIFY(TestSupport::WaitUntil([] { return FindWindowA("TKRX300VAL26_NR", nullptr) != nullptr; }));
         QCOMPARE(CountProcesses(program), 1);
-        // Clicked again: brought to the front, nothing started.
+        // Clicked again: brought to the front, nothing started. The click
+        // has done all it does when it returns: a program it starts runs by
+        // then (a detached start returns once the program has been run).
         QTest::mouseClick(nrb->CaptionLabel, Qt::LeftButton);
-        QTest::qWait(300);
         QCOMPARE(CountProcesses(program), 1);
         QVERIFY(MessageBoxSeam::TakeShown().isEmpty());
 
         // Closing the launcher closes the calculator and waits for it.
         KRX300VAL26->close();
         KRX300VAL26->show();
-        QVERIFY(WaitUntil([&] { return CountProcesses(program) == 0; }));
+        QVERIFY(TestSupport::WaitUntil([&] { return CountProcesses(program) == 0; }));
     }
 
     void missingProgramIsReported()
@@ -487,19 +478,19 @@ private Q_SLOTS:
             process->start(TestSupport::ProgramPath(QLatin1String(program)), {});
             calculators << process;
         }
-        QVERIFY(WaitUntil([] {
+        QVERIFY(TestSupport::WaitUntil([] {
             return FindWindowA("TKRX300VAL26_IB", nullptr) && FindWindowA("TKRX300VAL26_DU", nullptr);
         }));
         QProcess launchpad;
         launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
-        QVERIFY(WaitUntil([] { return FindWindowA("TKRX300VAL26", nullptr) != nullptr; }));
+        QVERIFY(TestSupport::WaitUntil([] { return FindWindowA("TKRX300VAL26", nullptr) != nullptr; }));
         SendMessageW(FindWindowA("TKRX300VAL26", nullptr), WM_SYSCOMMAND, SC_CLOSE, 0);
-        QVERIFY(launchpad.waitForFinished(20000));
+        QVERIFY(TestSupport::WaitForFinished(launchpad));
         QCOMPARE(launchpad.exitStatus(), QProcess::NormalExit);
         QCOMPARE(launchpad.exitCode(), 0);
         for (QProcess* process : calculators) {
             // Asked side by side, a calculator may have ended already.
-            QVERIFY(process->state() == QProcess::NotRunning || process->waitForFinished(20000));
+            QVERIFY(TestSupport::WaitForFinished(*process));
             QCOMPARE(process->exitStatus(), QProcess::NormalExit);
             QCOMPARE(process->exitCode(), 0);
         }

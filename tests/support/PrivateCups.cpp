@@ -1,11 +1,11 @@
 #include "tests/support/PrivateCups.h"
 
-#include <QDeadlineTimer>
+#include "tests/support/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -39,9 +39,9 @@ TPrivateCups::~TPrivateCups()
 {
     if (FScheduler) {
         FScheduler->terminate();
-        if (!FScheduler->waitForFinished(10000)) {
+        if (!WaitForFinished(*FScheduler)) {
             FScheduler->kill();
-            FScheduler->waitForFinished();
+            WaitForFinished(*FScheduler);
         }
         delete FScheduler;
     }
@@ -56,7 +56,7 @@ bool TPrivateCups::Run(const QString& program, const QStringList& arguments, QSt
     environment.insert(QStringLiteral("CUPS_SERVER"), Socket());
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!WaitForFinished(process) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         FError = program + u' ' + arguments.join(u' ') + QStringLiteral(": ") +
                  QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
         return false;
@@ -122,13 +122,10 @@ bool TPrivateCups::Start()
                        QStringLiteral("mount --bind \"$0/etc\" /etc/cups && exec /usr/sbin/cupsd -f -c \"$0/cupsd.conf\" "
                                       "-s \"$0/cups-files.conf\""),
                        root});
-    const QDeadlineTimer deadline(20000);
-    while (!QFileInfo(Socket()).exists()) {
-        if (FScheduler->state() == QProcess::NotRunning || deadline.hasExpired()) {
-            FError = QStringLiteral("the scheduler did not start");
-            return false;
-        }
-        QThread::msleep(20);
+    WaitUntil([this] { return QFileInfo::exists(Socket()) || FScheduler->state() == QProcess::NotRunning; });
+    if (!QFileInfo::exists(Socket())) {
+        FError = QStringLiteral("the scheduler did not start");
+        return false;
     }
     // The driver's PDF keeps its text when pdftocairo makes its PostScript.
     return Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QueueName(), QStringLiteral("-v"),
@@ -140,11 +137,13 @@ bool TPrivateCups::Start()
 
 QStringList TPrivateCups::TakeOutput(int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    QString jobs;
-    while (Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), QueueName()}, &jobs) && !jobs.trimmed().isEmpty() &&
-           !deadline.hasExpired())
-        QThread::msleep(50);
+    WaitUntil(
+        [this] {
+            QString jobs;
+            return !Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), QueueName()}, &jobs) ||
+                   jobs.trimmed().isEmpty();
+        },
+        timeoutMs);
     QStringList fresh;
     const QFileInfoList files = QDir(FDir.filePath(QStringLiteral("out")))
                                     .entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);

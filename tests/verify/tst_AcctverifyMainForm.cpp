@@ -227,7 +227,7 @@ private Q_SLOTS:
         Application->CreateForm(PrintPreviewWnd);
         W = KRX300VAL26_NR;
         W->show();
-        QVERIFY(QTest::qWaitForWindowActive(W));
+        QVERIFY(TestSupport::WaitForActive(W));
     }
 
     void init() { qputenv("PZ_REGISTRY_HOST", FRegistry.HostPort().toUtf8()); }
@@ -791,7 +791,7 @@ private Q_SLOTS:
         QCOMPARE(Shown().Valid, QString());
         QCOMPARE(Shown().Number, typed);
         W->show();
-        QVERIFY(QTest::qWaitForWindowExposed(W));
+        QVERIFY(TestSupport::WaitForExposed(W));
     }
 
     void closeButtonClosesWindow()
