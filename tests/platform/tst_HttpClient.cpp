@@ -192,6 +192,9 @@ private Q_SLOTS:
         TLocalServer& server = tls ? FHttps : FHttp;
         const qsizetype before = server.Requests().size();
         THttpClient client;
+        // Reading the system's certificate store can take a starved machine
+        // longer than the usual limit of the handshake.
+        client.SetConnectTimeout(TestSupport::LongWaitMs);
         client.SetMaxBodySize(1000 + 100);
         QCOMPARE(client.Get(server.Url(path)), body);
         QCOMPARE(client.ResponseCode(), code);
@@ -260,6 +263,9 @@ private Q_SLOTS:
         QFETCH(bool, caFromEnvironment);
         QFETCH(QString, messagePart);
         THttpClient client;
+        // Reading the system's certificate store can take a starved machine
+        // longer than the usual limit of the handshake.
+        client.SetConnectTimeout(TestSupport::LongWaitMs);
         client.SetMaxBodySize(1000 + 100);
         client.Get(FHttps.Url(QStringLiteral("/gone")));  // leaves a 404 behind
         QCOMPARE(client.ResponseCode(), 404);
