@@ -60,6 +60,14 @@ endfunction()
 # A test without a product name carries no version block. LOGIC marks a test
 # without windows (label "logic"): tools/sanitize.sh runs those in CI.
 # Tests run offscreen, in the Polish locale, with a private runtime folder.
+# The time limit only ends a hung test: on two busy cores the slowest test
+# takes about a minute, and under the sanitizers (which unwind the whole
+# stack at every allocation) several times that.
+if(PZ_SANITIZE)
+  set(PZ_TEST_TIMEOUT 1200)
+else()
+  set(PZ_TEST_TIMEOUT 300)
+endif()
 function(pz_test name)
   cmake_parse_arguments(ARG "LOGIC;PRINTERS" "PRODUCT_NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -74,14 +82,14 @@ function(pz_test name)
     set_tests_properties(${name} PROPERTIES LABELS logic)
   endif()
   set_tests_properties(${name} PROPERTIES
-    TIMEOUT 300
+    TIMEOUT ${PZ_TEST_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime/${name};PZ_SUITE_DIR=${PZ_SUITE_DIR};PZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   # A test of printing runs a second time with a private print service whose
   # PDF queue is the default printer.
   if(ARG_PRINTERS)
     add_test(NAME ${name}_cups COMMAND ${name})
     set_tests_properties(${name}_cups PROPERTIES
-      TIMEOUT 300
+      TIMEOUT ${PZ_TEST_TIMEOUT}
       SKIP_RETURN_CODE 77
       ENVIRONMENT "PZ_TEST_PRINTER=cups;QT_QPA_PLATFORM=offscreen;LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime/${name}_cups;PZ_SUITE_DIR=${PZ_SUITE_DIR};PZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()

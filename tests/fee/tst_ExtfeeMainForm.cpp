@@ -252,7 +252,7 @@ private Q_SLOTS:
         Application->CreateForm(PrintPreviewWnd);
         W = KRX300VAL26_PF;
         W->show();
-        QVERIFY(QTest::qWaitForWindowActive(W));
+        QVERIFY(TestSupport::WaitForActive(W));
     }
 
     void cleanup() { QCOMPARE(MessageBoxSeam::TakeShown().size(), 0); }
@@ -908,8 +908,9 @@ private Q_SLOTS:
             grid->setFocus(Qt::TabFocusReason);
             focused = grid->palette().color(QPalette::Highlight);
             Screenshot(CalendarWnd, QStringLiteral("extfee-calendar-grid.png"));
+            // Typed digits that started an edit of the date would also take
+            // the arrow below, so the day it picks shows that they did not.
             QTest::keyClicks(grid, QStringLiteral("01012024"));
-            QTest::qWait(200);
             QCOMPARE(CalendarWnd->Calendar->selectedDate(), QDate(2026, 12, 16));
             QCOMPARE(CalendarWnd->focusWidget(), static_cast<QWidget*>(grid));
             QTest::keyClick(grid, Qt::Key_Right);

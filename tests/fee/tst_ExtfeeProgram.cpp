@@ -31,17 +31,12 @@ private Q_SLOTS:
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(temp.path());
         process.start(TestSupport::ProgramPath(QStringLiteral("extfee")), {});
-        QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-        HWND window = nullptr;
-        for (int i = 0; i < 400 && !window && process.state() == QProcess::Running; ++i) {
-            window = FindWindowA("TKRX300VAL26_PF", nullptr);
-            if (!window)
-                QTest::qWait(50);
-        }
+        QVERIFY2(TestSupport::WaitForStarted(process), qPrintable(process.errorString()));
+        HWND window = TestSupport::WaitForWindow("TKRX300VAL26_PF", &process);
         QVERIFY2(window, process.readAllStandardError().constData());
         QCOMPARE(Entries(temp.path()), QStringList());
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        QVERIFY(TestSupport::WaitForFinished(process, 20000));
+        QVERIFY(TestSupport::WaitForFinished(process));
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(Entries(temp.path()), QStringList());
         QCOMPARE(Entries(programs), before);

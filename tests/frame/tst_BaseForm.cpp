@@ -99,7 +99,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         TThrowingForm form{Throw(kind)};
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(TestSupport::WaitForExposed(&form));
         for (int i = 0; i < 2; ++i) {
             MessageBoxSeam::AnswerNext(IDOK);
             QTest::mouseClick(form.BThrow, Qt::LeftButton);
@@ -120,7 +120,7 @@ private Q_SLOTS:
         TThrowingWidget widget;
         widget.resize(50, 50);
         widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QVERIFY(TestSupport::WaitForExposed(&widget));
         MessageBoxSeam::AnswerNext(IDOK);
         QTest::mousePress(&widget, Qt::LeftButton);
         const auto shown = MessageBoxSeam::TakeShown();
@@ -326,7 +326,7 @@ private Q_SLOTS:
         auto* last = new QPushButton(QStringLiteral("Ostatni"), &form);
         layout->addWidget(last);
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(TestSupport::WaitForActive(&form));
 
         const auto stops = [&] {
             first->setFocus();

@@ -35,16 +35,6 @@ int CountProcesses(const QString& programFile)
     return count;
 }
 
-HWND WaitForWindow(const char* className)
-{
-    for (int i = 0; i < 400; ++i) {
-        if (HWND window = FindWindowA(className, nullptr))
-            return window;
-        QTest::qWait(50);
-    }
-    return nullptr;
-}
-
 // A running calculator that the test stops and resumes; continued and
 // killed at the end, on every path.
 struct TCalculator {
@@ -54,7 +44,7 @@ struct TCalculator {
         if (Process.state() != QProcess::NotRunning) {
             ::kill(pid_t(Process.processId()), SIGCONT);
             Process.kill();
-            TestSupport::WaitForFinished(Process, 5000);
+            TestSupport::WaitForFinished(Process);
         }
     }
     void Signal(int signal) const { ::kill(pid_t(Process.processId()), signal); }
@@ -134,7 +124,7 @@ class TestCalcs : public QObject {
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QDir::tempPath());
         process.start(FPrograms + QStringLiteral("/launcher"), arguments);
-        if (!TestSupport::WaitForFinished(process, 60000) || process.exitCode() != 0)
+        if (!TestSupport::WaitForFinished(process) || process.exitCode() != 0)
             return QStringLiteral("failed");
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
@@ -192,16 +182,14 @@ private Q_SLOTS:
         const QString program = FPrograms + QStringLiteral("/acctverify");
         QCOMPARE(Probe({QStringLiteral("isrunning"), QStringLiteral("18")}), QStringLiteral("0"));
         QCOMPARE(Probe({QStringLiteral("run"), QStringLiteral("18")}), QStringLiteral("1"));
-        QVERIFY(WaitForWindow("TKRX300VAL26_NR"));
+        QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_NR"));
         QCOMPARE(Probe({QStringLiteral("isrunning"), QStringLiteral("18")}), QStringLiteral("1"));
         QCOMPARE(Probe({QStringLiteral("run"), QStringLiteral("18")}), QStringLiteral("1"));
         QCOMPARE(Probe({QStringLiteral("activate"), QStringLiteral("18")}), QStringLiteral("1"));
         QCOMPARE(CountProcesses(program), 1);
 
         QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
-        for (int i = 0; i < 400 && CountProcesses(program) > 0; ++i)
-            QTest::qWait(50);
-        QCOMPARE(CountProcesses(program), 0);
+        QVERIFY(TestSupport::WaitUntil([&] { return CountProcesses(program) == 0; }));
         QCOMPARE(Probe({QStringLiteral("isrunning"), QStringLiteral("18")}), QStringLiteral("0"));
     }
 
@@ -212,12 +200,12 @@ private Q_SLOTS:
         QProcess intl, length;
         intl.start(FPrograms + QStringLiteral("/intlverify"), {});
         length.start(FPrograms + QStringLiteral("/lengthconv"), {});
-        QVERIFY(WaitForWindow("TKRX300VAL26_IB"));
-        QVERIFY(WaitForWindow("TKRX300VAL26_DU"));
+        QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_IB"));
+        QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_DU"));
 
         QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
         for (QProcess* p : {&intl, &length}) {
-            QVERIFY(TestSupport::WaitForFinished(*p, 20000));
+            QVERIFY(TestSupport::WaitForFinished(*p));
             QCOMPARE(p->exitStatus(), QProcess::NormalExit);
             QCOMPARE(p->exitCode(), 0);
         }
@@ -232,22 +220,22 @@ private Q_SLOTS:
         const QString program = FPrograms + QStringLiteral("/intlverify");
         TCalculator first, second, third;
         first.Process.start(program, {});
-        QVERIFY(WaitForWindow("TKRX300VAL26_IB"));
+        QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_IB"));
         first.Signal(SIGSTOP);
         second.Process.start(program, {});
-        QVERIFY(TestSupport::WaitUntil([] { return CountWindows("TKRX300VAL26_IB") == 2; }, 20000));
+        QVERIFY(TestSupport::WaitUntil([] { return CountWindows("TKRX300VAL26_IB") == 2; }));
         first.Signal(SIGCONT);
 
         first.Process.kill();
-        QVERIFY(TestSupport::WaitForFinished(first.Process, 5000));
+        QVERIFY(TestSupport::WaitForFinished(first.Process));
         QCOMPARE(Probe({QStringLiteral("run"), QStringLiteral("15")}), QStringLiteral("1"));
         QCOMPARE(CountProcesses(program), 1);
 
         third.Process.start(program, {});
-        QVERIFY(TestSupport::WaitUntil([] { return CountWindows("TKRX300VAL26_IB") == 2; }, 20000));
+        QVERIFY(TestSupport::WaitUntil([] { return CountWindows("TKRX300VAL26_IB") == 2; }));
         QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
         for (TCalculator* calc : {&second, &third}) {
-            QVERIFY(TestSupport::WaitForFinished(calc->Process, 20000));
+            QVERIFY(TestSupport::WaitForFinished(calc->Process));
             QCOMPARE(calc->Process.exitStatus(), QProcess::NormalExit);
             QCOMPARE(calc->Process.exitCode(), 0);
         }
@@ -264,14 +252,14 @@ private Q_SLOTS:
             copy.start(FPrograms + QStringLiteral("/launcher"), {QStringLiteral("register"), QStringLiteral("TPZRACE")});
         int registered = 0;
         for (QProcess& copy : copies) {
-            QVERIFY(TestSupport::WaitUntil([&] { return copy.canReadLine(); }, 30000));
+            QVERIFY(TestSupport::WaitForLine(copy));
             registered += copy.readLine().trimmed() == "1";
         }
         QCOMPARE(registered, kCopies);
         QCOMPARE(CountWindows("TPZRACE"), kCopies);
         for (QProcess& copy : copies) {
             copy.closeWriteChannel();
-            QVERIFY(TestSupport::WaitForFinished(copy, 20000));
+            QVERIFY(TestSupport::WaitForFinished(copy));
         }
         QCOMPARE(CountWindows("TPZRACE"), 0);
     }
@@ -295,7 +283,7 @@ private Q_SLOTS:
         const QString program = FPrograms + QStringLiteral("/lengthconv");
         TCalculator calc;
         calc.Process.start(program, {});
-        QVERIFY(WaitForWindow("TKRX300VAL26_DU"));
+        QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_DU"));
         calc.Signal(SIGSTOP);
         QList<int> queued;
         const auto closeQueued = qScopeGuard([&] {
@@ -325,11 +313,16 @@ private Q_SLOTS:
         // Waited for (the queue full: no answer at once) without freezing.
         QVERIFY(queueFull || ticks > 0);
 
+        // Running again, the calculator takes the close command that waited
+        // on its socket before a request that comes after it: once it has
+        // answered two requests more (the second after any close the first
+        // would have let through), it is seen to be still there.
         calc.Signal(SIGCONT);
-        QTest::qWait(2000);
+        for (int round = 0; round < 2; ++round)
+            QCOMPARE(Probe({QStringLiteral("activate"), QStringLiteral("22")}), QStringLiteral("1"));
         QCOMPARE(calc.Process.state(), QProcess::Running);
         QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
-        QVERIFY(TestSupport::WaitForFinished(calc.Process, 20000));
+        QVERIFY(TestSupport::WaitForFinished(calc.Process));
         QCOMPARE(calc.Process.exitCode(), 0);
     }
 
@@ -382,14 +375,13 @@ private Q_SLOTS:
         calc.Process.setProcessEnvironment(env);
         calc.Process.start(program, {});
         QVERIFY(TestSupport::WaitUntil(
-            [&] { return Probe({QStringLiteral("isrunning"), QStringLiteral("22")}, QString(), env) == u"1"; },
-            20000));
+            [&] { return Probe({QStringLiteral("isrunning"), QStringLiteral("22")}, QString(), env) == u"1"; }));
         const auto [printed, boxes] = RunWithBoxes(22, env);
         QCOMPARE(printed, QStringLiteral("1"));
         QCOMPARE(boxes, QString());
         QCOMPARE(CountProcesses(program), 1);
         QCOMPARE(Probe({QStringLiteral("shutdownall")}, QString(), env), QString());
-        QVERIFY(TestSupport::WaitForFinished(calc.Process, 20000));
+        QVERIFY(TestSupport::WaitForFinished(calc.Process));
         QCOMPARE(calc.Process.exitCode(), 0);
     }
 

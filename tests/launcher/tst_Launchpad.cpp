@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/WinWindows.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XServer.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -56,41 +57,6 @@ int CountProcesses(const QString& programFile)
     return count;
 }
 
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 400; ++i) {
-        if (condition())
-            return true;
-        QTest::qWait(50);
-    }
-    return condition();
-}
-
-// An X server of the test's own, on a display it chose itself; ended with it.
-struct TXServer {
-    QProcess Process;
-    QString Display;
-    bool Start()
-    {
-        Process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1366x768x24"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!TestSupport::WaitUntil([&] { return Process.canReadLine() || Process.state() == QProcess::NotRunning; },
-                                    30000) ||
-            !Process.canReadLine())
-            return false;
-        Display = u':' + QString::fromLatin1(Process.readLine().trimmed());
-        return true;
-    }
-    ~TXServer()
-    {
-        Process.terminate();
-        if (!TestSupport::WaitForFinished(Process, 5000))
-            Process.kill();
-        TestSupport::WaitForFinished(Process, 5000);
-    }
-};
-
 // Clicks the middle of the widget with the X server's own pointer, as the
 // user does.
 bool ClickOnScreen(QWidget* widget)
@@ -101,7 +67,7 @@ bool ClickOnScreen(QWidget* widget)
                                               QStringLiteral("click"), QStringLiteral("1")});
     // Without processing events meanwhile: the click is left to whatever
     // loop the program runs.
-    return TestSupport::WaitForFinished(xdotool, 10000) && xdotool.exitCode() == 0;
+    return TestSupport::WaitForFinished(xdotool) && xdotool.exitCode() == 0;
 }
 
 // Asks the window to close through the X server, as the window manager does
@@ -138,7 +104,7 @@ struct TCalculator {
         if (Process.state() != QProcess::NotRunning) {
             ::kill(pid_t(Process.processId()), SIGCONT);
             Process.kill();
-            TestSupport::WaitForFinished(Process, 5000);
+            TestSupport::WaitForFinished(Process);
         }
     }
 };
@@ -186,7 +152,7 @@ private Q_SLOTS:
         Application->CreateForm(LicenceWnd);
         FThreadsBeforeFirstPaint = CountThreads();
         KRX300VAL26->show();
-        QVERIFY(QTest::qWaitForWindowExposed(KRX300VAL26));
+        QVERIFY(TestSupport::WaitForExposed(KRX300VAL26));
         QApplication::processEvents();
         FThreadsAfterFirstPaint = CountThreads();
     }
@@ -513,11 +479,11 @@ private Q_SLOTS:
         QVERIFY(QFile::link(TestSupport::SuiteDir() + QStringLiteral("/Shared"),
                             suite.path() + QStringLiteral("/Shared")));
         // On a real X server, so that the user's clicks come as they do.
-        TXServer x;
-        QVERIFY(x.Start());
+        TestSupport::TXServer x;
+        QVERIFY2(x.Start(QSize(1366, 768)), qPrintable(x.Error()));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kInSuite), QStringLiteral("1"));
-        env.insert(QStringLiteral("DISPLAY"), x.Display);
+        env.insert(QStringLiteral("DISPLAY"), x.Display());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         QProcess copy;
         copy.setProcessEnvironment(env);
@@ -525,7 +491,7 @@ private Q_SLOTS:
         copy.start(programs + QStringLiteral("/launchpad"),
                    {QStringLiteral("startsActivatesAndCloses"), QStringLiteral("missingProgramIsReported"),
                     QStringLiteral("doubleClickStartsOne"), QStringLiteral("closeDuringWaitCloses")});
-        QVERIFY(TestSupport::WaitForFinished(copy, 240000));
+        QVERIFY(TestSupport::WaitForFinished(copy, 4 * TestSupport::LongWaitMs));
         const QByteArray output = copy.readAllStandardOutput() + copy.readAllStandardError();
         QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
         QVERIFY2(output.contains("Totals: 7 passed, 0 failed"), output.constData());
@@ -540,18 +506,19 @@ private Q_SLOTS:
         QVERIFY(nrb);
         QCOMPARE(CountProcesses(program), 0);
         QTest::mouseClick(nrb->CaptionLabel, Qt::LeftButton);
-        QVERIFY(WaitUntil([] { return FindWindowA("TKRX300VAL26_NR", nullptr) != nullptr; }));
+        QVERIFY(TestSupport::WaitUntil([] { return FindWindowA("TKRX300VAL26_NR", nullptr) != nullptr; }));
         QCOMPARE(CountProcesses(program), 1);
-        // Clicked again: brought to the front, nothing started.
+        // Clicked again: brought to the front, nothing started. The click
+        // has done all it does when it returns: a program it starts runs by
+        // then (a detached start returns once the program has been run).
         QTest::mouseClick(nrb->CaptionLabel, Qt::LeftButton);
-        QTest::qWait(300);
         QCOMPARE(CountProcesses(program), 1);
         QVERIFY(MessageBoxSeam::TakeShown().isEmpty());
 
         // Closing the launcher closes the calculator and waits for it.
         KRX300VAL26->close();
         KRX300VAL26->show();
-        QVERIFY(WaitUntil([&] { return CountProcesses(program) == 0; }));
+        QVERIFY(TestSupport::WaitUntil([&] { return CountProcesses(program) == 0; }));
     }
 
     void missingProgramIsReported()
@@ -589,7 +556,7 @@ private Q_SLOTS:
         QCOMPARE(CountProcesses(program), 1);
         QVERIFY(MessageBoxSeam::TakeShown().isEmpty());
         ShutDownCalc(cvtDomesticAllowance);
-        QVERIFY(TestSupport::WaitUntil([&] { return CountProcesses(program) == 0; }, 20000));
+        QVERIFY(TestSupport::WaitUntil([&] { return CountProcesses(program) == 0; }));
     }
 
     // The launcher's close box or "Zamknij" clicked while it waits for a
@@ -608,7 +575,7 @@ private Q_SLOTS:
         QFETCH(bool, closeBox);
         TCalculator calc;
         calc.Process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lengthconv"), {});
-        QVERIFY(TestSupport::WaitUntil([] { return FindWindowA("TKRX300VAL26_DU", nullptr) != nullptr; }, 20000));
+        QVERIFY(TestSupport::WaitUntil([] { return FindWindowA("TKRX300VAL26_DU", nullptr) != nullptr; }));
         QCOMPARE(::kill(pid_t(calc.Process.processId()), SIGSTOP), 0);
         const auto show = qScopeGuard([] { KRX300VAL26->show(); });
 
@@ -630,7 +597,7 @@ private Q_SLOTS:
         MessageBoxSeam::SetUnexpectedHandler(previous);
         QVERIFY(clicked);
         QVERIFY(box.endsWith(QStringLiteral("/lengthconv jest uruchomiony, ale nie odpowiada.")));
-        QVERIFY(TestSupport::WaitUntil([] { return !KRX300VAL26->isVisible(); }, 30000));
+        QVERIFY(TestSupport::WaitUntil([] { return !KRX300VAL26->isVisible(); }));
     }
 
     // The real launchpad closes every calculator it finds running and ends.
@@ -644,19 +611,19 @@ private Q_SLOTS:
             process->start(TestSupport::ProgramPath(QLatin1String(program)), {});
             calculators << process;
         }
-        QVERIFY(WaitUntil([] {
+        QVERIFY(TestSupport::WaitUntil([] {
             return FindWindowA("TKRX300VAL26_IB", nullptr) && FindWindowA("TKRX300VAL26_DU", nullptr);
         }));
         QProcess launchpad;
         launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
-        QVERIFY(WaitUntil([] { return FindWindowA("TKRX300VAL26", nullptr) != nullptr; }));
+        QVERIFY(TestSupport::WaitUntil([] { return FindWindowA("TKRX300VAL26", nullptr) != nullptr; }));
         SendMessageW(FindWindowA("TKRX300VAL26", nullptr), WM_SYSCOMMAND, SC_CLOSE, 0);
-        QVERIFY(TestSupport::WaitForFinished(launchpad, 20000));
+        QVERIFY(TestSupport::WaitForFinished(launchpad));
         QCOMPARE(launchpad.exitStatus(), QProcess::NormalExit);
         QCOMPARE(launchpad.exitCode(), 0);
         for (QProcess* process : calculators) {
             // Asked side by side, a calculator may have ended already.
-            QVERIFY(TestSupport::WaitForFinished(*process, 20000));
+            QVERIFY(TestSupport::WaitForFinished(*process));
             QCOMPARE(process->exitStatus(), QProcess::NormalExit);
             QCOMPARE(process->exitCode(), 0);
         }

@@ -28,16 +28,6 @@ QByteArray Md5(const QByteArray& text) { return MD5HexDigest(text).toLatin1(); }
 
 QByteArray ValidAnswer() { return "  3.1.0.27001  \r\n" + Link + "\r\n" + Md5(Link).toUpper() + "\r\n"; }
 
-bool WaitUntil(const std::function<bool()>& condition, int rounds = 600)
-{
-    for (int i = 0; i < rounds; ++i) {
-        if (condition())
-            return true;
-        QTest::qWait(50);
-    }
-    return condition();
-}
-
 } // namespace
 
 class TestUpdateCheck : public QObject {
@@ -66,8 +56,10 @@ class TestUpdateCheck : public QObject {
     bool RunCheck()
     {
         StartUpdateThread();
-        WaitUntil([] { return !UpdateThreadRunning(); });
-        QTest::qWait(50);
+        if (!WaitUntil([] { return !UpdateThreadRunning(); }))
+            return false;
+        // The worker hands a result over before it ends.
+        QCoreApplication::processEvents();
         return UpdateMessageBoxWnd->isVisible();
     }
 
@@ -105,7 +97,7 @@ private Q_SLOTS:
     {
         if (QTest::currentTestFunction() != QLatin1String("asksOnlyOncePainted")) {
             KRX300VAL26->show();
-            QVERIFY(QTest::qWaitForWindowExposed(KRX300VAL26));
+            QVERIFY(WaitForExposed(KRX300VAL26));
         }
     }
 
@@ -123,6 +115,9 @@ private Q_SLOTS:
         };
         QVERIFY(!KRX300VAL26->isVisible());
         StartUpdateThread();
+        // No event proves that the worker keeps waiting: a worker that did
+        // not wait would ask within this time on an idle machine. A busy one
+        // can only let such a fault pass, never fail a sound program.
         QTest::qWait(500);
         QVERIFY(server->Requests().isEmpty());
         QVERIFY(!curlLoaded());
@@ -220,7 +215,7 @@ private Q_SLOTS:
         w->FVersion = version;
         w->FLink = link;
         w->ShowUpdateMessage();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(WaitForExposed(w));
         if (QTest::currentDataTag() == QLatin1String("usual")) {
             QCOMPARE(w->size(), QSize(516, 144));
             QCOMPARE(w->LLink->geometry(), QRect(70, 57, 436, 20));
@@ -262,7 +257,8 @@ private Q_SLOTS:
         QVERIFY(WaitUntil([&] { return !server->Requests().isEmpty(); }));
         KRX300VAL26->hide();
         QVERIFY(WaitUntil([] { return !UpdateThreadRunning(); }));
-        QTest::qWait(50);
+        // The worker hands a result over before it ends.
+        QCoreApplication::processEvents();
         QVERIFY(!UpdateMessageBoxWnd->isVisible());
     }
 
@@ -369,12 +365,12 @@ private Q_SLOTS:
             }
             QVERIFY(window);
             SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-            QVERIFY(TestSupport::WaitForFinished(launchpad, 20000));
+            QVERIFY(WaitForFinished(launchpad));
             QCOMPARE(launchpad.exitStatus(), QProcess::NormalExit);
             QCOMPARE(launchpad.exitCode(), 0);
             return;
         }
-        QVERIFY(WaitUntil([] { return FindWindowA("TKRX300VAL26", nullptr) != nullptr; }));
+        QVERIFY(WaitForWindow("TKRX300VAL26", &launchpad));
         // A silent server takes the connection but never reads the request.
         const bool asked = kind == QLatin1String("valid") || kind == QLatin1String("drip");
         if (asked)
@@ -385,7 +381,7 @@ private Q_SLOTS:
         if (asked)
             QCOMPARE(server.Requests().first().Path, LaunchpadQuery);
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        QVERIFY(TestSupport::WaitForFinished(launchpad, 20000));
+        QVERIFY(WaitForFinished(launchpad));
         QCOMPARE(launchpad.exitStatus(), QProcess::NormalExit);
         QCOMPARE(launchpad.exitCode(), 0);
         QVERIFY(TakeLogLines(FShellLog).isEmpty());

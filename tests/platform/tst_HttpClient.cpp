@@ -201,6 +201,9 @@ private Q_SLOTS:
         TLocalServer& server = tls ? FHttps : FHttp;
         const qsizetype before = server.Requests().size();
         THttpClient client;
+        // Reading the system's certificate store can take a starved machine
+        // longer than the usual limit of the handshake.
+        client.SetConnectTimeout(TestSupport::LongWaitMs);
         client.SetMaxBodySize(1000 + 100);
         QCOMPARE(client.Get(server.Url(path)), body);
         QCOMPARE(client.ResponseCode(), code);
@@ -276,6 +279,9 @@ private Q_SLOTS:
         QFETCH(bool, caFromEnvironment);
         QFETCH(QString, messagePart);
         THttpClient client;
+        // Reading the system's certificate store can take a starved machine
+        // longer than the usual limit of the handshake.
+        client.SetConnectTimeout(TestSupport::LongWaitMs);
         client.SetMaxBodySize(1000 + 100);
         client.Get(FHttps.Url(QStringLiteral("/gone")));  // leaves a 404 behind
         QCOMPARE(client.ResponseCode(), 404);
@@ -346,7 +352,8 @@ private Q_SLOTS:
 
     // The limits that end a request however the server stalls: an address
     // that swallows the connection attempt, and a server that keeps
-    // dripping bytes, each in time for the read time-out.
+    // dripping bytes, each well in time for the read time-out (a byte every
+    // 200 ms against 3000 ms, so that a busy machine does not make it late).
     void limits_data()
     {
         QTest::addColumn<int>("mode");  // 0 drip, 1 connection never accepted, 2 TLS never answered
@@ -356,7 +363,7 @@ private Q_SLOTS:
         QTest::newRow("TLS handshake never answered")
             << 2 << 0 << "Nie udało się nawiązać bezpiecznego połączenia (TLS) z serwerem 127.0.0.1 w ciągu 1500 ms.";
         QTest::newRow("drip past the deadline") << 0 << 2500 << "odpowiedzi w ciągu 2500 ms";
-        QTest::newRow("drip past the read time-out plus the margin") << 0 << 0 << "odpowiedzi w ciągu 6000 ms";
+        QTest::newRow("drip past the read time-out plus the margin") << 0 << 0 << "odpowiedzi w ciągu 8000 ms";
     }
     void limits()
     {
@@ -372,12 +379,12 @@ private Q_SLOTS:
         } else {
             server.SetTls(FCa->IssueServerCert(QStringLiteral("drip")));
             server.SetAnswer(QStringLiteral("/drip"), 200, QByteArray(60, 'k'), "OK");
-            server.SetTrickle(QStringLiteral("/drip"), 500);
+            server.SetTrickle(QStringLiteral("/drip"), 200);
         }
         QVERIFY2(server.Start(), qPrintable(server.Error()));
         THttpClient client;
         // A silent handshake would otherwise meet the read time-out first.
-        client.SetReadTimeout(mode == 2 ? 5000 : 1000);
+        client.SetReadTimeout(mode == 2 ? 5000 : mode == 0 ? 3000 : 1000);
         client.SetConnectTimeout(1500);
         client.SetDeadline(deadline);
         bool raised = false;

@@ -163,7 +163,8 @@ class TestPrintPreviewForm : public QObject {
         auto laid = std::make_unique<Laid>(PrintPreviewWnd, script, pageHeight);
         PrintPreviewWnd->show();
         // Back to the layout's size after the first activation's maximising.
-        QTest::qWait(20);
+        if (!TestSupport::WaitForActive(PrintPreviewWnd))
+            qWarning("the preview was not activated");
         PrintPreviewWnd->setWindowState(Qt::WindowNoState);
         PrintPreviewWnd->resize(828, 400);
         return laid;

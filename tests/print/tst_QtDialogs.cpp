@@ -181,15 +181,17 @@ private Q_SLOTS:
             VerifyPolish(modal);
             auto* tree = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
             QVERIFY(tree);
-            QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(tree->model()->rowCount(tree->rootIndex()), 1, TestSupport::LongWaitMs);
             const QHeaderView* header = tree->header();
             const auto* view = static_cast<const QAbstractItemView*>(tree);
             for (int i = 0; i < header->count(); ++i) {
                 if (header->isSectionHidden(i))
                     continue;
                 const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
-                QTRY_VERIFY2(header->sectionSize(i) >= header->sectionSizeHint(i), qPrintable(title));
-                QTRY_VERIFY2(header->sectionSize(i) >= view->sizeHintForColumn(i), qPrintable(title));
+                QTRY_VERIFY2_WITH_TIMEOUT(header->sectionSize(i) >= header->sectionSizeHint(i), qPrintable(title),
+                                          TestSupport::LongWaitMs);
+                QTRY_VERIFY2_WITH_TIMEOUT(header->sectionSize(i) >= view->sizeHintForColumn(i), qPrintable(title),
+                                          TestSupport::LongWaitMs);
             }
             // All within the list's width, without scrolling.
             QVERIFY2(header->length() <= tree->viewport()->width(),

@@ -75,19 +75,15 @@ class TestLoader : public QObject {
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(scratch.path());
         process.start(Programs() + u'/' + program, {});
-        if (!process.waitForStarted())
+        if (!TestSupport::WaitForStarted(process))
             return run;
-        for (int i = 0; i < 400 && process.state() == QProcess::Running; ++i) {
-            if (HWND window = FindWindowA(className.constData(), nullptr)) {
-                run.windowShown = true;
-                SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-                break;
-            }
-            QTest::qWait(50);
+        if (HWND window = TestSupport::WaitForWindow(className.constData(), &process)) {
+            run.windowShown = true;
+            SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
-        if (!TestSupport::WaitForFinished(process, 20000)) {
+        if (!TestSupport::WaitForFinished(process)) {
             process.kill();
-            TestSupport::WaitForFinished(process, 20000);
+            TestSupport::WaitForFinished(process);
         }
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         for (const QByteArray& line : process.readAllStandardError().split('\n')) {

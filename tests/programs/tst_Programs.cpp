@@ -15,17 +15,6 @@
 
 namespace {
 
-// Waits (bounded) until the program's main window can be found.
-HWND WaitForWindow(const QByteArray& className, QProcess& process)
-{
-    for (int i = 0; i < 400 && process.state() == QProcess::Running; ++i) {
-        if (HWND window = FindWindowA(className.constData(), nullptr))
-            return window;
-        QTest::qWait(50);
-    }
-    return nullptr;
-}
-
 QString WindowText(HWND window)
 {
     char16_t buffer[256];
@@ -73,8 +62,8 @@ private Q_SLOTS:
         QProcess process;
         process.setWorkingDirectory(QDir::tempPath());
         process.start(TestSupport::ProgramPath(program), {});
-        QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-        HWND window = WaitForWindow(className, process);
+        QVERIFY2(TestSupport::WaitForStarted(process), qPrintable(process.errorString()));
+        HWND window = TestSupport::WaitForWindow(className.constData(), &process);
         QVERIFY2(window, process.readAllStandardError().constData());
         QCOMPARE(WindowText(window), caption);
         QVERIFY(SetForegroundWindow(window));
@@ -87,16 +76,17 @@ private Q_SLOTS:
         // Once the window has drawn its texts, the only faces the program
         // has opened are the metric twins its layouts ask for: none other
         // for the default font.
-        for (int i = 0; i < 400 && !mapped().contains("LiberationSans-Regular"); ++i)
-            QTest::qWait(50);
-        QVERIFY(mapped().contains("LiberationSans-Regular"));
-        QTest::qWait(300);
+        QVERIFY(TestSupport::WaitUntil([&] { return mapped().contains("LiberationSans-Regular"); }));
+        // The program paints on its GUI thread, which also answers the
+        // registry: once it has answered again, the paint that opened the
+        // face is over.
+        QCOMPARE(WindowText(window), caption);
         static const QRegularExpression fontFile(QStringLiteral("/[^ \n]+\\.(ttf|otf|pfb|pcf(\\.gz)?)\n"));
         for (const QRegularExpressionMatch& face : fontFile.globalMatch(QString::fromLocal8Bit(mapped())))
             QVERIFY2(face.captured().contains(u"/liberation"), qPrintable(face.captured()));
 
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        QVERIFY(TestSupport::WaitForFinished(process, 20000));
+        QVERIFY(TestSupport::WaitForFinished(process));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(!FindWindowA(className.constData(), nullptr));
@@ -129,10 +119,10 @@ private Q_SLOTS:
     {
         QProcess process;
         process.start(TestSupport::ProgramPath(QStringLiteral("intlverify")), {});
-        QVERIFY(process.waitForStarted());
-        QVERIFY(WaitForWindow("TKRX300VAL26_IB", process));
+        QVERIFY(TestSupport::WaitForStarted(process));
+        QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_IB", &process));
         process.kill();
-        QVERIFY(TestSupport::WaitForFinished(process, 30000));
+        QVERIFY(TestSupport::WaitForFinished(process));
 
         QVERIFY(!FindWindowA("TKRX300VAL26_IB", nullptr));
         QVERIFY(!SetForegroundWindow(nullptr));
@@ -145,8 +135,8 @@ private Q_SLOTS:
     {
         QProcess process;
         process.start(TestSupport::ProgramPath(QStringLiteral("intlverify")), {});
-        QVERIFY(process.waitForStarted());
-        HWND window = WaitForWindow("TKRX300VAL26_IB", process);
+        QVERIFY(TestSupport::WaitForStarted(process));
+        HWND window = TestSupport::WaitForWindow("TKRX300VAL26_IB", &process);
         QVERIFY(window);
         const QString title = WindowText(window);
         QVERIFY(!title.isEmpty());
@@ -161,7 +151,7 @@ private Q_SLOTS:
         // command sent now, and ends as usual.
         QCOMPARE(::kill(pid_t(process.processId()), SIGCONT), 0);
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        QVERIFY(TestSupport::WaitForFinished(process, 20000));
+        QVERIFY(TestSupport::WaitForFinished(process));
         QCOMPARE(process.exitCode(), 0);
     }
 

@@ -7,7 +7,6 @@
 
 #include "tests/support/TestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -153,22 +152,18 @@ bool TLocalServer::Start()
     // Standard input stays open: the server ends when it closes, which also
     // happens when this test process dies.
     FProcess->start(QStringLiteral("python3"), args);
-    if (!FProcess->waitForStarted(StartTimeoutMs)) {
+    if (!WaitForStarted(*FProcess, StartTimeoutMs)) {
         FError = QStringLiteral("python3 did not start: ") + FProcess->errorString();
         FProcess.reset();
         return false;
     }
 
-    const QDeadlineTimer deadline(StartTimeoutMs);
+    QProcess& process = *FProcess;
+    WaitUntil([&process] { return process.canReadLine() || process.state() == QProcess::NotRunning; },
+              StartTimeoutMs);
     QByteArray output;
-    while (!deadline.hasExpired() && FProcess->state() == QProcess::Running) {
-        if (!FProcess->canReadLine())
-            FProcess->waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 500)));
-        if (FProcess->canReadLine()) {
-            output = FProcess->readLine().trimmed();
-            break;
-        }
-    }
+    if (process.canReadLine())
+        output = process.readLine().trimmed();
     if (output.startsWith("LISTENING ")) {
         bool ok = false;
         const uint port = output.mid(10).toUInt(&ok);
@@ -188,9 +183,9 @@ void TLocalServer::Stop()
     if (!FProcess)
         return;
     FProcess->closeWriteChannel();  // the server ends on its own
-    if (!FProcess->waitForFinished(5000)) {
+    if (!WaitForFinished(*FProcess, 5000)) {
         FProcess->kill();
-        FProcess->waitForFinished(5000);
+        WaitForFinished(*FProcess, 5000);
     }
     FProcess.reset();
     FPort = 0;

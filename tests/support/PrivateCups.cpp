@@ -1,11 +1,11 @@
 #include "tests/support/PrivateCups.h"
 
-#include <QDeadlineTimer>
+#include "tests/support/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 #include "tests/support/TestSupport.h"
 
@@ -47,9 +47,9 @@ void TPrivateCups::Stop()
     // A frozen scheduler takes its signal to end only once it runs again.
     Thaw();
     FScheduler->terminate();
-    if (!WaitForFinished(*FScheduler, 10000)) {
+    if (!WaitForFinished(*FScheduler)) {
         FScheduler->kill();
-        WaitForFinished(*FScheduler, 10000);
+        WaitForFinished(*FScheduler);
     }
     delete FScheduler;
     FScheduler = nullptr;
@@ -80,7 +80,7 @@ bool TPrivateCups::Run(const QString& program, const QStringList& arguments, QSt
     environment.insert(QStringLiteral("CUPS_SERVER"), Socket());
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!WaitForFinished(process) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         FError = program + u' ' + arguments.join(u' ') + QStringLiteral(": ") +
                  QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
         return false;
@@ -153,13 +153,10 @@ bool TPrivateCups::StartScheduler()
                        QStringLiteral("mount --bind \"$0/etc\" /etc/cups && exec /usr/sbin/cupsd -f -c \"$0/cupsd.conf\" "
                                       "-s \"$0/cups-files.conf\""),
                        root});
-    const QDeadlineTimer deadline(20000);
-    while (!QFileInfo(Socket()).exists()) {
-        if (FScheduler->state() == QProcess::NotRunning || deadline.hasExpired()) {
-            FError = QStringLiteral("the scheduler did not start");
-            return false;
-        }
-        QThread::msleep(20);
+    WaitUntil([this] { return QFileInfo::exists(Socket()) || FScheduler->state() == QProcess::NotRunning; });
+    if (!QFileInfo::exists(Socket())) {
+        FError = QStringLiteral("the scheduler did not start");
+        return false;
     }
     return true;
 }
@@ -177,11 +174,13 @@ bool TPrivateCups::AddQueue()
 
 QStringList TPrivateCups::TakeOutput(int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    QString jobs;
-    while (Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), QueueName()}, &jobs) && !jobs.trimmed().isEmpty() &&
-           !deadline.hasExpired())
-        QThread::msleep(50);
+    WaitUntil(
+        [this] {
+            QString jobs;
+            return !Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), QueueName()}, &jobs) ||
+                   jobs.trimmed().isEmpty();
+        },
+        timeoutMs);
     QStringList fresh;
     const QFileInfoList files = QDir(FDir.filePath(QStringLiteral("out")))
                                     .entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);

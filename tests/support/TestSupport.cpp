@@ -3,6 +3,8 @@
 #include "platform/WinWindows.h"
 #include "tests/support/PrivateCups.h"
 
+#include "platform/WinWindows.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -163,6 +165,36 @@ bool WaitForFinished(QProcess& process, int timeoutMs)
     return process.state() == QProcess::NotRunning;
 }
 
+bool WaitForStarted(QProcess& process, int timeoutMs)
+{
+    if (process.state() == QProcess::Starting)
+        process.waitForStarted(timeoutMs);
+    if (process.state() == QProcess::Starting)
+        return false;
+    return process.state() == QProcess::Running || process.error() != QProcess::FailedToStart;
+}
+
+bool WaitForLine(QIODevice& device, int timeoutMs)
+{
+    return WaitUntil([&device] { return device.canReadLine(); }, timeoutMs);
+}
+
+HWND WaitForWindow(const char* className, const QProcess* process, int timeoutMs)
+{
+    HWND window = nullptr;
+    WaitUntil(
+        [&] {
+            window = FindWindowA(className, nullptr);
+            return window || (process && process->state() == QProcess::NotRunning);
+        },
+        timeoutMs);
+    return window;
+}
+
+bool WaitForExposed(QWidget* window, int timeoutMs) { return QTest::qWaitForWindowExposed(window, timeoutMs); }
+
+bool WaitForActive(QWidget* window, int timeoutMs) { return QTest::qWaitForWindowActive(window, timeoutMs); }
+
 ProcessResult RunProcess(const QString& program, const QStringList& arguments,
                          const QProcessEnvironment& environment, int timeoutMs)
 {
@@ -170,13 +202,13 @@ ProcessResult RunProcess(const QString& program, const QStringList& arguments,
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    if (!process.waitForStarted(timeoutMs))
+    if (!WaitForStarted(process, timeoutMs))
         return result;
     process.closeWriteChannel();
     result.finished = WaitForFinished(process, timeoutMs);
     if (!result.finished) {
         process.kill();
-        process.waitForFinished();
+        WaitForFinished(process);
     }
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = process.exitCode();

@@ -3,6 +3,7 @@
 // message boxes and dialogs prepared in advance, and running real programs.
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
+#include "platform/WinWindows.h"
 
 #include <QImage>
 #include <QProcessEnvironment>
@@ -12,6 +13,7 @@
 #include <functional>
 
 class QLineEdit;
+class QIODevice;
 class QProcess;
 
 namespace TestSupport {
@@ -91,9 +93,27 @@ QString EditStartFault(const QLineEdit* edit);
 // waits through these, never through a fixed sleep or a bare
 // QProcess::waitFor... (which returns false for a process that has already
 // ended).
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+//
+// The deadline to give them: long enough for what a starved machine (two
+// cores beside other work, or the sanitizers) takes, well short of ctest's
+// time limit of a test. A deadline is a bound for a hung test, never a check.
+constexpr int LongWaitMs = 60000;
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = LongWaitMs);
 // A started process has ended (normally or not).
-bool WaitForFinished(QProcess& process, int timeoutMs);
+bool WaitForFinished(QProcess& process, int timeoutMs = LongWaitMs);
+// A process whose start() was called runs, or ran and has ended since:
+// false only when it failed to start or is still starting at the deadline.
+bool WaitForStarted(QProcess& process, int timeoutMs = LongWaitMs);
+// A whole line can be read from the device (a process's current read
+// channel, a socket): also when it came, or was buffered, before the call.
+bool WaitForLine(QIODevice& device, int timeoutMs = LongWaitMs);
+// The window of that class, found through the window registry; nullptr
+// when none came by the deadline, or at once when `process` (the program
+// that should show it) has ended without one.
+HWND WaitForWindow(const char* className, const QProcess* process = nullptr, int timeoutMs = LongWaitMs);
+// A widget's window has been exposed, or activated, on the screen.
+bool WaitForExposed(QWidget* window, int timeoutMs = LongWaitMs);
+bool WaitForActive(QWidget* window, int timeoutMs = LongWaitMs);
 
 // The socket of a window class (copy as the window layer numbers them) in
 // the abstract namespace: connected to as another program would (-1 when

@@ -30,6 +30,7 @@ import argparse
 import http.server
 import json
 import os
+import select
 import socket
 import socketserver
 import ssl
@@ -201,7 +202,8 @@ def serve_unaccepting():
         s.setblocking(False)
         s.connect_ex(address)
         fillers.append(s)
-    time.sleep(0.2)
+    # The first has connected (the queue is full) once it can be written to.
+    select.select([], [fillers[0]], [], 60)
     print("LISTENING %d" % address[1], flush=True)
     while True:
         time.sleep(3600)

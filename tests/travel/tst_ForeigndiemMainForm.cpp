@@ -55,7 +55,7 @@ class TestForeigndiemMainForm : public QObject {
         const QModelIndex item = view->model()->index(index, 0);
         view->scrollTo(item);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
-        QTRY_VERIFY(!view->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isVisible(), TestSupport::LongWaitMs);
         QCOMPARE(W->CBCountry->currentText(), name);
     }
     void TypeRate(const QString& text)
@@ -92,7 +92,7 @@ private Q_SLOTS:
         Application->CreateForm(KRX300VAL26_AA);
         W = KRX300VAL26_AA;
         W->show();
-        QVERIFY(QTest::qWaitForWindowActive(W));
+        QVERIFY(TestSupport::WaitForActive(W));
     }
 
     void cleanup() { QCOMPARE(MessageBoxSeam::TakeShown().size(), 0); }
@@ -166,7 +166,7 @@ private Q_SLOTS:
     // button.
     void focusOnCheckedButtons()
     {
-        QVERIFY(QTest::qWaitForWindowActive(W));
+        QVERIFY(TestSupport::WaitForActive(W));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->RBMoreThanDay));
         QTest::keyClick(W->RBMoreThanDay, Qt::Key_Space);
         QVERIFY(W->RBMoreThanDay->isChecked());

@@ -49,7 +49,7 @@ private Q_SLOTS:
         Application->CreateForm(KRX300VAL26_DA);
         W = KRX300VAL26_DA;
         W->show();
-        QVERIFY(QTest::qWaitForWindowActive(W));
+        QVERIFY(TestSupport::WaitForActive(W));
     }
 
     void cleanup() { QCOMPARE(MessageBoxSeam::TakeShown().size(), 0); }

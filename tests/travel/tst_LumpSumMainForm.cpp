@@ -104,7 +104,7 @@ private Q_SLOTS:
         Application->CreateForm(Window);
         W = Window;
         W->show();
-        QVERIFY(QTest::qWaitForWindowActive(W));
+        QVERIFY(TestSupport::WaitForActive(W));
     }
 
     void cleanup() { QCOMPARE(MessageBoxSeam::TakeShown().size(), 0); }

@@ -141,7 +141,7 @@ private Q_SLOTS:
         for (TBaseForm* window : FWindows)
             window->show();
         KRX300VAL26_MU->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(KRX300VAL26_MU));
+        QVERIFY(TestSupport::WaitForActive(KRX300VAL26_MU));
     }
 
     void init() { Use(QStringLiteral("weightconv")); }

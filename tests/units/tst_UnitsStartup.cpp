@@ -31,12 +31,18 @@ private Q_SLOTS:
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(program, {});
-        QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+        QVERIFY2(TestSupport::WaitForStarted(process), qPrintable(process.errorString()));
+        // Watched while it runs; once it has ended no window of it can show.
         bool windowShown = false;
-        for (int i = 0; i < 1500 && !process.waitForFinished(20); ++i)
+        const bool ended = TestSupport::WaitUntil([&] {
             windowShown = windowShown || FindWindowA("TKRX300VAL26_MU", nullptr);
-        if (process.state() != QProcess::NotRunning)
+            return process.state() == QProcess::NotRunning;
+        });
+        if (!ended) {
             process.kill();
+            TestSupport::WaitForFinished(process);
+        }
+        QVERIFY(ended);
         QVERIFY(!windowShown);
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);

@@ -227,7 +227,7 @@ private Q_SLOTS:
         Application->CreateForm(PrintPreviewWnd);
         W = KRX300VAL26_NR;
         W->show();
-        QVERIFY(QTest::qWaitForWindowActive(W));
+        QVERIFY(TestSupport::WaitForActive(W));
     }
 
     void init() { qputenv("PZ_REGISTRY_HOST", FRegistry.HostPort().toUtf8()); }
@@ -795,8 +795,15 @@ private Q_SLOTS:
         const QString typed = QStringLiteral("75 1234 5676 0000 1234 5678 9012");
         Type(typed);
 
+        // Once the look-up is under way (the hourglass shows), whenever
+        // that is on a busy machine.
         std::thread launcher;
-        QTimer::singleShot(500, W, [&] {
+        QTimer underWay;
+        QObject::connect(&underWay, &QTimer::timeout, W, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            if (!cursor || cursor->shape() != Qt::WaitCursor)
+                return;
+            underWay.stop();
             QTest::keyClicks(W->EAccountNumber, QStringLiteral("9"));
             if (how == 0)
                 QTest::mouseClick(W->BClose, Qt::LeftButton);
@@ -807,6 +814,7 @@ private Q_SLOTS:
                     SendMessageW(FindWindowA("TKRX300VAL26_NR", nullptr), WM_SYSCOMMAND, SC_CLOSE, 0);
                 });
         });
+        underWay.start(20);
         const auto previous = MessageBoxSeam::SetUnexpectedHandler([](const MessageBoxSeam::Shown&) { return IDOK; });
         QTest::mouseClick(W->BVerify, Qt::LeftButton);
         MessageBoxSeam::SetUnexpectedHandler(previous);
@@ -818,7 +826,7 @@ private Q_SLOTS:
         QCOMPARE(Shown().Valid, QString());
         QCOMPARE(Shown().Number, typed);
         W->show();
-        QVERIFY(QTest::qWaitForWindowExposed(W));
+        QVERIFY(TestSupport::WaitForExposed(W));
     }
 
     void closeButtonClosesWindow()

@@ -199,7 +199,7 @@ private Q_SLOTS:
         const QString frameFaults = TestSupport::ResultsFrameFaults(w.get());
         QVERIFY2(frameFaults.isEmpty(), qPrintable(frameFaults));
         // The focus stays where Qt puts it: the first control of the tab order.
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(TestSupport::WaitForActive(w.get()));
         QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->EIban));
     }
 

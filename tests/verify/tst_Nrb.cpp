@@ -348,7 +348,7 @@ private Q_SLOTS:
     // number is still valid.
     void failures_data()
     {
-        // 0 untrusted, 1 nothing listening, 2 silent, 3 a byte every 5 s,
+        // 0 untrusted, 1 nothing listening, 2 silent, 3 a byte a second,
         // 4 a connection never accepted, 5 an answer of 2 MiB
         QTest::addColumn<int>("server");
         QTest::addColumn<int>("readTimeout");
@@ -357,8 +357,9 @@ private Q_SLOTS:
         QTest::newRow("untrusted certificate") << 0 << standard << "Certyfikat serwera 127.0.0.1 nie jest zaufany.";
         QTest::newRow("nothing listening") << 1 << standard << "serwer nie przyjmuje połączeń";
         QTest::newRow("accepts and stays silent") << 2 << 1000 << "1000 ms";
-        // Each byte in time for the read time-out; the deadline ends it.
-        QTest::newRow("drips a byte every 5 s") << 3 << 6000 << "odpowiedzi w ciągu 11000 ms";
+        // Each byte well in time for the read time-out, also on a busy
+        // machine; the deadline ends it.
+        QTest::newRow("drips a byte a second") << 3 << 6000 << "odpowiedzi w ciągu 11000 ms";
         QTest::newRow("never accepts") << 4 << standard << "połączyć z serwerem w ciągu 10000 ms";
         QTest::newRow("answer over 1 MiB") << 5 << standard << "1048576 bajtów";
     }
@@ -385,7 +386,7 @@ private Q_SLOTS:
                             server == 5 ? QByteArray(2 * 1024 * 1024, ' ') + "{}" : QByteArray(100, ' ') + "{}",
                             "OK");
             if (server == 3)
-                local.SetTrickle(RegistryPath(sortCode), 5000);
+                local.SetTrickle(RegistryPath(sortCode), 1000);
             local.SetTls(FCa->IssueServerCert(QStringLiteral("local")));
             QVERIFY2(local.Start(), qPrintable(local.Error()));
             hostPort = local.HostPort();
