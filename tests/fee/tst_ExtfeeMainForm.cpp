@@ -218,7 +218,7 @@ class TestExtfeeMainForm : public QObject {
         poll.start(10);
         QTest::keyClick(focused(), Qt::Key_Space);
         QVERIFY(menuShown);
-        QVERIFY(TestSupport::WaitUntil([] { return !QApplication::activePopupWidget(); }, 5000));
+        QVERIFY(TestSupport::WaitUntil([] { return !QApplication::activePopupWidget(); }));
         month = CalendarWnd->Calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))->text();
         // The picked day goes with the month shown.
         QCOMPARE(CalendarWnd->Calendar->selectedDate(), QDate(2019, 11, 9));

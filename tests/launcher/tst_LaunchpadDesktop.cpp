@@ -45,9 +45,9 @@ private Q_SLOTS:
     {
         Application->CreateForm(KRX300VAL26);
         KRX300VAL26->show();
-        QVERIFY(QTest::qWaitForWindowExposed(KRX300VAL26));
+        QVERIFY(TestSupport::WaitForExposed(KRX300VAL26));
         KRX300VAL26->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(KRX300VAL26));
+        QVERIFY(TestSupport::WaitForActive(KRX300VAL26));
     }
 
     // The window, its title bar and its buttons lie on the screen.
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QProcess launchpad;
         launchpad.setProcessEnvironment(env);
         launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
-        QVERIFY(launchpad.waitForStarted());
+        QVERIFY(TestSupport::WaitForStarted(launchpad));
         auto closing = qScopeGuard([&] { CloseLaunchpad(launchpad); });
 
         quint64 window = 0;
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QProcess launchpad;
         launchpad.setProcessEnvironment(x.Environment());
         launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
-        QVERIFY(launchpad.waitForStarted());
+        QVERIFY(TestSupport::WaitForStarted(launchpad));
         auto closing = qScopeGuard([&] { CloseLaunchpad(launchpad); });
         quint64 window = 0;
         QVERIFY(WaitUntil([&] { return (window = x.FindWindow(kTitle)) != 0; }, kDeadlineMs));

@@ -101,11 +101,11 @@ private Q_SLOTS:
         box->setGeometry(10, 10, 200, 22);
         window.resize(220, 60);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(TestSupport::WaitForActive(&window));
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
         QAbstractItemView* view = box->view();
-        QVERIFY(TestSupport::WaitUntil([&] { return view->isVisible(); }, 5000));
+        QVERIFY(TestSupport::WaitUntil([&] { return view->isVisible(); }));
         QScrollBar* bar = view->verticalScrollBar();
         QVERIFY(bar->isVisible());
         QVERIFY(bar->maximum() > bar->minimum());
@@ -132,7 +132,7 @@ private Q_SLOTS:
         layout->addWidget(field);
         layout->addWidget(next);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(TestSupport::WaitForActive(&window));
         next->setFocus();
         const QImage unfocused = field->grab().toImage();
         QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);

@@ -31,7 +31,7 @@ bool ReturnsAtOnce(const std::function<void()>& read, const QString& fifo)
         read();
         done = true;
     });
-    const bool returned = TestSupport::WaitUntil([&] { return done.load(); }, 20000);
+    const bool returned = TestSupport::WaitUntil([&] { return done.load(); });
     while (!done) {
         const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0)
