@@ -35,20 +35,7 @@ int CountProcesses(const QString& programFile)
     return count;
 }
 
-// A running calculator that the test stops and resumes; continued and
-// killed at the end, on every path.
-struct TCalculator {
-    QProcess Process;
-    ~TCalculator()
-    {
-        if (Process.state() != QProcess::NotRunning) {
-            ::kill(pid_t(Process.processId()), SIGCONT);
-            Process.kill();
-            TestSupport::WaitForFinished(Process);
-        }
-    }
-    void Signal(int signal) const { ::kill(pid_t(Process.processId()), signal); }
-};
+using TestSupport::TCalculator;
 
 // The windows of a class that run, each once.
 int CountWindows(const char* className)

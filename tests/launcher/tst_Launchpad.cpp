@@ -96,18 +96,7 @@ bool CloseBoxOnScreen(QWidget* window)
     return xcb_flush(connection) > 0;
 }
 
-// A calculator started by the test; continued and killed on every path.
-struct TCalculator {
-    QProcess Process;
-    ~TCalculator()
-    {
-        if (Process.state() != QProcess::NotRunning) {
-            ::kill(pid_t(Process.processId()), SIGCONT);
-            Process.kill();
-            TestSupport::WaitForFinished(Process);
-        }
-    }
-};
+using TestSupport::TCalculator;
 
 int CountThreads() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 

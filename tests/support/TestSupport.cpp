@@ -195,6 +195,21 @@ bool WaitForExposed(QWidget* window, int timeoutMs) { return QTest::qWaitForWind
 
 bool WaitForActive(QWidget* window, int timeoutMs) { return QTest::qWaitForWindowActive(window, timeoutMs); }
 
+TCalculator::~TCalculator()
+{
+    if (Process.state() != QProcess::NotRunning) {
+        ::kill(pid_t(Process.processId()), SIGCONT);
+        Process.kill();
+        WaitForFinished(Process);
+    }
+}
+
+void TCalculator::Signal(int signal) const
+{
+    if (Process.processId() > 0)
+        ::kill(pid_t(Process.processId()), signal);
+}
+
 ProcessResult RunProcess(const QString& program, const QStringList& arguments,
                          const QProcessEnvironment& environment, int timeoutMs)
 {

@@ -6,6 +6,7 @@
 #include "platform/WinWindows.h"
 
 #include <QImage>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTest>
@@ -122,6 +123,17 @@ bool WaitForActive(QWidget* window, int timeoutMs = LongWaitMs);
 // the descriptor.
 int ConnectToWindowSocket(const QString& className, int copy = 0);
 int ListenAsWindow(const QString& className, int copy = 0);
+
+// A calculator or other program that a test starts and may stop
+// (SIGSTOP): continued and killed when the object goes, on every path.
+struct TCalculator {
+    QProcess Process;
+    TCalculator() = default;
+    TCalculator(const TCalculator&) = delete;
+    TCalculator& operator=(const TCalculator&) = delete;
+    ~TCalculator();
+    void Signal(int signal) const;
+};
 
 struct ProcessResult {
     int exitCode = -1;
