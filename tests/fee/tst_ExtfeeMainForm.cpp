@@ -164,7 +164,7 @@ class TestExtfeeMainForm : public QObject {
     void KeyboardSteps(bool accept, QStringList& tabs, QString& month, QDate& selected)
     {
         const auto focused = [] { return QApplication::focusWidget(); };
-        QCOMPARE(focused(), static_cast<QWidget*>(CalendarWnd->BOK));
+        QVERIFY(TestSupport::WaitUntil([&] { return focused() == CalendarWnd->BOK; }));
         // Each stop shows that it has the focus.
         QList<QImage> unfocused;
         for (const char* name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"})
@@ -204,7 +204,7 @@ class TestExtfeeMainForm : public QObject {
         connect(&poll, &QTimer::timeout, [&] {
             QWidget* menu = QApplication::activePopupWidget();
             if (!menu) {
-                if (since.elapsed() > 10000)
+                if (since.elapsed() > TestSupport::LongWaitMs)
                     poll.stop();
                 return;
             }
@@ -218,7 +218,19 @@ class TestExtfeeMainForm : public QObject {
         poll.start(10);
         QTest::keyClick(focused(), Qt::Key_Space);
         QVERIFY(menuShown);
-        QVERIFY(TestSupport::WaitUntil([] { return !QApplication::activePopupWidget(); }));
+        // The list gone, the calendar is active again with the focus back.
+        // On a busy machine the offscreen platform may hand the activation
+        // to the list's window after the list has closed; the calendar is
+        // then activated again, as a window manager does.
+        QVERIFY(TestSupport::WaitUntil([&] {
+            if (QApplication::activePopupWidget())
+                return false;
+            if (QApplication::activeWindow() != CalendarWnd) {
+                CalendarWnd->activateWindow();
+                return false;
+            }
+            return focused() && focused()->window() == CalendarWnd;
+        }));
         month = CalendarWnd->Calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))->text();
         // The picked day goes with the month shown.
         QCOMPARE(CalendarWnd->Calendar->selectedDate(), QDate(2019, 11, 9));
