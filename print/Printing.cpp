@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include <cerrno>
@@ -88,47 +89,14 @@ bool HasDeviceHandle(const QPrinter& printer)
     return !(printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty());
 }
 
-// Whether the PDF file was written whole: it ends as a PDF file ends, its
-// cross-reference table is where the end says, and every object is where
-// the table says. Qt's PDF engine counts what it meant to write, so a write
-// that did not reach the file moves everything after it.
+// Whether the PDF file was written whole (PdfDataComplete).
 bool PdfFileComplete(const QString& AFile)
 {
     QFile file(AFile);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError || !data.trimmed().endsWith("%%EOF"))
-        return false;
-    const qsizetype start = data.lastIndexOf("startxref");
-    if (start < 0)
-        return false;
-    const QList<QByteArray> tail = data.mid(start).simplified().split(' ');
-    bool ok = false;
-    const qsizetype table = tail.size() >= 2 ? tail.at(1).toLongLong(&ok) : -1;
-    if (!ok || table < 0 || table >= start || !data.mid(table).startsWith("xref"))
-        return false;
-    const QList<QByteArray> lines = data.mid(table, start - table).split('\n');
-    qsizetype line = 1;
-    while (line < lines.size() && !lines.at(line).trimmed().startsWith("trailer")) {
-        const QList<QByteArray> section = lines.at(line++).simplified().split(' ');
-        if (section.size() != 2)
-            return false;
-        const long long first = section.at(0).toLongLong(&ok);
-        const long long count = ok ? section.at(1).toLongLong(&ok) : 0;
-        if (!ok || count < 0 || count > lines.size() - line)
-            return false;
-        for (long long i = 0; i < count; ++i) {
-            const QList<QByteArray> entry = lines.at(line++).simplified().split(' ');
-            if (entry.size() != 3 || entry.at(2) != "n")
-                continue;
-            const qsizetype offset = entry.at(0).toLongLong(&ok);
-            const QByteArray object = QByteArray::number(first + i) + ' ' + QByteArray::number(entry.at(1).toInt()) + " obj";
-            if (!ok || offset < 0 || offset >= table || !data.mid(offset, object.size()).startsWith(object))
-                return false;
-        }
-    }
-    return line < lines.size();
+    return file.error() == QFileDevice::NoError && PdfDataComplete(data);
 }
 
 // Why a file that was not written whole fell short: the file is flushed to
@@ -1039,4 +1007,40 @@ void SignPDF(TPDFSignatureParams& AParams)
         || !MoveFileExA(out.constData(), target.constData(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
         throw Exception(QStringLiteral("Nie można napisać dokumentu PDF jego podpisaną wersją"));
     temp.Name.clear();
+}
+
+bool PdfDataComplete(const QByteArray& data)
+{
+    if (!data.trimmed().endsWith("%%EOF"))
+        return false;
+    const qsizetype start = data.lastIndexOf("startxref");
+    if (start < 0)
+        return false;
+    const QList<QByteArray> tail = data.mid(start).simplified().split(' ');
+    bool ok = false;
+    const qsizetype table = tail.size() >= 2 ? tail.at(1).toLongLong(&ok) : -1;
+    if (!ok || table < 0 || table >= start || !data.mid(table).startsWith("xref"))
+        return false;
+    const QList<QByteArray> lines = data.mid(table, start - table).split('\n');
+    qsizetype line = 1;
+    while (line < lines.size() && !lines.at(line).trimmed().startsWith("trailer")) {
+        const QList<QByteArray> section = lines.at(line++).simplified().split(' ');
+        if (section.size() != 2)
+            return false;
+        const long long first = section.at(0).toLongLong(&ok);
+        const long long count = ok ? section.at(1).toLongLong(&ok) : 0;
+        if (!ok || first < 0 || first > std::numeric_limits<int>::max() || count < 0 ||
+            count > lines.size() - line)
+            return false;
+        for (long long i = 0; i < count; ++i) {
+            const QList<QByteArray> entry = lines.at(line++).simplified().split(' ');
+            if (entry.size() != 3 || entry.at(2) != "n")
+                continue;
+            const qsizetype offset = entry.at(0).toLongLong(&ok);
+            const QByteArray object = QByteArray::number(first + i) + ' ' + QByteArray::number(entry.at(1).toInt()) + " obj";
+            if (!ok || offset < 0 || offset >= table || !data.mid(offset, object.size()).startsWith(object))
+                return false;
+        }
+    }
+    return line < lines.size();
 }

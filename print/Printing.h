@@ -105,3 +105,9 @@ QFileDialog* PDFSaveDialog();
 // encryption is not supported) or the input cannot be replaced. The
 // passwords are used for this call only.
 void SignPDF(TPDFSignatureParams& AParams);
+
+// Whether a PDF file that Qt's PDF engine wrote is whole: it ends as a PDF
+// file ends, its cross-reference table is where the end says, and every
+// object is where the table says. The engine counts what it meant to write,
+// so a write that did not reach the file moves everything after it.
+bool PdfDataComplete(const QByteArray& data);
