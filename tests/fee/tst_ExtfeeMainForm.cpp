@@ -525,17 +525,8 @@ private Q_SLOTS:
     // too large and stays as typed. The rewritten amount shows its start.
     void rewrittenAmount_data()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("written"); // blanks for the thousands separator; empty when refused
-        QTest::newRow("12 digits") << "123456789012,345" << "123 456 789 012,35";
-        QTest::newRow("15 nines") << QString(15, u'9') << "999 999 999 999 999,00";
-        QTest::newRow("15 digits and grosze") << "123456789012345,67" << "123 456 789 012 346,00";
-        QTest::newRow("1e15") << "1" + QString(15, u'0') << "";
-        QTest::newRow("16 nines") << QString(16, u'9') << "";
-        QTest::newRow("1e20") << "1" + QString(20, u'0') << "";
+        TestSupport::RewrittenAmountRows();
         QTest::newRow("30 digits") << "123456789012345678901234567890" << "";
-        QTest::newRow("1e300") << "1" + QString(300, u'0') << "";
-        QTest::newRow("309 digits") << QString(309, u'9') << "";
         QTest::newRow("100 000 digits") << QString(100000, u'7') << "";
     }
     void rewrittenAmount()

@@ -122,23 +122,6 @@ const QString CustomRateError = QStringLiteral(
 const QString RateTooLarge =
     QStringLiteral("Własna stawka diety jest zbyt duża, aby można było obliczyć należną dietę.");
 
-// The rows of a custom rate that OBLICZ writes back: the typed text and
-// what the field then shows, blanks standing for the thousands separator;
-// nothing where the rate is refused as too large and the field keeps the
-// typed text.
-inline void RewrittenRateRows()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("written");
-    QTest::newRow("12 digits") << "123456789012,345" << "123 456 789 012,35";
-    QTest::newRow("15 nines") << QString(15, u'9') << "999 999 999 999 999,00";
-    QTest::newRow("15 digits and grosze") << "123456789012345,67" << "123 456 789 012 346,00";
-    QTest::newRow("1e15") << "1" + QString(15, u'0') << "";
-    QTest::newRow("16 nines") << QString(16, u'9') << "";
-    QTest::newRow("1e20") << "1" + QString(20, u'0') << "";
-    QTest::newRow("1e300") << "1" + QString(300, u'0') << "";
-    QTest::newRow("309 digits") << QString(309, u'9') << "";
-}
 
 // What a press of the window's button leaves: the rate field, the result,
 // the report and the messages shown, as one text.

@@ -448,7 +448,7 @@ private Q_SLOTS:
     // a second press shows and prints the same; a rate that the field cannot
     // show is refused as too large and stays as typed. The rewritten rate
     // shows its start.
-    void rewrittenRate_data() { RewrittenRateRows(); }
+    void rewrittenRate_data() { TestSupport::RewrittenAmountRows(); }
     void rewrittenRate()
     {
         QFETCH(QString, typed);
