@@ -2,10 +2,27 @@
 
 #include <QMouseEvent>
 
+#include <utility>
+
+void TLabel::mousePressEvent(QMouseEvent* event)
+{
+    // The event's position was taken before the press was handed on (and
+    // the focus moved, which may scroll the label away).
+    if (event->button() == Qt::LeftButton)
+        FPressedAt = event->globalPosition() - event->position();
+    QLabel::mousePressEvent(event);
+}
+
 void TLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton)
+        return;
+    // Over the label as it stands now, or over the place where it was
+    // pressed.
+    const std::optional<QPointF> pressedAt = std::exchange(FPressedAt, std::nullopt);
+    if (rect().contains(event->position().toPoint()) ||
+        (pressedAt && rect().contains((event->globalPosition() - *pressedAt).toPoint())))
         Q_EMIT Click();
 }
 

@@ -3,7 +3,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
-// A label that reports a click with the left mouse button (links).
+#include <optional>
+
+// A label that reports a click with the left mouse button (links): the
+// button released over the label, or over the place where it stood when
+// the button went down on it, so that a press that moves the label itself
+// (a list that scrolls to the control that takes the focus) still clicks.
 class TLabel : public QLabel {
     Q_OBJECT
 public:
@@ -13,7 +18,12 @@ Q_SIGNALS:
     void Click();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // The label's top left corner on the screen at the press.
+    std::optional<QPointF> FPressedAt;
 };
 
 // A one-line edit. With AutoSelect on (the default, as Qt does it) focus by

@@ -1,11 +1,13 @@
 // launchpad on a real X server with a window manager, as a new user meets
 // it: its window fits the screen, frame and all, and its calculators are
-// chosen and started from the keyboard. The keyboard focus itself is
-// looked at in the window class.
+// started with one click or chosen and started from the keyboard. The
+// keyboard focus itself is looked at in the window class.
 #include "launcher/CalcsListFrm.h"
+#include "launcher/GroupFrm.h"
 #include "launcher/ItemFrm.h"
 #include "launcher/launchpad/MainForm.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/WinWindows.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServer.h"
@@ -92,6 +94,89 @@ private Q_SLOTS:
                                         .arg(frame.height())
                                         .arg(area.width())
                                         .arg(area.height())));
+    }
+
+    // One click on an entry starts its calculator, also when the press
+    // scrolls the list to show the entry's whole group (a group cut off at
+    // the bottom of a fresh window, or at either edge after the wheel).
+    void oneClickStarts_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("notches"); // of the wheel, towards the bottom
+        QTest::addColumn<QString>("calculator"); // its window's title
+        QTest::newRow("Diety krajowe") << "Diety krajowe" << 0 << "Kalkulator diet krajowych";
+        QTest::newRow("Diety zagraniczne") << "Diety zagraniczne" << 0 << "Kalkulator diet zagranicznych";
+        QTest::newRow("Noclegi") << "Noclegi" << 0 << "Kalkulator ryczałtu za noclegi";
+        QTest::newRow("IBAN after the wheel") << "IBAN" << 30 << "Weryfikator numeru IBAN";
+        QTest::newRow("Diety krajowe after the wheel") << "Diety krajowe" << 58 << "Kalkulator diet krajowych";
+    }
+    void oneClickStarts()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, notches);
+        QFETCH(QString, calculator);
+        TXServer x;
+        QVERIFY2(x.Start(QSize(1366, 768)), qPrintable(x.Error()));
+        QProcess launchpad;
+        launchpad.setProcessEnvironment(x.Environment());
+        launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
+        QVERIFY(TestSupport::WaitForStarted(launchpad));
+        auto closing = qScopeGuard([&] { CloseLaunchpad(launchpad); });
+        quint64 window = 0;
+        QVERIFY(WaitUntil([&] { return (window = x.FindWindow(kTitle)) != 0; }, kDeadlineMs));
+        // Placed and framed by the window manager, within the screen.
+        QRect client;
+        QVERIFY(WaitUntil(
+            [&] {
+                const QRect frame = x.FrameGeometry(window);
+                client = x.ClientGeometry(window);
+                return !frame.isNull() && x.WorkArea().contains(frame);
+            },
+            kDeadlineMs));
+
+        // Where the entry stands in that window, told by a window of the
+        // same class, size and scroll position in this process.
+        TCalcsListFrame* list = KRX300VAL26->CalcsListFrame;
+        TItemFrame* item = nullptr;
+        for (TItemFrame* each : list->Items())
+            if (each->GetCaption() == entry)
+                item = each;
+        QVERIFY(item);
+        KRX300VAL26->resize(client.size());
+        QCOMPARE(KRX300VAL26->size(), client.size());
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(0);
+        bool handled = false;
+        list->FrameMouseWheel(-120 * notches, handled);
+        const int scrolled = bar->value();
+        const auto restore = qScopeGuard([bar] { bar->setValue(0); });
+        QWidget* viewport = list->viewport();
+        const QRect label(item->CaptionLabel->mapTo(viewport, QPoint(0, 0)), item->CaptionLabel->size());
+        QWidget* group = item;
+        while (group && !qobject_cast<TGroupFrame*>(group))
+            group = group->parentWidget();
+        QVERIFY(group);
+        const QRect groupRect(group->mapTo(viewport, QPoint(0, 0)), group->size());
+        // The name is in sight, its group is not whole: the press scrolls.
+        QVERIFY2(viewport->rect().contains(label) && !viewport->rect().contains(groupRect),
+                 qPrintable(QStringLiteral("at %1: %2 in %3").arg(scrolled).arg(groupRect.y()).arg(viewport->height())));
+        const QPoint at = client.topLeft() + item->CaptionLabel->mapTo(KRX300VAL26, item->CaptionLabel->rect().center());
+
+        QVERIFY(WaitUntil([&] { return x.ActiveWindow() == window; }, kDeadlineMs));
+        const auto number = [](int value) { return QString::number(value); };
+        if (notches > 0) {
+            const QPoint over = client.topLeft() + viewport->mapTo(KRX300VAL26, viewport->rect().center());
+            x.Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), number(over.x()), number(over.y()),
+                                                QStringLiteral("click"), QStringLiteral("--repeat"), number(notches),
+                                                QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("5")});
+        }
+        x.Tool(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), number(at.x()), number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+        QVERIFY2(WaitUntil([&] { return x.FindWindow(calculator) != 0; }, kDeadlineMs), qPrintable(calculator));
+
+        closing.dismiss();
+        CloseLaunchpad(launchpad);
+        QVERIFY(WaitUntil([&] { return x.FindWindow(calculator) == 0; }, kDeadlineMs));
     }
 
     // Tab goes from "?..." through every calculator's entry, in the list's

@@ -133,23 +133,28 @@ quint64 TXServer::FindWindow(const QString& title) const
     return out.split('\n').value(0).trimmed().toULongLong();
 }
 
-QRect TXServer::FrameGeometry(quint64 window) const
+QRect TXServer::ClientGeometry(quint64 window) const
 {
-    const QString id = QString::number(window);
-    const QList<int> extents =
-        Numbers(Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
-    if (extents.size() != 4)
-        return {};
-    const QByteArray info = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const QByteArray info = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
     static const QRegularExpression field(QStringLiteral("(Absolute upper-left X|Absolute upper-left Y|Width|Height):\\s+(-?\\d+)"));
     QMap<QString, int> values;
     for (const QRegularExpressionMatch& m : field.globalMatch(QString::fromUtf8(info)))
         values.insert(m.captured(1), m.captured(2).toInt());
     if (values.size() != 4)
         return {};
-    const QRect client(values.value(QStringLiteral("Absolute upper-left X")),
-                       values.value(QStringLiteral("Absolute upper-left Y")), values.value(QStringLiteral("Width")),
-                       values.value(QStringLiteral("Height")));
+    return QRect(values.value(QStringLiteral("Absolute upper-left X")), values.value(QStringLiteral("Absolute upper-left Y")),
+                 values.value(QStringLiteral("Width")), values.value(QStringLiteral("Height")));
+}
+
+QRect TXServer::FrameGeometry(quint64 window) const
+{
+    const QList<int> extents = Numbers(
+        Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")}));
+    if (extents.size() != 4)
+        return {};
+    const QRect client = ClientGeometry(window);
+    if (client.isNull())
+        return {};
     return client.adjusted(-extents[0], -extents[2], extents[1], extents[3]);
 }
 

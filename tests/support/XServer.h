@@ -39,6 +39,9 @@ public:
     // Where a window lies on the screen, its frame (the window manager's
     // title bar and borders) included; null before it is framed.
     QRect FrameGeometry(quint64 window) const;
+    // Where the window itself lies on the screen, without its frame; null
+    // when it cannot be told.
+    QRect ClientGeometry(quint64 window) const;
     // The area of the screen that windows may take (the work area).
     QRect WorkArea() const;
     quint64 ActiveWindow() const;
