@@ -11,8 +11,12 @@
 #include <QSet>
 #include <QThread>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -124,6 +128,120 @@ void SideBySide(const std::vector<std::function<void()>>& tasks)
     });
 }
 
+// Windows that did not answer the last request of RunCalc (or whose
+// answer it stopped waiting for), with their class names: closing them
+// does not wait for them once more.
+std::mutex& SilentMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+QHash<HWND, AnsiString>& Silent()
+{
+    static QHash<HWND, AnsiString> windows;
+    return windows;
+}
+
+void SetSilent(HWND window, const AnsiString& className, bool silent)
+{
+    const std::lock_guard<std::mutex> lock(SilentMutex());
+    if (silent)
+        Silent().insert(window, className);
+    else
+        Silent().remove(window);
+}
+
+bool IsSilent(HWND window)
+{
+    const std::lock_guard<std::mutex> lock(SilentMutex());
+    return Silent().contains(window);
+}
+
+// A calculator started anew may take the place of one that did not answer.
+void ForgetSilent(const AnsiString& className)
+{
+    const std::lock_guard<std::mutex> lock(SilentMutex());
+    Silent().removeIf([&](const auto& entry) { return entry.value() == className; });
+}
+
+// Requests of RunCalc that have not ended yet (also ones it no longer waits for).
+std::atomic<int> GRequestsUnderWay{0};
+
+// The waits of one RunCalc on the GUI thread: each request to the window
+// layer runs on a thread of its own, so that the GUI thread can stop
+// waiting for it the moment the launcher is asked to close; the request
+// then ends by itself within its time limit.
+class TRunCalcWaits {
+public:
+    TRunCalcWaits() : FState(std::make_shared<TState>()), FOuter(Current()) { Current() = FState; }
+    ~TRunCalcWaits() { Current() = FOuter; }
+    TRunCalcWaits(const TRunCalcWaits&) = delete;
+    TRunCalcWaits& operator=(const TRunCalcWaits&) = delete;
+
+    // The request's result; nothing when the wait has been cut short.
+    template <typename T> std::optional<T> For(std::function<T()> request)
+    {
+        struct TResult {
+            std::optional<T> value;
+        };
+        const std::shared_ptr<TState> state = FState;
+        const auto result = std::make_shared<TResult>();
+        if (CutShort())
+            return std::nullopt;
+        ++GRequestsUnderWay;
+        std::thread([state, result, request = std::move(request)] {
+            T value = request();
+            {
+                const std::lock_guard<std::mutex> lock(state->lock);
+                result->value = value;
+            }
+            state->changed.notify_all();
+            --GRequestsUnderWay;
+        }).detach();
+        RunOnWorkerThread([&] {
+            std::unique_lock<std::mutex> lock(state->lock);
+            state->changed.wait(lock, [&] { return result->value || state->cut; });
+        });
+        const std::lock_guard<std::mutex> lock(state->lock);
+        return state->cut ? std::optional<T>() : result->value;
+    }
+
+    bool CutShort() const
+    {
+        const std::lock_guard<std::mutex> lock(FState->lock);
+        return FState->cut;
+    }
+
+    // Ends the innermost wait, and those after it, at once. GUI thread.
+    static void Cut()
+    {
+        const std::shared_ptr<TState> state = Current();
+        if (!state)
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(state->lock);
+            state->cut = true;
+        }
+        state->changed.notify_all();
+    }
+
+private:
+    struct TState {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool cut = false;
+    };
+    // The waits of the RunCalc under way on the GUI thread.
+    static std::shared_ptr<TState>& Current()
+    {
+        static std::shared_ptr<TState> current;
+        return current;
+    }
+
+    std::shared_ptr<TState> FState;
+    std::shared_ptr<TState> FOuter;
+};
+
 } // namespace
 
 HWND FindCalcWindow(TCalcType type)
@@ -161,7 +279,8 @@ void ShutDownCalc(TCalcType type)
     const AnsiString className = CalcWindowClassName(type);
     for (HWND window = FindCalcWindow(type); window;
          window = FindWindowExA(nullptr, window, className.constData(), nullptr))
-        closes.emplace_back([window] { SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); });
+        if (!IsSilent(window))
+            closes.emplace_back([window] { SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); });
     SideBySide(closes);
 }
 
@@ -196,12 +315,28 @@ bool RunCalc(TCalcType type)
 {
     const AnsiString className = CalcWindowClassName(type);
     const AnsiString notAnswering = "Program " + CalcExeName(type) + " jest uruchomiony, ale nie odpowiada.";
-    if (IsCalcRunning(type)) {
-        if (ActivateCalc(type))
-            return true;
+    TRunCalcWaits waits;
+    const std::optional<HWND> found = waits.For<HWND>([type] { return FindCalcWindow(type); });
+    if (!found) {
+        // A start under way is not waited for once more.
+        if (!className.isEmpty())
+            StartFinished(className);
+        return false;
+    }
+    if (*found) {
+        const HWND window = *found;
+        const std::optional<BOOL> activated = waits.For<BOOL>([window] { return SetForegroundWindow(window); });
+        if (!activated || *activated) {
+            SetSilent(window, className, !activated);
+            return bool(activated);
+        }
         // A calculator that is stopped or hangs is not started a second
         // time; one that has just closed is.
-        if (IsCalcRunning(type)) {
+        const std::optional<HWND> still = waits.For<HWND>([type] { return FindCalcWindow(type); });
+        if (!still)
+            return false;
+        if (*still) {
+            SetSilent(*still, className, true);
             ErrorMsg(notAnswering);
             return false;
         }
@@ -219,6 +354,7 @@ bool RunCalc(TCalcType type)
     start.nShow = SW_SHOW;
     if (ShellExecuteExA(&start)) {
         if (start.hProcess && !className.isEmpty()) {
+            ForgetSilent(className);
             const std::lock_guard<std::mutex> lock(StartsMutex());
             Starts().insert(className, start.hProcess);
         }
@@ -227,3 +363,7 @@ bool RunCalc(TCalcType type)
     ErrorMsg("Nie można uruchomić " + CalcExeName(type) + ".");
     return false;
 }
+
+void CutRunCalcShort() { TRunCalcWaits::Cut(); }
+
+bool CalcRequestsUnderWay() { return GRequestsUnderWay > 0; }

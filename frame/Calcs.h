@@ -49,7 +49,9 @@ bool IsCalcRunning(TCalcType type);
 bool ActivateCalc(TCalcType type);
 // Closes the main window of every copy of the calculator that runs, as its
 // close box would; returns once each has handled it or its time limit has
-// passed.
+// passed. A window that did not answer RunCalc's last request to it (or
+// whose answer RunCalc stopped waiting for) is not waited for once more:
+// it is left as it is.
 void ShutDownCalc(TCalcType type);
 // Closes every running calculator: 2, 1, 4, 3, then 5 to 25, all asked at
 // once; returns when each has handled it or its time limit has passed.
@@ -58,3 +60,11 @@ void ShutDownAllCalcs();
 // returns false when it cannot be started or runs but does not answer (also
 // one that it started whose window has not come within the time limit).
 bool RunCalc(TCalcType type);
+// Ends the waits of the RunCalc under way on the GUI thread at once, as
+// when the launcher is asked to close meanwhile: RunCalc returns false
+// without a message and leaves the calculator it waited for as it is.
+// Nothing happens when no RunCalc waits. GUI thread only.
+void CutRunCalcShort();
+// A request that RunCalc stopped waiting for has not ended yet (it ends
+// within its time limit; a program may end without waiting for it).
+bool CalcRequestsUnderWay();

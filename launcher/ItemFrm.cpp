@@ -45,9 +45,10 @@ UnicodeString TItemFrame::GetCaption() const { return CaptionLabel->text(); }
 namespace {
 
 // While it lives, closing the window (its close box, Alt+F4, its "Zamknij"
-// button, which alone of its controls still takes clicks) is held back and
-// carried out when it goes: a close asked for while the launcher waits for a
-// calculator is neither lost nor run in the middle of the wait.
+// button, which alone of its controls still takes clicks) ends the wait for
+// the calculator at once and is carried out when it goes: a close asked
+// for while the launcher waits for a calculator is neither lost, nor run in
+// the middle of the wait, nor kept waiting.
 class TCloseAfterWait : public QObject {
 public:
     explicit TCloseAfterWait(QWidget* window) : FWindow(window)
@@ -70,6 +71,7 @@ public:
         if (watched != FWindow || event->type() != QEvent::Close)
             return false;
         FClose = true;
+        CutRunCalcShort();
         event->ignore();
         return true;
     }

@@ -1,3 +1,4 @@
+#include "frame/Calcs.h"
 #include "launcher/AboutForm.h"
 #include "launcher/AboutFormEx.h"
 #include "launcher/CustomMessageFormBase.h"
@@ -45,9 +46,10 @@ int main(int argc, char** argv)
         StartUpdateThread();
     };
     const int exitCode = RunProgram(argc, argv, traits);
-    // A check still under way ends with the process, as the program's
-    // other threads do: nothing of the program's teardown runs under it.
-    if (UpdateThreadRunning())
+    // A check still under way, or a request to a calculator that was not
+    // waited for, ends with the process, as the program's other threads
+    // do: nothing of the program's teardown runs under it.
+    if (UpdateThreadRunning() || CalcRequestsUnderWay())
         ExitProcess(UINT(exitCode));
     return exitCode;
 }

@@ -38,6 +38,8 @@
 #include <memory>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using Launchpad::AboutWnd;
 using Launchpad::AboutWndEx;
@@ -97,6 +99,58 @@ bool CloseBoxOnScreen(QWidget* window)
 }
 
 using TestSupport::TCalculator;
+
+// The window of a program that hangs: its socket takes connections and
+// what comes on them, and never answers.
+class THungWindow {
+public:
+    explicit THungWindow(const QString& className) : FListener(TestSupport::ListenAsWindow(className))
+    {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Take(); });
+        FTimer.start(20);
+    }
+    ~THungWindow()
+    {
+        for (const auto& connection : FConnections)
+            ::close(connection.first);
+        if (FListener >= 0)
+            ::close(FListener);
+    }
+    THungWindow(const THungWindow&) = delete;
+    THungWindow& operator=(const THungWindow&) = delete;
+
+    bool Listening() const { return FListener >= 0; }
+    // Every request that has come so far, in order.
+    QStringList Requests()
+    {
+        Take();
+        return FRequests;
+    }
+    // Called when the first request has come.
+    std::function<void()> OnRequest;
+
+private:
+    void Take()
+    {
+        for (int fd; FListener >= 0 && (fd = ::accept4(FListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;)
+            FConnections.append({fd, QByteArray()});
+        const qsizetype before = FRequests.size();
+        for (auto& [fd, received] : FConnections) {
+            char buffer[256];
+            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                received.append(buffer, n);
+            for (qsizetype end; (end = received.indexOf('\n')) >= 0; received.remove(0, end + 1))
+                FRequests << QString::fromUtf8(received.left(end));
+        }
+        if (before == 0 && !FRequests.isEmpty() && OnRequest)
+            OnRequest();
+    }
+
+    int FListener;
+    QTimer FTimer;
+    QList<std::pair<int, QByteArray>> FConnections;
+    QStringList FRequests;
+};
 
 int CountThreads() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 
@@ -483,7 +537,7 @@ private Q_SLOTS:
         QVERIFY(TestSupport::WaitForFinished(copy, 4 * TestSupport::LongWaitMs));
         const QByteArray output = copy.readAllStandardOutput() + copy.readAllStandardError();
         QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("Totals: 7 passed, 0 failed"), output.constData());
+        QVERIFY2(output.contains("Totals: 8 passed, 0 failed"), output.constData());
     }
 
     void startsActivatesAndCloses()
@@ -549,44 +603,50 @@ private Q_SLOTS:
     }
 
     // The launcher's close box or "Zamknij" clicked while it waits for a
-    // stopped calculator to answer: once the wait is over (the box says the
-    // calculator does not answer), the launcher closes.
+    // calculator that is stopped, or hangs, to answer: the wait ends there,
+    // no box says that the calculator does not answer, and the launcher
+    // closes without asking that calculator again.
     void closeDuringWaitCloses_data()
     {
         QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Zamknij") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<bool>("hung"); // a window served here that never answers
+        QTest::newRow("Zamknij, stopped calculator") << false << false;
+        QTest::newRow("close box, stopped calculator") << true << false;
+        QTest::newRow("Zamknij, hung calculator") << false << true;
     }
     void closeDuringWaitCloses()
     {
         if (!InSuite())
             QSKIP("runs inside a suite of its own (inInstalledLayout)");
         QFETCH(bool, closeBox);
+        QFETCH(bool, hung);
+        bool clicked = false;
+        const auto closeLaunchpad = [&] {
+            clicked = closeBox ? CloseBoxOnScreen(KRX300VAL26) : ClickOnScreen(KRX300VAL26->BClose);
+        };
         TCalculator calc;
-        calc.Process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lengthconv"), {});
-        QVERIFY(TestSupport::WaitUntil([] { return FindWindowA("TKRX300VAL26_DU", nullptr) != nullptr; }));
-        QCOMPARE(::kill(pid_t(calc.Process.processId()), SIGSTOP), 0);
+        std::unique_ptr<THungWindow> hungWindow;
+        if (hung) {
+            // Closed once the launcher's request has come.
+            hungWindow = std::make_unique<THungWindow>(QStringLiteral("TKRX300VAL26_DU"));
+            QVERIFY(hungWindow->Listening());
+            hungWindow->OnRequest = [&] { QTimer::singleShot(0, closeLaunchpad); };
+        } else {
+            calc.Process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lengthconv"), {});
+            QVERIFY(TestSupport::WaitUntil([] { return FindWindowA("TKRX300VAL26_DU", nullptr) != nullptr; }));
+            QCOMPARE(::kill(pid_t(calc.Process.processId()), SIGSTOP), 0);
+            QTimer::singleShot(1000, closeLaunchpad);
+        }
         const auto show = qScopeGuard([] { KRX300VAL26->show(); });
 
-        // The box itself, as the user meets it, dismissed once it has taken
-        // what waited for it.
-        QString box;
-        const auto previous = MessageBoxSeam::SetUnexpectedHandler(nullptr);
-        TestSupport::OnNextModal([&](QWidget* modal) {
-            QApplication::processEvents();
-            if (auto* message = qobject_cast<QMessageBox*>(modal))
-                box = message->text();
-            modal->close();
-        });
-        bool clicked = false;
-        QTimer::singleShot(1000, [&] {
-            clicked = closeBox ? CloseBoxOnScreen(KRX300VAL26) : ClickOnScreen(KRX300VAL26->BClose);
-        });
+        // Any message box fails the test.
         QTest::mouseClick(ItemNamed(QStringLiteral("Odległość"))->CaptionLabel, Qt::LeftButton);
-        MessageBoxSeam::SetUnexpectedHandler(previous);
         QVERIFY(clicked);
-        QVERIFY(box.endsWith(QStringLiteral("/lengthconv jest uruchomiony, ale nie odpowiada.")));
         QVERIFY(TestSupport::WaitUntil([] { return !KRX300VAL26->isVisible(); }));
+        QVERIFY(MessageBoxSeam::TakeShown().isEmpty());
+        // The close has been carried out: whatever it sent is on the socket.
+        if (hungWindow)
+            QCOMPARE(hungWindow->Requests(), QStringList{QStringLiteral("activate")});
     }
 
     // The real launchpad closes every calculator it finds running and ends.

@@ -18,6 +18,8 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 
+#include <signal.h>
+
 using TestSupport::TXServer;
 using TestSupport::WaitUntil;
 
@@ -177,6 +179,65 @@ private Q_SLOTS:
         closing.dismiss();
         CloseLaunchpad(launchpad);
         QVERIFY(WaitUntil([&] { return x.FindWindow(calculator) == 0; }, kDeadlineMs));
+    }
+
+    // launchpad asked to close while it waits for a stopped calculator to
+    // answer: it ends without a box that says the calculator does not
+    // answer (one would hold it open) and leaves the calculator as it is.
+    void closeDuringWaitEnds_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Zamknij") << false;
+        QTest::newRow("close box") << true;
+    }
+    void closeDuringWaitEnds()
+    {
+        QFETCH(bool, closeBox);
+        TXServer x;
+        QVERIFY2(x.Start(QSize(1366, 768)), qPrintable(x.Error()));
+        TestSupport::TCalculator calc;
+        calc.Process.setProcessEnvironment(x.Environment());
+        calc.Process.start(TestSupport::ProgramPath(QStringLiteral("lengthconv")), {});
+        QVERIFY(WaitUntil([&] { return x.FindWindow(QStringLiteral("Konwerter jednostek odległości")) != 0; }, kDeadlineMs));
+        calc.Signal(SIGSTOP);
+
+        QProcess launchpad;
+        launchpad.setProcessEnvironment(x.Environment());
+        launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
+        QVERIFY(TestSupport::WaitForStarted(launchpad));
+        auto closing = qScopeGuard([&] { CloseLaunchpad(launchpad); });
+        quint64 window = 0;
+        QVERIFY(WaitUntil([&] { return (window = x.FindWindow(kTitle)) != 0; }, kDeadlineMs));
+        QRect client;
+        QVERIFY(WaitUntil(
+            [&] {
+                const QRect frame = x.FrameGeometry(window);
+                client = x.ClientGeometry(window);
+                return !frame.isNull() && x.WorkArea().contains(frame);
+            },
+            kDeadlineMs));
+        QVERIFY(WaitUntil([&] { return x.ActiveWindow() == window; }, kDeadlineMs));
+
+        // "Odległość" is 15 entries down from the first; the close comes
+        // after the key that starts the wait.
+        QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Tab")};
+        for (int i = 0; i < 15; ++i)
+            keys << QStringLiteral("Down");
+        keys << QStringLiteral("Return");
+        x.Tool(QStringLiteral("xdotool"), keys);
+        if (closeBox) {
+            x.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
+        } else {
+            KRX300VAL26->resize(client.size());
+            const QPoint at = client.topLeft() + KRX300VAL26->BClose->mapTo(KRX300VAL26, KRX300VAL26->BClose->rect().center());
+            x.Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                               QStringLiteral("click"), QStringLiteral("1")});
+        }
+        QVERIFY(TestSupport::WaitForFinished(launchpad));
+        closing.dismiss();
+        QCOMPARE(launchpad.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launchpad.exitCode(), 0);
+        QCOMPARE(calc.Process.state(), QProcess::Running);
     }
 
     // Tab goes from "?..." through every calculator's entry, in the list's
