@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -183,6 +184,7 @@ public:
     {
         struct TResult {
             std::optional<T> value;
+            std::exception_ptr failure;
         };
         const std::shared_ptr<TState> state = FState;
         const auto result = std::make_shared<TResult>();
@@ -190,20 +192,31 @@ public:
             return std::nullopt;
         ++GRequestsUnderWay;
         std::thread([state, result, request = std::move(request)] {
-            T value = request();
+            std::optional<T> value;
+            std::exception_ptr failure;
+            try {
+                value = request();
+            } catch (...) {
+                failure = std::current_exception();
+            }
             {
                 const std::lock_guard<std::mutex> lock(state->lock);
                 result->value = value;
+                result->failure = failure;
             }
             state->changed.notify_all();
             --GRequestsUnderWay;
         }).detach();
         RunOnWorkerThread([&] {
             std::unique_lock<std::mutex> lock(state->lock);
-            state->changed.wait(lock, [&] { return result->value || state->cut; });
+            state->changed.wait(lock, [&] { return result->value || result->failure || state->cut; });
         });
         const std::lock_guard<std::mutex> lock(state->lock);
-        return state->cut ? std::optional<T>() : result->value;
+        if (state->cut)
+            return std::nullopt;
+        if (result->failure)
+            std::rethrow_exception(result->failure);
+        return result->value;
     }
 
     bool CutShort() const
