@@ -39,6 +39,28 @@ void CloseLaunchpad(QProcess& launchpad)
     }
 }
 
+// Starts launchpad on the X server; its window once the window manager has
+// placed and framed it within the screen and made it active, with where it
+// lies without its frame; 0 when that did not come about.
+quint64 StartPlaced(const TXServer& x, QProcess& launchpad, QRect* client)
+{
+    launchpad.setProcessEnvironment(x.Environment());
+    launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
+    quint64 window = 0;
+    const bool placed =
+        TestSupport::WaitForStarted(launchpad) &&
+        WaitUntil([&] { return (window = x.FindWindow(kTitle)) != 0; }, kDeadlineMs) &&
+        WaitUntil(
+            [&] {
+                const QRect frame = x.FrameGeometry(window);
+                *client = x.ClientGeometry(window);
+                return !frame.isNull() && x.WorkArea().contains(frame);
+            },
+            kDeadlineMs) &&
+        WaitUntil([&] { return x.ActiveWindow() == window; }, kDeadlineMs);
+    return placed ? window : 0;
+}
+
 } // namespace
 
 class TestLaunchpadDesktop : public QObject {
@@ -120,21 +142,10 @@ private Q_SLOTS:
         TXServer x;
         QVERIFY2(x.Start(QSize(1366, 768)), qPrintable(x.Error()));
         QProcess launchpad;
-        launchpad.setProcessEnvironment(x.Environment());
-        launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
-        QVERIFY(TestSupport::WaitForStarted(launchpad));
         auto closing = qScopeGuard([&] { CloseLaunchpad(launchpad); });
-        quint64 window = 0;
-        QVERIFY(WaitUntil([&] { return (window = x.FindWindow(kTitle)) != 0; }, kDeadlineMs));
-        // Placed and framed by the window manager, within the screen.
         QRect client;
-        QVERIFY(WaitUntil(
-            [&] {
-                const QRect frame = x.FrameGeometry(window);
-                client = x.ClientGeometry(window);
-                return !frame.isNull() && x.WorkArea().contains(frame);
-            },
-            kDeadlineMs));
+        const quint64 window = StartPlaced(x, launchpad, &client);
+        QVERIFY(window);
 
         // Where the entry stands in that window, told by a window of the
         // same class, size and scroll position in this process.
@@ -164,7 +175,6 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("at %1: %2 in %3").arg(scrolled).arg(groupRect.y()).arg(viewport->height())));
         const QPoint at = client.topLeft() + item->CaptionLabel->mapTo(KRX300VAL26, item->CaptionLabel->rect().center());
 
-        QVERIFY(WaitUntil([&] { return x.ActiveWindow() == window; }, kDeadlineMs));
         const auto number = [](int value) { return QString::number(value); };
         if (notches > 0) {
             const QPoint over = client.topLeft() + viewport->mapTo(KRX300VAL26, viewport->rect().center());
@@ -202,21 +212,10 @@ private Q_SLOTS:
         calc.Signal(SIGSTOP);
 
         QProcess launchpad;
-        launchpad.setProcessEnvironment(x.Environment());
-        launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
-        QVERIFY(TestSupport::WaitForStarted(launchpad));
         auto closing = qScopeGuard([&] { CloseLaunchpad(launchpad); });
-        quint64 window = 0;
-        QVERIFY(WaitUntil([&] { return (window = x.FindWindow(kTitle)) != 0; }, kDeadlineMs));
         QRect client;
-        QVERIFY(WaitUntil(
-            [&] {
-                const QRect frame = x.FrameGeometry(window);
-                client = x.ClientGeometry(window);
-                return !frame.isNull() && x.WorkArea().contains(frame);
-            },
-            kDeadlineMs));
-        QVERIFY(WaitUntil([&] { return x.ActiveWindow() == window; }, kDeadlineMs));
+        const quint64 window = StartPlaced(x, launchpad, &client);
+        QVERIFY(window);
 
         // "Odległość" is 15 entries down from the first; the close comes
         // after the key that starts the wait.
