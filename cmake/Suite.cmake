@@ -67,6 +67,10 @@ function(pz_shared_library name)
   if(NOT PZ_FUZZ)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
+  # Every library names the C library it runs on, also one whose only calls
+  # into it are weak (shapemath: the destructors' __cxa_finalize), which the
+  # linker would otherwise leave out.
+  target_link_options(${name} PRIVATE -Wl,--push-state,--no-as-needed,-lc,--pop-state)
   install(TARGETS ${name} LIBRARY DESTINATION \${PZ_INSTALL_SUITE_DIR}Shared)
   set_property(GLOBAL APPEND PROPERTY PZ_SHARED_LIBRARIES ${name})
 endfunction()

@@ -44,6 +44,6 @@ done
 # show their windows with their icons.
 runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
-XDG_RUNTIME_DIR="$runtime" PZ_SUITE_DIR="$PWD/$suite" PZ_SOURCE_DIR="$PWD" LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 \
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" PZ_SUITE_DIR="$PWD/$suite" PZ_SOURCE_DIR="$PWD" LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 \
   build/tests-bin/tst_ProgramIcons windowCarriesItsIcon:launchpad windowCarriesItsIcon:intlverify
 echo "check-package.sh: $deb is sound"
