@@ -45,5 +45,5 @@ done
 runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" PZ_SUITE_DIR="$PWD/$suite" PZ_SOURCE_DIR="$PWD" LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 \
-  build/tests-bin/tst_ProgramIcons windowCarriesItsIcon:launchpad windowCarriesItsIcon:intlverify
+  build/tests-bin/tst_Programs windowCarriesItsIcon:launchpad windowCarriesItsIcon:intlverify
 echo "check-package.sh: $deb is sound"

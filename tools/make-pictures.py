@@ -252,18 +252,23 @@ def frame(x, y, left, top, right, bottom, width):
     return inside and not hole
 
 
+def in_grid(x, y, rows, cols, left, top, step_x, step_y, width, height):
+    """Whether the point lies on one of a grid's keys or boxes."""
+    for row in range(rows):
+        for col in range(cols):
+            l, t = left + col * step_x, top + row * step_y
+            if l <= x <= l + width and t <= y <= t + height:
+                return True
+    return False
+
+
 def icon_calculator(x, y):
     """launchpad: the suite's calculator with its display and keys."""
     if frame(x, y, 20, 12, 52, 60, 3):
         return True
     if 26 <= x <= 46 and 18 <= y <= 27:
         return True
-    for row in range(3):
-        for col in range(3):
-            left, top = 26 + col * 8, 32 + row * 8
-            if left <= x <= left + 4 and top <= y <= top + 4:
-                return True
-    return False
+    return in_grid(x, y, 3, 3, 26, 32, 8, 8, 4, 4)
 
 
 def icon_bank(x, y):
@@ -333,12 +338,7 @@ def icon_calendar(x, y):
         return True
     if (24 <= x <= 28 or 44 <= x <= 48) and 12 <= y <= 22:
         return True
-    for row in range(3):
-        for col in range(4):
-            left, top = 19 + col * 9.5, 33 + row * 8
-            if left <= x <= left + 5 and top <= y <= top + 4.5:
-                return True
-    return False
+    return in_grid(x, y, 3, 4, 19, 33, 9.5, 8, 5, 4.5)
 
 
 def icon_plane(x, y):
