@@ -24,6 +24,21 @@ function(pz_program_info target product_name version_sign)
   target_sources(${target} PRIVATE ${_out})
 endfunction()
 
+# The sizes of the programs' icons: all of them go to the desktop's icon
+# theme, the window sizes into the program itself (as :/icon/<size>.png),
+# from which its windows take their icon.
+set(PZ_ICON_SIZES 16 32 48 64 128 256)
+set(PZ_WINDOW_ICON_SIZES 16 32 48 64)
+function(pz_program_icon name)
+  set(_files)
+  foreach(_size IN LISTS PZ_WINDOW_ICON_SIZES)
+    set(_file ${PROJECT_SOURCE_DIR}/resources/pictures/icons/${_size}/${name}.png)
+    set_source_files_properties(${_file} PROPERTIES QT_RESOURCE_ALIAS ${_size}.png)
+    list(APPEND _files ${_file})
+  endforeach()
+  qt_add_resources(${name} "${name}_icon" PREFIX "/icon" FILES ${_files})
+endfunction()
+
 # A program of the suite, built into suite/Programs:
 #   pz_program(<name> PRODUCT_NAME <text> [VERSION_SIGN <sign>] SOURCES ... LIBS ...)
 function(pz_program name)
@@ -32,7 +47,8 @@ function(pz_program name)
   target_link_libraries(${name} PRIVATE pz_settings ${ARG_LIBS})
   pz_program_info(${name} "${ARG_PRODUCT_NAME}" "${ARG_VERSION_SIGN}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PZ_PROGRAMS_DIR})
-  install(TARGETS ${name} RUNTIME DESTINATION Programs)
+  pz_program_icon(${name})
+  install(TARGETS ${name} RUNTIME DESTINATION \${PZ_INSTALL_SUITE_DIR}Programs)
   set_property(GLOBAL APPEND PROPERTY PZ_PROGRAMS ${name})
 endfunction()
 
@@ -51,7 +67,11 @@ function(pz_shared_library name)
   if(NOT PZ_FUZZ)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
-  install(TARGETS ${name} LIBRARY DESTINATION Shared)
+  # Every library names the C library it runs on, also one whose only calls
+  # into it are weak (shapemath: the destructors' __cxa_finalize), which the
+  # linker would otherwise leave out.
+  target_link_options(${name} PRIVATE -Wl,--push-state,--no-as-needed,-lc,--pop-state)
+  install(TARGETS ${name} LIBRARY DESTINATION \${PZ_INSTALL_SUITE_DIR}Shared)
   set_property(GLOBAL APPEND PROPERTY PZ_SHARED_LIBRARIES ${name})
 endfunction()
 

@@ -14,6 +14,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   locales
   xvfb xauth openbox xdotool x11-utils qt6-qpa-plugins libxcb1-dev
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -233,6 +233,184 @@ def bullet(x, y):
     return CLEAR
 
 
+
+# The programs' own icons: a round badge as launchpad's group pictures, with
+# a white drawing of what the program computes. Each drawing is a test of a
+# point in the badge's 72 x 72 square; the icon is drawn at every size of the
+# desktop's icon theme, each pixel averaged over several points.
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
+
+def ring(x, y, cx, cy, outer, inner):
+    d = (x - cx) ** 2 + (y - cy) ** 2
+    return inner ** 2 <= d <= outer ** 2
+
+
+def frame(x, y, left, top, right, bottom, width):
+    inside = left <= x <= right and top <= y <= bottom
+    hole = left + width < x < right - width and top + width < y < bottom - width
+    return inside and not hole
+
+
+def in_grid(x, y, rows, cols, left, top, step_x, step_y, width, height):
+    """Whether the point lies on one of a grid's keys or boxes."""
+    for row in range(rows):
+        for col in range(cols):
+            l, t = left + col * step_x, top + row * step_y
+            if l <= x <= l + width and t <= y <= t + height:
+                return True
+    return False
+
+
+def icon_calculator(x, y):
+    """launchpad: the suite's calculator with its display and keys."""
+    if frame(x, y, 20, 12, 52, 60, 3):
+        return True
+    if 26 <= x <= 46 and 18 <= y <= 27:
+        return True
+    return in_grid(x, y, 3, 3, 26, 32, 8, 8, 4, 4)
+
+
+def icon_bank(x, y):
+    """acctverify: a bank's building, its pediment on three columns."""
+    roof = 14 <= y <= 26 and abs(x - 36) <= (y - 14) * 1.8 + 1
+    columns = 29 <= y <= 48 and any(c <= x <= c + 5 for c in (20, 33.5, 47))
+    base = (50 <= y <= 53 and 16 <= x <= 56) or (55 <= y <= 58 and 13 <= x <= 59)
+    return roof or columns or base
+
+
+def icon_globe(x, y):
+    """intlverify: a globe with its equator and a meridian."""
+    if ring(x, y, 36, 36, 22, 18.5):
+        return True
+    if (x - 36) ** 2 + (y - 36) ** 2 > 22 ** 2:
+        return False
+    equator = abs(y - 36) <= 1.8
+    meridian = abs(((x - 36) / 9) ** 2 + ((y - 36) / 21) ** 2 - 1) <= 0.17
+    parallels = abs(abs(y - 36) - 11) <= 1.5
+    return equator or meridian or parallels
+
+
+def icon_weight(x, y):
+    """weightconv: a weight with its handle."""
+    body = 30 <= y <= 56 and abs(x - 36) <= 12 + (y - 30) * 0.35
+    handle = ring(x, y, 36, 24, 9, 5) and y <= 30
+    return body or handle
+
+
+def icon_ruler(x, y):
+    """lengthconv: a ruler with its marks."""
+    if not frame(x, y, 12, 28, 60, 46, 2.5):
+        if 12 <= x <= 60 and 28 <= y <= 46:
+            for i in range(9):
+                mark = 16 + i * 5
+                depth = 12 if i % 2 == 0 else 7
+                if mark <= x <= mark + 1.8 and 28 <= y <= 28 + depth:
+                    return True
+        return False
+    return True
+
+
+def icon_area(x, y):
+    """areaconv: a square plot, hatched."""
+    if frame(x, y, 16, 16, 56, 56, 3):
+        return True
+    return 16 <= x <= 56 and 16 <= y <= 56 and (x + y) % 9 < 2.2
+
+
+def icon_cube(x, y):
+    """volumeconv: a cube seen from above and aside."""
+    def edge(x0, y0, x1, y1):
+        dx, dy = x1 - x0, y1 - y0
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
+        return (x - x0 - t * dx) ** 2 + (y - y0 - t * dy) ** 2 <= 2.2 ** 2
+    corners = [((14, 24), (44, 24)), ((44, 24), (44, 56)), ((44, 56), (14, 56)), ((14, 56), (14, 24)),
+               ((14, 24), (28, 12)), ((44, 24), (58, 12)), ((28, 12), (58, 12)), ((58, 12), (58, 44)),
+               ((44, 56), (58, 44))]
+    return any(edge(a[0], a[1], b[0], b[1]) for a, b in corners)
+
+
+def icon_calendar(x, y):
+    """extfee: a calendar's page with the days marked."""
+    if frame(x, y, 14, 18, 58, 58, 2.5):
+        return True
+    if 14 <= x <= 58 and 18 <= y <= 28:
+        return True
+    if (24 <= x <= 28 or 44 <= x <= 48) and 12 <= y <= 22:
+        return True
+    return in_grid(x, y, 3, 4, 19, 33, 9.5, 8, 5, 4.5)
+
+
+def icon_plane(x, y):
+    """foreigndiem: an aeroplane on its way."""
+    fuselage = abs(x - 36) <= 3.5 and 12 <= y <= 58 and not (y < 16 and abs(x - 36) > (y - 12) + 0.5)
+    wings = 28 <= y <= 40 and abs(x - 36) <= 24 and y >= 28 + abs(x - 36) * 0.45 and y <= 33 + abs(x - 36) * 0.3
+    tail = 50 <= y <= 58 and abs(x - 36) <= 11 and y >= 50 + abs(x - 36) * 0.4
+    return fuselage or wings or tail
+
+
+def icon_house(x, y):
+    """homeallow: a house with its door."""
+    roof = 14 <= y <= 34 and abs(x - 36) <= (y - 14) * 1.15 + 2 and abs(x - 36) >= (y - 14) * 1.15 - 4.5
+    walls = frame(x, y, 20, 32, 52, 58, 3)
+    door = 31 <= x <= 41 and 42 <= y <= 58
+    return roof or walls or door
+
+
+def icon_bed(x, y):
+    """lodgeflat: a bed with its pillow."""
+    head = 12 <= x <= 17 and 18 <= y <= 56
+    mattress = 17 <= x <= 60 and 38 <= y <= 46
+    pillow = 20 <= x <= 32 and 30 <= y <= 36
+    blanket = 33 <= x <= 60 and 30 <= y <= 37
+    leg = 55 <= x <= 60 and 46 <= y <= 56
+    return head or mattress or pillow or blanket or leg
+
+
+def icon_bus(x, y):
+    """townfare: a town's bus with its windows and wheels."""
+    if inside_rounded(x, y, 12, 18, 60, 50, 5):
+        window = 28 <= y <= 36 and any(w <= x <= w + 7.5 for w in (17, 28, 39, 50))
+        return not window
+    return in_circle(x - 0.5, y - 0.5, 22, 51, 5) or in_circle(x - 0.5, y - 0.5, 50, 51, 5)
+
+
+PROGRAM_ICONS = (("launchpad", icon_calculator), ("acctverify", icon_bank), ("intlverify", icon_globe),
+                 ("weightconv", icon_weight), ("lengthconv", icon_ruler), ("areaconv", icon_area),
+                 ("volumeconv", icon_cube), ("extfee", icon_calendar), ("foreigndiem", icon_plane),
+                 ("homeallow", icon_house), ("lodgeflat", icon_bed), ("townfare", icon_bus))
+
+
+def scaled_badge(inner, size):
+    """The badge drawn at `size` pixels, each pixel the mean of its points."""
+    steps = 4 if size <= 64 else 2
+    scale = 72 / size
+    plain = badge(inner)
+
+    def sample(u, v):
+        # badge() takes the corner of a pixel of the 72 x 72 square.
+        return plain(u - 0.5, v - 0.5)
+
+    def pixel(x, y):
+        r = g = b = a = 0
+        for j in range(steps):
+            for i in range(steps):
+                c = sample((x + (i + 0.5) / steps) * scale, (y + (j + 0.5) / steps) * scale)
+                r, g, b, a = r + c[0] * c[3], g + c[1] * c[3], b + c[2] * c[3], a + c[3]
+        if a == 0:
+            return CLEAR
+        return (round(r / a), round(g / a), round(b / a), round(a / (steps * steps)))
+    return pixel
+
+
+def write_program_icons(out):
+    """Every program's icon at every size, as icons/<size>/<program>.png."""
+    for size in ICON_SIZES:
+        folder = out / "icons" / str(size)
+        folder.mkdir(parents=True, exist_ok=True)
+        for name, inner in PROGRAM_ICONS:
+            write_png(folder / (name + ".png"), size, size, scaled_badge(inner, size))
+
 if __name__ == "__main__":
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "resources/pictures")
     out.mkdir(parents=True, exist_ok=True)
@@ -249,3 +427,4 @@ if __name__ == "__main__":
                         ("verifiers", verifiers), ("converters", converters), ("miscellaneous", miscellaneous)):
         write_png(out / ("group-" + name + ".png"), 72, 72, badge(inner))
     write_png(out / "bullet.png", 9, 10, bullet)
+    write_program_icons(out)

@@ -12,6 +12,8 @@
 #include "print/PrintPreviewForm.h"
 #include "print/PrintRangeForm.h"
 
+#include <QIcon>
+
 namespace {
 
 std::function<void()> GAfterLibraries;
@@ -72,6 +74,12 @@ int RunProgram(int argc, char** argv, const TProgramTraits& traits)
     // Qt needs its application object before any window or message box,
     // so it comes before everything else, homeallow's loader included.
     TApplication application(argc, argv);
+    // Every window of the program carries the program's own icon, the one
+    // its menu entry shows.
+    QIcon icon;
+    for (int size : {16, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icon/%1.png").arg(size), QSize(size, size));
+    application.setWindowIcon(icon);
     // The about boxes' buttons and the licence viewers' text (their only
     // plain-text fields) are drawn in the platform's font.
     application.SetDefaultFont(PixelFont(QStringLiteral("Tahoma"), 11),
