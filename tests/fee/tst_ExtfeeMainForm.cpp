@@ -434,6 +434,17 @@ private Q_SLOTS:
             printed += int(text.count(row));
         }
         QCOMPARE(printed, rows);
+
+        // The preview lays the report out alike.
+        int pagesShown = 0;
+        OnNextModal([&](QWidget*) {
+            pagesShown = int(PageComp_GetPageCount(PrintPreviewWnd->RendObj()));
+            PrintPreviewWnd->BNext->click();
+            Screenshot(PrintPreviewWnd, QStringLiteral("extfee-preview-page2.png"));
+            PrintPreviewWnd->BClose->click();
+        });
+        QTest::mouseClick(W->PrintResultsFrame->BPreview, Qt::LeftButton);
+        QCOMPARE(pagesShown, int(pages.size()));
     }
 
     // Several rows: the whole of 2025, in the window, the report and the
