@@ -33,7 +33,13 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -112,6 +118,41 @@ int WriteFailure(const QString& AFile)
 // A path in the form the user sees it.
 QString Shown(const QString& APath) { return QDir::toNativeSeparators(QFileInfo(APath).absoluteFilePath()); }
 
+// Runs work that waits on the disk on a thread of its own. A disk that
+// answers within about a second is waited for as it is; only a slower one
+// (a hung network folder, a slow stick) has the window served meanwhile
+// (RunOnWorkerThread), so that a quick print lets no event through.
+void RunWaitingOnDisk(const std::function<void()>& work)
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::exception_ptr failure;
+    std::thread thread([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        finished.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!finished.wait_for(lock, std::chrono::seconds(1), [&] { return done; })) {
+        lock.unlock();
+        RunOnWorkerThread([&] {
+            std::unique_lock<std::mutex> waiting(mutex);
+            finished.wait(waiting, [&] { return done; });
+        });
+    } else {
+        lock.unlock();
+    }
+    thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 // Why a print cannot go into the file, in words (ReplaceFault's numbers).
 QString TargetCause(int AFault)
 {
@@ -170,7 +211,7 @@ public:
             // be slow to answer.
             const QString target = FTarget;
             QString file;
-            RunOnWorkerThread([&] {
+            RunWaitingOnDisk([&] {
                 error = ReplaceFault(target);
                 if (error == 0)
                     file = CreateFileBeside(target, error);
@@ -224,11 +265,11 @@ public:
         const bool pdf = IsPdfPrinter(FPrinter);
         // Reading the file back, syncing it and renaming it wait on the
         // disk, which may be a slow stick or a network folder: the window
-        // is painted meanwhile.
+        // is painted meanwhile when that takes long.
         const QString file = FFile;
         const QString target = pdf ? FTarget : QString();
         TDelivery delivery;
-        RunOnWorkerThread([&] { delivery = DeliverJobFile(file, target); });
+        RunWaitingOnDisk([&] { delivery = DeliverJobFile(file, target); });
         if (!delivery.Written) {
             FFile.clear();
             const QString cause =
