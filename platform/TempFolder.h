@@ -8,6 +8,11 @@
 #include <QString>
 #include <QTemporaryFile>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 // The folder named for temporary files: TMPDIR, or /tmp without it. Qt
 // gives an empty path for a folder named that is not there (and the root
 // folder would follow from it); this is the folder as named, so that no
@@ -22,14 +27,22 @@ inline QString TempFolder()
 }
 
 // Why the file `failed` could not be made in `folder`: the folder missing,
-// not a folder or not writable, or otherwise the file's own error.
+// not a folder, on a read-only disk or not writable, or otherwise the
+// file's own error.
 inline QString TempFolderReason(const QString& folder, const QFileDevice& failed)
 {
-    const QFileInfo info(QDir::cleanPath(folder)); // "file/" names no file
-    return !info.exists()       ? QStringLiteral("folder nie istnieje")
-           : !info.isDir()      ? QStringLiteral("to nie jest folder")
-           : !info.isWritable() ? QStringLiteral("brak prawa zapisu w folderze")
-                                : failed.errorString();
+    const QString clean = QDir::cleanPath(folder); // "file/" names no file
+    const QFileInfo info(clean);
+    if (!info.exists())
+        return QStringLiteral("folder nie istnieje");
+    if (!info.isDir())
+        return QStringLiteral("to nie jest folder");
+    // The rights of this process (its effective user), as creating a file
+    // would need them.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(clean).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return errno == EROFS ? QStringLiteral("dysk jest tylko do odczytu")
+                              : QStringLiteral("brak prawa zapisu w folderze");
+    return failed.errorString();
 }
 
 // Why no temporary file can be made in `folder`, or an empty text when one

@@ -4,10 +4,12 @@
 #include "frame/RtlUtils.h"
 #include "platform/Application.h"
 #include "platform/Graphics.h"
+#include "platform/RegularFile.h"
 #include "platform/SaveFile.h"
 #include "platform/TempFolder.h"
 #include "platform/WinFiles.h"
 #include "platform/WinTypes.h"
+#include "platform/WorkerThread.h"
 #include "print/DocPreprocessorBase.h"
 #include "print/PageComposer.h"
 #include "print/PreviewProgressForm.h"
@@ -31,7 +33,13 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -89,16 +97,6 @@ bool HasDeviceHandle(const QPrinter& printer)
     return !(printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty());
 }
 
-// Whether the PDF file was written whole (PdfDataComplete).
-bool PdfFileComplete(const QString& AFile)
-{
-    QFile file(AFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = file.readAll();
-    return file.error() == QFileDevice::NoError && PdfDataComplete(data);
-}
-
 // Why a file that was not written whole fell short: the file is flushed to
 // the disk and, when that goes through, written on once more, so that the
 // system names what stopped the writes (0 when nothing does now).
@@ -117,20 +115,76 @@ int WriteFailure(const QString& AFile)
     return error;
 }
 
-// Brings the file's contents onto the disk: 0, or the error of a write that
-// the system took but could not carry out (a network or delayed write).
-int SyncFile(const QString& AFile)
-{
-    const int fd = ::open(QFile::encodeName(AFile).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
-}
-
 // A path in the form the user sees it.
 QString Shown(const QString& APath) { return QDir::toNativeSeparators(QFileInfo(APath).absoluteFilePath()); }
+
+// Runs work that waits on the disk on a thread of its own. A disk that
+// answers within about a second is waited for as it is; only a slower one
+// (a hung network folder, a slow stick) has the window served meanwhile
+// (RunOnWorkerThread), so that a quick print lets no event through.
+void RunWaitingOnDisk(const std::function<void()>& work)
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::exception_ptr failure;
+    std::thread thread([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        finished.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!finished.wait_for(lock, std::chrono::seconds(1), [&] { return done; })) {
+        lock.unlock();
+        RunOnWorkerThread([&] {
+            std::unique_lock<std::mutex> waiting(mutex);
+            finished.wait(waiting, [&] { return done; });
+        });
+    } else {
+        lock.unlock();
+    }
+    thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// Why a print cannot go into the file, in words (ReplaceFault's numbers).
+QString TargetCause(int AFault)
+{
+    return AFault == NotRegularFile ? QStringLiteral("to nie jest zwykły plik") : FileErrorCause(AFault);
+}
+
+// What became of a job's file once its pages were written, from the work
+// done off the GUI thread.
+struct TDelivery {
+    bool Written = false; // whole and on the disk
+    int Error = 0;        // why not, or why it could not be put in place (0: not known)
+    bool Placed = false;  // in the place of the user's file
+};
+
+// Checks that the job's file is whole and brings it onto the disk; for the
+// PDF printer (ATarget not empty) puts it in the place of the user's file.
+// A file that falls short is removed. Waits on the disk only: no window.
+TDelivery DeliverJobFile(const QString& AFile, const QString& ATarget)
+{
+    TDelivery result;
+    int unsynced = 0;
+    if (!PdfFileComplete(AFile) || (unsynced = SyncFile(AFile)) != 0) {
+        result.Error = unsynced ? unsynced : WriteFailure(AFile);
+        // Gone before the user is told: a full disk has its room back.
+        QFile::remove(AFile);
+        return result;
+    }
+    result.Written = true;
+    if (!ATarget.isEmpty())
+        result.Placed = PutFileInPlace(AFile, ATarget, result.Error);
+    return result;
+}
 
 // One job of the current printer. Its pages always go into a file of the
 // job's own: for the PDF printer a new file beside the one the user named,
@@ -151,15 +205,20 @@ public:
         int error = 0;
         if (IsPdfPrinter(FPrinter)) {
             FTarget = FPrinter.outputFileName();
-            const QFileInfo target(FTarget);
-            // A device or a pipe is written as it is: a file in its place
-            // would replace the device itself.
-            if (target.exists() && !target.isFile() && !target.isDir())
-                FFile = FTarget;
-            else
-                FFile = CreateFileBeside(FTarget, error);
+            // Only a regular file that may be written, or a new one, takes a
+            // print: a FIFO would hold the window in the engine's open, a
+            // device would take the pages unchecked. The file's folder may
+            // be slow to answer.
+            const QString target = FTarget;
+            QString file;
+            RunWaitingOnDisk([&] {
+                error = ReplaceFault(target);
+                if (error == 0)
+                    file = CreateFileBeside(target, error);
+            });
+            FFile = file;
             if (FFile.isEmpty()) {
-                Fail(QStringLiteral("Nie można drukować do pliku „%1”: %2.").arg(Shown(FTarget), FileErrorCause(error)));
+                Fail(QStringLiteral("Nie można drukować do pliku „%1”: %2.").arg(Shown(FTarget), TargetCause(error)));
                 return false;
             }
         } else {
@@ -179,10 +238,18 @@ public:
         auto canvas = std::make_unique<QPainter>();
         if (!canvas->begin(&FPrinter)) {
             SetEngineFile(FTarget);
+            // The engine keeps the reason to itself: the system tells it.
+            const int fd = ::open(QFile::encodeName(FFile).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            const int cause = fd < 0 ? errno : 0;
+            if (fd >= 0)
+                ::close(fd);
             RemoveFile();
-            Fail(IsPdfPrinter(FPrinter) ? QStringLiteral("Nie można drukować do pliku „%1”.").arg(Shown(FTarget))
-                                        : QStringLiteral("Drukarka „%1” nie przyjmuje wydruku „%2”.")
-                                              .arg(FPrinter.printerName(), FPrinter.docName()));
+            if (!IsPdfPrinter(FPrinter))
+                Fail(QStringLiteral("Drukarka „%1” nie przyjmuje wydruku „%2”.").arg(FPrinter.printerName(), FPrinter.docName()));
+            else if (cause)
+                Fail(QStringLiteral("Nie można drukować do pliku „%1”: %2.").arg(Shown(FTarget), FileErrorCause(cause)));
+            else
+                Fail(QStringLiteral("Nie można drukować do pliku „%1”.").arg(Shown(FTarget)));
             return false;
         }
         GPrinterCanvas = canvas.release();
@@ -196,17 +263,17 @@ public:
         EndCanvas();
         SetEngineFile(FTarget);
         const bool pdf = IsPdfPrinter(FPrinter);
-        if (pdf && FFile == FTarget) {
-            // A device: what it took cannot be read back.
+        // Reading the file back, syncing it and renaming it wait on the
+        // disk, which may be a slow stick or a network folder: the window
+        // is painted meanwhile when that takes long.
+        const QString file = FFile;
+        const QString target = pdf ? FTarget : QString();
+        TDelivery delivery;
+        RunWaitingOnDisk([&] { delivery = DeliverJobFile(file, target); });
+        if (!delivery.Written) {
             FFile.clear();
-            return true;
-        }
-        int unsynced = 0;
-        if (!PdfFileComplete(FFile) || (unsynced = SyncFile(FFile)) != 0) {
-            const int error = unsynced ? unsynced : WriteFailure(FFile);
-            const QString cause = error ? FileErrorCause(error) : QStringLiteral("plik nie został zapisany w całości");
-            // Gone before the user is told: a full disk has its room back.
-            RemoveFile();
+            const QString cause =
+                delivery.Error ? FileErrorCause(delivery.Error) : QStringLiteral("plik nie został zapisany w całości");
             if (!pdf)
                 Fail(QStringLiteral("Nie można przygotować wydruku „%1” dla drukarki „%2”: %3.")
                          .arg(FPrinter.docName(), FPrinter.printerName(), cause));
@@ -218,13 +285,12 @@ public:
             return false;
         }
         if (pdf) {
-            int error = 0;
-            if (FFile != FTarget && !PutFileInPlace(FFile, FTarget, error)) {
-                Fail(QStringLiteral("Nie można zapisać wydruku do pliku „%1”: %2.").arg(Shown(FTarget), FileErrorCause(error)));
-                FFile.clear();
+            FFile.clear();
+            if (!delivery.Placed) {
+                Fail(QStringLiteral("Nie można zapisać wydruku do pliku „%1”: %2.")
+                         .arg(Shown(FTarget), TargetCause(delivery.Error)));
                 return false;
             }
-            FFile.clear();
             return true;
         }
         const QString refusal = SubmitToPrintService(FPrinter, FFile);
@@ -1009,38 +1075,116 @@ void SignPDF(TPDFSignatureParams& AParams)
     temp.Name.clear();
 }
 
-bool PdfDataComplete(const QByteArray& data)
+namespace {
+
+// The lines of the bytes from `from` to `to` (as split at each line feed,
+// the piece after the last one included), read a piece at a time. A line
+// longer than any a cross-reference section holds ends the reading.
+template <class Read>
+class TPdfLines {
+public:
+    TPdfLines(Read& read, qint64 from, qint64 to) : FRead(read), FAt(from), FTo(to) {}
+    bool Next(QByteArray& line)
+    {
+        for (;;) {
+            const qsizetype end = FBuffer.indexOf('\n', FPos);
+            if (end >= 0) {
+                line = FBuffer.mid(FPos, end - FPos);
+                FPos = end + 1;
+                return true;
+            }
+            if (FBuffer.size() - FPos > MaxLine || FDone)
+                return false;
+            if (FAt >= FTo) {
+                line = FBuffer.mid(FPos);
+                FDone = true;
+                return true;
+            }
+            const QByteArray piece = FRead(FAt, std::min<qint64>(Piece, FTo - FAt));
+            if (piece.isEmpty())
+                return false;
+            FAt += piece.size();
+            FBuffer = FBuffer.mid(FPos) + piece;
+            FPos = 0;
+        }
+    }
+
+private:
+    static constexpr qint64 Piece = 1 << 16;
+    static constexpr qsizetype MaxLine = 1 << 16;
+    Read& FRead;
+    qint64 FAt, FTo;
+    QByteArray FBuffer;
+    qsizetype FPos = 0;
+    bool FDone = false;
+};
+
+// Whether the PDF file of `size` bytes, whose bytes `read`(offset, count)
+// gives (fewer at its end or when it cannot), is whole (PdfDataComplete).
+// It reads the file's end, its cross-reference table and the start of each
+// object, never the whole file.
+template <class Read>
+bool PdfComplete(qint64 size, Read&& read)
 {
-    if (!data.trimmed().endsWith("%%EOF"))
+    // The end of the file holds "startxref", the table's offset and %%EOF.
+    constexpr qint64 TailSize = 4096;
+    const qint64 tailAt = std::max<qint64>(0, size - TailSize);
+    const QByteArray tail = read(tailAt, size - tailAt);
+    if (tail.size() != size - tailAt || !tail.trimmed().endsWith("%%EOF"))
         return false;
-    const qsizetype start = data.lastIndexOf("startxref");
-    if (start < 0)
+    const qsizetype startInTail = tail.lastIndexOf("startxref");
+    if (startInTail < 0)
         return false;
-    const QList<QByteArray> tail = data.mid(start).simplified().split(' ');
+    const qint64 start = tailAt + startInTail;
+    const QList<QByteArray> words = tail.mid(startInTail).simplified().split(' ');
     bool ok = false;
-    const qsizetype table = tail.size() >= 2 ? tail.at(1).toLongLong(&ok) : -1;
-    if (!ok || table < 0 || table >= start || !data.mid(table).startsWith("xref"))
+    const qint64 table = words.size() >= 2 ? words.at(1).toLongLong(&ok) : -1;
+    if (!ok || table < 0 || table >= start || read(table, 4) != "xref")
         return false;
-    const QList<QByteArray> lines = data.mid(table, start - table).split('\n');
-    qsizetype line = 1;
-    while (line < lines.size() && !lines.at(line).trimmed().startsWith("trailer")) {
-        const QList<QByteArray> section = lines.at(line++).simplified().split(' ');
+    TPdfLines<Read> lines(read, table, start);
+    QByteArray line;
+    if (!lines.Next(line)) // "xref"
+        return false;
+    for (;;) {
+        if (!lines.Next(line))
+            return false;
+        if (line.trimmed().startsWith("trailer"))
+            return true;
+        const QList<QByteArray> section = line.simplified().split(' ');
         if (section.size() != 2)
             return false;
         const long long first = section.at(0).toLongLong(&ok);
         const long long count = ok ? section.at(1).toLongLong(&ok) : 0;
-        if (!ok || first < 0 || first > std::numeric_limits<int>::max() || count < 0 ||
-            count > lines.size() - line)
+        // Each entry takes a line of the table.
+        if (!ok || first < 0 || first > std::numeric_limits<int>::max() || count < 0 || count > start - table)
             return false;
         for (long long i = 0; i < count; ++i) {
-            const QList<QByteArray> entry = lines.at(line++).simplified().split(' ');
+            if (!lines.Next(line))
+                return false;
+            const QList<QByteArray> entry = line.simplified().split(' ');
             if (entry.size() != 3 || entry.at(2) != "n")
                 continue;
-            const qsizetype offset = entry.at(0).toLongLong(&ok);
+            const qint64 offset = entry.at(0).toLongLong(&ok);
             const QByteArray object = QByteArray::number(first + i) + ' ' + QByteArray::number(entry.at(1).toInt()) + " obj";
-            if (!ok || offset < 0 || offset >= table || !data.mid(offset, object.size()).startsWith(object))
+            if (!ok || offset < 0 || offset >= table || read(offset, object.size()) != object)
                 return false;
         }
     }
-    return line < lines.size();
+}
+
+} // namespace
+
+bool PdfDataComplete(const QByteArray& data)
+{
+    return PdfComplete(data.size(), [&data](qint64 at, qint64 count) { return data.mid(at, count); });
+}
+
+bool PdfFileComplete(const QString& AFile)
+{
+    QFile file;
+    if (!OpenRegularFile(file, AFile))
+        return false;
+    return PdfComplete(file.size(), [&file](qint64 at, qint64 count) {
+        return file.seek(at) ? file.read(count) : QByteArray();
+    });
 }

@@ -111,3 +111,7 @@ void SignPDF(TPDFSignatureParams& AParams);
 // object is where the table says. The engine counts what it meant to write,
 // so a write that did not reach the file moves everything after it.
 bool PdfDataComplete(const QByteArray& data);
+// The same check of a PDF file, read in pieces: the file's end, its table
+// and the start of each object. False for a file that cannot be read or is
+// not a regular file.
+bool PdfFileComplete(const QString& AFile);

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-l10n-tools libgl-dev
   libjansson-dev libpcre2-dev libssl-dev libcurl4-openssl-dev libqpdf-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
-  poppler-utils libxml2-utils python3 openssl
+  poppler-utils libxml2-utils python3 python3-fusepy openssl
   cups-daemon cups-client cups-filters printer-driver-cups-pdf libcups2-dev
   libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev

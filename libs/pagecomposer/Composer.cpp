@@ -47,6 +47,10 @@
 //   half a line from the blocks around it, so that its rules do not touch
 //   the text above and below. A row never splits across pages; only a
 //   row taller than a whole page is continued on the next, line by line.
+//   The mark-up has no heading rows of its own: a table's first row is its
+//   heading. It stays on one page with the row under it, and every further
+//   page that the table continues on starts with it again (unless it takes
+//   more than half a page, when it is laid out once).
 //   The table's outer borders close every page's part of the table. A
 //   table that is not `transparent` is filled white under its cells and
 //   rules.
@@ -1093,16 +1097,20 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
         bool smooth = false;
     };
 
-    std::vector<std::vector<Piece>> cells(ncols); // of the row at hand
+    // A row as laid out: the pieces of each cell and its height.
+    struct Row {
+        std::vector<std::vector<Piece>> cells;
+        std::vector<Qt::Alignment> aligns;
+        double height = 0;
+    };
     LineSet lines;
-    for (std::uint32_t r : rows) {
-        if (flow.stopped)
-            return;
+    auto measure = [&](std::uint32_t r) {
         const Node* row = FTree->At(r);
         const TextStyle rowStyle = tableStyle.Derive(FormattingOf(*row));
-        for (std::vector<Piece>& pieces : cells)
-            pieces.clear();
-        std::vector<Qt::Alignment> aligns(ncols, rowStyle.align);
+        Row laid;
+        laid.cells.resize(ncols);
+        laid.aligns.assign(ncols, rowStyle.align);
+        std::vector<std::vector<Piece>>& cells = laid.cells;
         std::size_t k = 0;
         for (std::uint32_t c : FTree->Children(*row)) {
             const Node* cell = FTree->At(c);
@@ -1112,7 +1120,7 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
             if (!cf.align && cols[k].align)
                 cf.align = cols[k].align;
             const TextStyle cellStyle = rowStyle.Derive(cf);
-            aligns[k] = cellStyle.align;
+            laid.aligns[k] = cellStyle.align;
             const double inner = std::max(LuPerMm, widths[k] - 2 * padding);
             const std::uint32_t block = SetText(c, StyleOf(cellStyle), inner, lines);
             for (std::size_t j = 0; j < lines.boxes.size(); ++j)
@@ -1146,15 +1154,21 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
                 h += p.height;
             rowHeight = std::max(rowHeight, h);
         }
-        rowHeight += 2 * padding;
+        laid.height = rowHeight + 2 * padding;
+        return laid;
+    };
 
-        // A row goes whole on the next page when it does not fit here.
-        if (flow.pageHasContent && flow.y + rowHeight > flow.Height() + 1e-6) {
-            closePart();
-            if (!flow.NewPage())
-                return;
-            topPending = true;
-        }
+    std::function<bool()> newPage;
+    // The heading row, drawn again at the top of every further page that
+    // the table continues on (see the rules at the top); none while the
+    // first row is being placed, or when it would take more than half a page.
+    std::optional<Row> heading;
+    // Places a row from the current position down, continued on further
+    // pages when it is taller than what is left of the page; false when
+    // the layout was stopped.
+    std::function<bool(const Row&)> place = [&](const Row& laid) {
+        const std::vector<std::vector<Piece>>& cells = laid.cells;
+        const double rowHeight = laid.height;
         std::vector<std::size_t> next(ncols, 0);
         for (;;) {
             // One part of the row: everything of it when it fits, otherwise
@@ -1210,9 +1224,9 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
                         item.smooth = p.smooth;
                         double x = xs[c] + padding;
                         const double inner = std::max(LuPerMm, widths[c] - 2 * padding);
-                        if (aligns[c] & Qt::AlignHCenter)
+                        if (laid.aligns[c] & Qt::AlignHCenter)
                             x += (inner - p.width) / 2;
-                        else if (aligns[c] & Qt::AlignRight)
+                        else if (laid.aligns[c] & Qt::AlignRight)
                             x += inner - p.width;
                         item.box = {x, y, p.width, p.height};
                     }
@@ -1234,12 +1248,42 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
             flow.pageHasContent = true;
             partBottom = bottom;
             if (done)
-                break;
-            closePart();
-            if (!flow.NewPage())
-                return;
-            topPending = true;
+                return true;
+            if (!newPage())
+                return false;
         }
+    };
+    // Closes the table's part on this page and opens it on the next, under
+    // the heading row.
+    newPage = [&] {
+        closePart();
+        if (!flow.NewPage())
+            return false;
+        topPending = true;
+        return !heading || place(*heading);
+    };
+
+    std::optional<Row> ahead; // the second row, measured with the first
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (flow.stopped)
+            return;
+        Row laid = ahead ? std::move(*ahead) : measure(rows[i]);
+        ahead.reset();
+        // The heading row stays with the row under it.
+        double keep = laid.height;
+        if (i == 0 && rows.size() > 1) {
+            ahead = measure(rows[1]);
+            keep += ahead->height;
+        }
+        // A row goes whole on the next page when it does not fit here.
+        if (flow.pageHasContent && flow.y + keep > flow.Height() + 1e-6) {
+            if (!newPage())
+                return;
+        }
+        if (!place(laid))
+            return;
+        if (i == 0 && rows.size() > 1 && laid.height <= flow.Height() / 2)
+            heading = std::move(laid);
     }
     closePart();
     flow.CloseBlock(length(tf.marginBottom, 0, FContent.height(), tableLine / 2));

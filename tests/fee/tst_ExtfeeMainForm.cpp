@@ -32,6 +32,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
@@ -399,6 +400,51 @@ private Q_SLOTS:
                 QVERIFY2(text.indexOf(previous) < text.indexOf(part), qPrintable(part));
             previous = part;
         }
+    }
+
+    // A report whose table runs over pages: every page of the table starts
+    // with its heading row, and every row of the list is printed once.
+    void longReportRepeatsHeading()
+    {
+        PickAll(QDate(2000, 1, 1), QDate(2024, 12, 31), QDate(2024, 12, 31));
+        TypeAmount(QStringLiteral("1000"));
+        Calculate();
+        const int rows = W->ListView->rowCount();
+        QVERIFY(rows > 40);
+        const QString pdf = FDir.filePath(QStringLiteral("okresy.pdf"));
+        Printer()->setOutputFileName(pdf);
+        QTest::mouseClick(W->PrintResultsFrame->BPrint, Qt::LeftButton);
+        const ProcessResult r = RunProcess(QStringLiteral("pdftotext"),
+                                           {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        QVERIFY(r.finished && r.exitCode == 0);
+        QStringList pages = QString::fromUtf8(r.out).split(u'\f');
+        pages.removeLast(); // after the form feed that ends the last page
+        QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+        const QRegularExpression row(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d\\.\\d\\d\\.\\d{4} \\d+ "));
+        const QString heading = QStringLiteral("Od Do Dni Stawka % Kwota");
+        int printed = 0;
+        for (int page = 0; page < pages.size(); ++page) {
+            const QString text = pages[page].simplified();
+            const qsizetype first = text.indexOf(row);
+            if (first < 0)
+                continue;
+            QVERIFY2(text.indexOf(heading) >= 0 && text.indexOf(heading) < first,
+                     qPrintable(QStringLiteral("page %1: %2").arg(page + 1).arg(text)));
+            QCOMPARE(text.count(heading), 1);
+            printed += int(text.count(row));
+        }
+        QCOMPARE(printed, rows);
+
+        // The preview lays the report out alike.
+        int pagesShown = 0;
+        OnNextModal([&](QWidget*) {
+            pagesShown = int(PageComp_GetPageCount(PrintPreviewWnd->RendObj()));
+            PrintPreviewWnd->BNext->click();
+            Screenshot(PrintPreviewWnd, QStringLiteral("extfee-preview-page2.png"));
+            PrintPreviewWnd->BClose->click();
+        });
+        QTest::mouseClick(W->PrintResultsFrame->BPreview, Qt::LeftButton);
+        QCOMPARE(pagesShown, int(pages.size()));
     }
 
     // Several rows: the whole of 2025, in the window, the report and the

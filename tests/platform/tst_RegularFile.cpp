@@ -1,14 +1,18 @@
 // The readers of files that the user's installation could replace refuse a
 // FIFO, a device or a folder in a file's place at once, as they would a
-// missing file, and still read regular files and links to them.
+// missing file, and still read regular files and links to them. Files
+// saved whole refuse a FIFO at once too, and take any name the file system
+// takes.
 #include "fee/Calccommons.h"
 #include "platform/ElfObject.h"
 #include "platform/ImageFiles.h"
 #include "platform/RegularFile.h"
+#include "platform/SaveFile.h"
 #include "tests/support/TestSupport.h"
 #include "units/Unitsconverter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -40,6 +44,29 @@ bool ReturnsAtOnce(const std::function<void()>& read, const QString& fifo)
     }
     reader.join();
     return returned;
+}
+
+// The permissions of a new file of this process, as Qt gives them for the
+// user, the group and others.
+QFileDevice::Permissions NewFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions p;
+    if (mode & 0400)
+        p |= QFile::ReadUser;
+    if (mode & 0200)
+        p |= QFile::WriteUser;
+    if (mode & 0040)
+        p |= QFile::ReadGroup;
+    if (mode & 0020)
+        p |= QFile::WriteGroup;
+    if (mode & 0004)
+        p |= QFile::ReadOther;
+    if (mode & 0002)
+        p |= QFile::WriteOther;
+    return p;
 }
 
 } // namespace
@@ -120,6 +147,58 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), QByteArray("treść"));
         QCOMPARE(file.size(), qint64(QByteArray("treść").size()));
         QVERIFY(file.seek(3));
+    }
+
+    // A save into a FIFO (through a link or not) or a folder is refused at
+    // once, and the FIFO stays; a full device fails.
+    void saveRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("FIFO") << Path("fifo");
+        QTest::newRow("link to a FIFO") << Path("link-to-fifo");
+        QTest::newRow("folder") << Path("folder");
+        QTest::newRow("full device") << QStringLiteral("/dev/full");
+        QTest::newRow("no such folder") << Path("missing/file");
+    }
+    void saveRefused()
+    {
+        QFETCH(QString, path);
+        bool saved = true;
+        QVERIFY(ReturnsAtOnce([&] { saved = SaveFileWhole(path, QByteArray(1000, 'x')); }, Path("fifo")));
+        QVERIFY(!saved);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(Path("fifo")).constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+        QVERIFY(QFileInfo(Path("folder")).isDir());
+    }
+
+    // Names up to the longest the file system takes are saved, new or
+    // replaced, with nothing left beside them; a new file gets the usual
+    // permissions, a replaced one keeps its own.
+    void saveLongName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("244 bytes") << QString(120, u'ż') + QStringLiteral(".pdf");
+        QTest::newRow("255 bytes") << QString(127, u'ł') + QStringLiteral("a");
+        QTest::newRow("short") << QStringLiteral("a");
+    }
+    void saveLongName()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QVERIFY(SaveFileWhole(path, QByteArray("pierwsza")));
+        QCOMPARE(QFileInfo(path).permissions() & 0x0fff, NewFilePermissions());
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(SaveFileWhole(path, QByteArray("druga")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("druga"));
+        QCOMPARE(QFileInfo(path).permissions() & 0x0fff, QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{name});
+        // One byte more than the longest is more than the file system takes.
+        if (QFile::encodeName(name).size() == 255)
+            QVERIFY(!SaveFileWhole(dir.filePath(name + u'x'), QByteArray("x")));
     }
 
     // The program's own resources are read as before.

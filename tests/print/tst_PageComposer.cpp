@@ -81,7 +81,8 @@ QByteArray Report()
     });
 }
 
-// A table of `rows` rows with a positioned header and page-number footer.
+// A table of a heading row and `rows` rows, with a positioned header and
+// page-number footer.
 QByteArray LongTable(int rows)
 {
     QStringList lines{Opening(QStringLiteral("Zestawienie")),
@@ -91,7 +92,8 @@ QByteArray LongTable(int rows)
                                      "textalign=\"right\" />"),
                       QStringLiteral("<p class=\"h1\">Zestawienie</p>"),
                       QStringLiteral("<table class=\"table\"><columns><col width=\"30%\" textalign=\"left\" />"
-                                     "<col width=\"70%\" textalign=\"right\" /></columns>")};
+                                     "<col width=\"70%\" textalign=\"right\" /></columns>"),
+                      QStringLiteral("<trow><tcell>Pozycja</tcell><tcell>Kwota brutto</tcell></trow>")};
     for (int r = 1; r <= rows; ++r)
         lines << QStringLiteral("<trow><tcell>Wiersz %1</tcell><tcell>Kwota %2,00 zł</tcell></trow>").arg(r).arg(r * 7);
     lines << QStringLiteral("</table></body></document>");
@@ -413,7 +415,8 @@ private Q_SLOTS:
         QVERIFY(PrintToPdf(doc, all, 600));
         QCOMPARE(GPageBreaks, pages - 1);
         QCOMPARE(PdfPages(all), pages);
-        // Every row once, whole, in order; header and page number on every page.
+        // Every row once, whole, in order, under the table's heading row on
+        // every page; header and page number on every page.
         int expected = 1;
         for (int page = 1; page <= pages; ++page) {
             const QString text = PdfText(all, page, true);
@@ -422,6 +425,10 @@ private Q_SLOTS:
             lines.removeIf([](const QString& l) { return l.trimmed().isEmpty(); });
             QVERIFY(!lines.isEmpty());
             QCOMPARE(lines.constLast().trimmed(), QString::number(page));
+            const qsizetype heading = lines.indexOf(QRegularExpression(QStringLiteral("\\s*Pozycja\\s+Kwota brutto\\s*")));
+            const qsizetype firstRow = lines.indexOf(QRegularExpression(QStringLiteral("\\s*Wiersz \\d+\\s.*")));
+            QVERIFY2(heading >= 0 && heading < firstRow, qPrintable(text));
+            QCOMPARE(lines.filter(QStringLiteral("Kwota brutto")).size(), 1);
             for (const QString& line : lines) {
                 const QRegularExpressionMatch m =
                     QRegularExpression(QStringLiteral("Wiersz (\\d+)\\s+Kwota (\\d+),00 zł")).match(line);
@@ -456,6 +463,81 @@ private Q_SLOTS:
         QVERIFY(!doc.PaginateAt(96));
         QCOMPARE(GPageBreaks, 1);
         GOnPageBreak = nullptr;
+    }
+
+    // A table that runs over pages starts each further page with its heading
+    // row (its first) again, and its heading never stands alone at the foot
+    // of a page: wherever the paragraphs above push the table, every page
+    // that holds rows holds the heading right above them, and every row
+    // comes once, in order. A heading taller than half a page is laid out
+    // once.
+    void headingRowRepeats_data()
+    {
+        QTest::addColumn<int>("paragraphs");
+        QTest::addColumn<bool>("tallHeading");
+        for (int k = 44; k <= 54; ++k)
+            QTest::addRow("%d paragraphs above", k) << k << false;
+        QTest::newRow("tall heading") << 0 << true;
+    }
+    void headingRowRepeats()
+    {
+        QFETCH(int, paragraphs);
+        QFETCH(bool, tallHeading);
+        QStringList lines{Opening(QStringLiteral("Okresy"))};
+        for (int k = 1; k <= paragraphs; ++k)
+            lines << QStringLiteral("<p>Akapit %1</p>").arg(k);
+        QString heading = QStringLiteral("Okres");
+        if (tallHeading)
+            for (int w = 0; w < 300; ++w)
+                heading += QStringLiteral(" opis");
+        lines << QStringLiteral("<table class=\"table\"><columns><col width=\"50%\" textalign=\"center\" />"
+                                "<col width=\"50%\" textalign=\"center\" /></columns><trow><tcell>") +
+                     heading + QStringLiteral("</tcell><tcell>Kwota</tcell></trow>");
+        const int rows = 70;
+        for (int r = 1; r <= rows; ++r)
+            lines << QStringLiteral("<trow><tcell>R%1</tcell><tcell>%2,00</tcell></trow>").arg(r).arg(r * 3);
+        lines << QStringLiteral("</table><p>Koniec</p></body></document>");
+        Document doc(Script(lines));
+        QVERIFY(doc.Built());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("okresy.pdf"));
+        QVERIFY(PrintToPdf(doc, pdf, 300));
+        const QRegularExpression row(QStringLiteral("^R(\\d+)\\s+(\\d+),00$"));
+        const QRegularExpression headingLine(QStringLiteral("^Okres(\\s+opis)*\\s+Kwota$"));
+        QStringList pages = PdfText(pdf, 0, true).split(u'\f');
+        pages.removeLast(); // after the form feed that ends the last page
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+        int expected = 1, headings = 0;
+        for (int page = 0; page < pages.size(); ++page) {
+            QStringList text = pages[page].split(u'\n');
+            for (QString& line : text)
+                line = line.simplified();
+            text.removeAll(QString());
+            bool rowsSeen = false, headingSeen = false;
+            for (qsizetype k = 0; k < text.size(); ++k) {
+                if (tallHeading ? text[k].startsWith(QStringLiteral("Okres")) : headingLine.match(text[k]).hasMatch()) {
+                    ++headings;
+                    headingSeen = true;
+                    if (!tallHeading)
+                        QVERIFY2(k + 1 < text.size() && row.match(text[k + 1]).hasMatch(),
+                                 qPrintable(QStringLiteral("page %1:\n%2").arg(page + 1).arg(pages[page])));
+                }
+                const QRegularExpressionMatch m = row.match(text[k]);
+                if (!m.hasMatch())
+                    continue;
+                if (!rowsSeen && !tallHeading)
+                    QVERIFY2(headingSeen, qPrintable(QStringLiteral("page %1:\n%2").arg(page + 1).arg(pages[page])));
+                rowsSeen = true;
+                QCOMPARE(m.captured(1).toInt(), expected);
+                QCOMPARE(m.captured(2).toInt(), expected * 3);
+                ++expected;
+            }
+        }
+        QCOMPARE(expected, rows + 1);
+        if (tallHeading)
+            QCOMPARE(headings, 1);
+        else
+            QVERIFY(headings >= 2);
     }
 
     void longDocumentDrawsAlikeThroughout()
@@ -640,7 +722,8 @@ private Q_SLOTS:
                                                           .arg(k)
                                                           .arg(darkest[k])));
         }
-        QCOMPARE(rules, rows);
+        // The heading row (the first) opens each further page again.
+        QCOMPARE(rules, rows + pages - 1);
     }
 
     void pictures()

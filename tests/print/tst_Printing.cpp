@@ -21,13 +21,22 @@
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -165,6 +174,111 @@ protected:
         return false;
     }
 };
+
+// Keeps a FIFO from holding a writer for good: once a print into it has
+// not come back within the deadline, a reader opens it and takes what comes,
+// so that the test fails instead of hanging. `Released` tells whether it had
+// to.
+class TFifoRelease {
+public:
+    explicit TFifoRelease(const QString& fifo) : FFifo(QFile::encodeName(fifo))
+    {
+        FThread = std::thread([this] {
+            std::unique_lock<std::mutex> lock(FMutex);
+            if (FDoneSignal.wait_for(lock, std::chrono::milliseconds(TestSupport::LongWaitMs), [this] { return FDone; }))
+                return;
+            Released = true;
+            // Opened without waiting: a writer caught in its open goes on.
+            const int fd = ::open(FFifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            while (fd >= 0 && !FDone) {
+                lock.unlock();
+                char buffer[4096];
+                while (::read(fd, buffer, sizeof buffer) > 0) {
+                }
+                lock.lock();
+                FDoneSignal.wait_for(lock, std::chrono::milliseconds(10), [this] { return FDone; });
+            }
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~TFifoRelease()
+    {
+        Done();
+        FThread.join();
+    }
+    void Done()
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FDone = true;
+        FDoneSignal.notify_all();
+    }
+    std::atomic<bool> Released{false};
+
+private:
+    QByteArray FFifo;
+    std::mutex FMutex;
+    std::condition_variable FDoneSignal;
+    bool FDone = false;
+    std::thread FThread;
+};
+
+// A reader of a FIFO that takes at most `limit` bytes while it lives and
+// never waits for a writer.
+class TFifoReader {
+public:
+    TFifoReader(const QString& fifo, qint64 limit)
+        : FFd(::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+    {
+        FThread = std::thread([this, limit] {
+            while (!FStop && Taken < limit) {
+                char buffer[100];
+                const ssize_t n = FFd >= 0 ? ::read(FFd, buffer, size_t(std::min<qint64>(limit - Taken, 100))) : -1;
+                if (n > 0)
+                    Taken += n;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (FFd >= 0)
+                ::close(FFd);
+            FFd = -1;
+        });
+    }
+    ~TFifoReader()
+    {
+        FStop = true;
+        FThread.join();
+    }
+    std::atomic<qint64> Taken{0};
+
+private:
+    int FFd;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
+// The effective user of the process is `uid` while the object lives (the
+// test runs as root): files are opened with that user's rights.
+class TActingUser {
+public:
+    explicit TActingUser(uid_t uid) : FActive(::geteuid() == 0 && ::setegid(uid) == 0 && ::seteuid(uid) == 0) {}
+    ~TActingUser()
+    {
+        if (FActive) {
+            (void)::seteuid(0);
+            (void)::setegid(0);
+        }
+    }
+    TActingUser(const TActingUser&) = delete;
+    TActingUser& operator=(const TActingUser&) = delete;
+    bool Active() const { return FActive; }
+
+private:
+    bool FActive;
+};
+
+// The user "nobody" of the system.
+constexpr uid_t Nobody = 65534;
 
 } // namespace
 
@@ -598,6 +712,255 @@ private Q_SLOTS:
         QCOMPARE(shown.constFirst().text,
                  QStringLiteral("Nie można drukować do pliku „%1”: %2.").arg(target, cause));
         QVERIFY(!QFile::exists(target));
+    }
+
+    // A name that leads to something other than a regular file (links
+    // followed) takes no print: it is refused at once with the name and the
+    // cause, and stays what it was; nothing is left beside it.
+    void printToOddTarget_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        const QString notFile = QStringLiteral("to nie jest zwykły plik");
+        QTest::newRow("FIFO without a reader") << QStringLiteral("fifo") << notFile;
+        QTest::newRow("FIFO whose reader takes 100 bytes") << QStringLiteral("reader") << notFile;
+        QTest::newRow("link to a FIFO") << QStringLiteral("fifo link") << notFile;
+        QTest::newRow("link to /dev/full") << QStringLiteral("device link") << notFile;
+        QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("to jest folder");
+    }
+    void printToOddTarget()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        const QString folder = FDir.filePath(QStringLiteral("dziwne%1").arg(FRun));
+        QVERIFY(QDir().mkpath(folder));
+        const QString fifo = folder + QStringLiteral("/potok");
+        QString target = folder + QStringLiteral("/raport.pdf");
+        if (kind == QStringLiteral("folder")) {
+            QVERIFY(QDir().mkpath(target));
+        } else if (kind == QStringLiteral("device link")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/full"), target));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            if (kind == QStringLiteral("fifo link"))
+                QVERIFY(QFile::link(fifo, target));
+            else
+                target = fifo;
+        }
+        const QStringList entries = FolderEntries(folder);
+        std::optional<TFifoReader> reader;
+        if (kind == QStringLiteral("reader"))
+            reader.emplace(fifo, 100);
+        Printer()->setOutputFileName(target);
+        MessageBoxSeam::AnswerNext(IDOK);
+        bool printed = false;
+        {
+            TFifoRelease release(fifo);
+            printed = PrintDocument(Script(3), false, 0, 0);
+            release.Done();
+            QVERIFY2(!release.Released, "the print waited for a reader of the FIFO");
+        }
+        QVERIFY(!printed);
+        const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.constFirst().icon, QStringLiteral("error"));
+        QCOMPARE(shown.constFirst().text, QStringLiteral("Nie można drukować do pliku „%1”: %2.").arg(target, cause));
+        if (reader)
+            QCOMPARE(reader->Taken.load(), 0);
+        QCOMPARE(FolderEntries(folder), entries);
+        struct stat info {};
+        QCOMPARE(::stat("/dev/full", &info), 0);
+        QVERIFY(S_ISCHR(info.st_mode));
+        if (kind != QStringLiteral("folder") && kind != QStringLiteral("device link")) {
+            QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+            QVERIFY(S_ISFIFO(info.st_mode));
+        }
+    }
+
+    // A file this user may not write takes no print, though its folder
+    // would take a new file: the user is told which file and why, and the
+    // file stays as it was.
+    void printToReadOnlyFile_data()
+    {
+        QTest::addColumn<uid_t>("owner");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("own file, mode 0444") << Nobody << 0444;
+        QTest::newRow("another user's file, mode 0644") << uid_t(0) << 0644;
+    }
+    void printToReadOnlyFile()
+    {
+        QFETCH(uid_t, owner);
+        QFETCH(int, mode);
+        if (::geteuid() != 0)
+            QSKIP("needs root to act as another user");
+        // A folder everyone may write to, on a path the other user can reach.
+        QTemporaryDir open(QStringLiteral("/tmp/pz-wspolny-XXXXXX"));
+        QVERIFY(open.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(open.path()).constData(), 0777), 0);
+        const QString target = open.filePath(QStringLiteral("raport.pdf"));
+        Printer()->setOutputFileName(target);
+        QVERIFY(PrintDocument(Script(1), false, 0, 0));
+        const QByteArray before = FileBytes(target);
+        QCOMPARE(::chown(QFile::encodeName(target).constData(), owner, owner), 0);
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(mode)), 0);
+        const QStringList entries = FolderEntries(open.path());
+
+        Printer()->setOutputFileName(target);
+        MessageBoxSeam::AnswerNext(IDOK);
+        {
+            TActingUser nobody(Nobody);
+            QVERIFY(nobody.Active());
+            QVERIFY(!PrintDocument(Script(2), false, 0, 0));
+        }
+        const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.constFirst().text, QStringLiteral("Nie można drukować do pliku „%1”: brak uprawnień.").arg(target));
+        QCOMPARE(FileBytes(target), before);
+        QCOMPARE(FolderEntries(open.path()), entries);
+    }
+
+    // Any name the file system takes takes a print, up to its longest; the
+    // hidden file the job is written into beside it is made to fit. A
+    // longer name is refused with its cause.
+    void printToLongName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("prints");
+        QTest::newRow("120 Polish letters and .pdf, 244 bytes") << QString(120, u'ż') + QStringLiteral(".pdf") << true;
+        QTest::newRow("255 bytes") << QString(125, u'ł') + QStringLiteral("a.pdf") << true;
+        QTest::newRow("251 bytes, no extension") << QString(125, u'ą') + QStringLiteral("a") << true;
+        QTest::newRow("256 bytes") << QString(126, u'ę') + QStringLiteral(".pdf") << false;
+    }
+    void printToLongName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, prints);
+        const QString folder = FDir.filePath(QStringLiteral("dlugie%1").arg(FRun));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + u'/' + name;
+        for (int round = 0; round < (prints ? 2 : 1); ++round) { // a new file, then one replaced
+            Printer()->setOutputFileName(target);
+            if (!prints)
+                MessageBoxSeam::AnswerNext(IDOK);
+            QCOMPARE(PrintDocument(Script(2 + round), false, 0, 0), prints);
+        }
+        if (prints) {
+            QCOMPARE(PageBounds(target).size(), 3);
+            QCOMPARE(FolderEntries(folder), QStringList{name});
+        } else {
+            const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown.constFirst().text,
+                     QStringLiteral("Nie można drukować do pliku „%1”: nazwa jest zbyt długa.").arg(target));
+            QVERIFY(FolderEntries(folder).isEmpty());
+        }
+    }
+
+    // The temporary file of a job for the print service cannot be made on a
+    // read-only disk: the message says so, naming the folder.
+    void printServiceTempOnReadOnlyDisk()
+    {
+        if (!TestSupport::PrintService())
+            QSKIP("no private print service");
+        const QString folder = FDir.filePath(QStringLiteral("tymczasowe%1").arg(FRun));
+        TSmallDisk disk(folder, true);
+        if (!disk.Mounted())
+            QSKIP("no mount namespace of the test's own");
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(folder));
+        auto restoreTmp = qScopeGuard([&] {
+            if (tmp.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", tmp);
+        });
+        const auto restore = OnServiceQueue();
+        MessageBoxSeam::AnswerNext(IDOK);
+        QVERIFY(!PrintDocument(Script(1, "Zestawienie"), false, 0, 0));
+        const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.constFirst().text,
+                 QStringLiteral("Nie można utworzyć pliku tymczasowego wydruku „Zestawienie” w folderze „%1”: dysk "
+                                "jest tylko do odczytu.")
+                     .arg(folder));
+        QVERIFY(TestSupport::PrintService()->TakeOutput().isEmpty());
+    }
+
+    // A print into a folder whose disk does not answer for a while (a
+    // network folder, a slow stick): the window is served while the job's
+    // file waits to reach the disk, and after the file is renamed into
+    // place its folder is brought onto the disk too, so that the name the
+    // user was told of survives a power cut.
+    void printToHeldDisk()
+    {
+        const QString python = QStringLiteral("/usr/bin/python3");
+        if (!GOwnMounts || !QFile::exists(QStringLiteral("/dev/fuse")) ||
+            !QFile::exists(QStringLiteral("/usr/lib/python3/dist-packages/fusepy.py")))
+            QSKIP("no FUSE file system of the test's own (needs root and python3-fusepy)");
+        const QString base = FDir.filePath(QStringLiteral("wstrzymany"));
+        const QString backing = base + QStringLiteral("/dysk");
+        const QString folder = base + QStringLiteral("/folder");
+        const QString hold = base + QStringLiteral("/wstrzymaj");
+        const QString log = base + QStringLiteral("/dziennik");
+        QVERIFY(QDir().mkpath(backing) && QDir().mkpath(folder));
+        auto readLog = [&] { return QString::fromUtf8(FileBytes(log)).split(u'\n', Qt::SkipEmptyParts); };
+        QProcess fs;
+        fs.start(python, {TestSupport::SourceDir() + QStringLiteral("/tests/support/held_folder.py"), backing, folder,
+                          hold, log});
+        auto unmount = qScopeGuard([&] {
+            QFile::remove(hold);
+            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+            TestSupport::WaitForFinished(fs);
+        });
+        auto device = [](const QString& path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : dev_t(0);
+        };
+        QVERIFY(TestSupport::WaitUntil([&] { return device(folder) != 0 && device(folder) != device(base); }));
+        {
+            QFile held(hold);
+            QVERIFY(held.open(QIODevice::WriteOnly));
+        }
+        const QString target = folder + QStringLiteral("/raport.pdf");
+        Printer()->setOutputFileName(target);
+
+        // The window's own timer lets the disk go, once it has run a few
+        // times while the job's file waited for the disk.
+        int ticks = 0;
+        bool byWindow = false;
+        QTimer window;
+        connect(&window, &QTimer::timeout, this, [&] {
+            if (byWindow || !readLog().filter(QStringLiteral("waiting ")).size())
+                return;
+            if (++ticks >= 3) {
+                byWindow = true;
+                QFile::remove(hold);
+            }
+        });
+        window.start(10);
+        std::atomic<bool> done{false};
+        std::thread watchdog([&] {
+            for (int waited = 0; !done && waited < TestSupport::LongWaitMs; waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            QFile::remove(hold); // a window that is not served would wait for good
+        });
+        const bool printed = PrintDocument(Script(2), false, 0, 0);
+        done = true;
+        watchdog.join();
+        window.stop();
+        QVERIFY(printed);
+        QVERIFY2(byWindow, qPrintable(readLog().join(u'\n')));
+        QCOMPARE(PageBounds(target).size(), 2);
+
+        // The file reached the disk under its hidden name, took the target's
+        // place, and then the folder was synced.
+        const QStringList lines = readLog();
+        const qsizetype renamed = lines.indexOf(QRegularExpression(QStringLiteral("^rename /\\.raport\\.pdf\\.[0-9a-f]{6}\\.tmp /raport\\.pdf$")));
+        QVERIFY2(renamed > 0, qPrintable(lines.join(u'\n')));
+        const QString hidden = lines[renamed].section(u' ', 1, 1);
+        QVERIFY2(lines.mid(0, renamed).contains(QStringLiteral("fsync ") + hidden), qPrintable(lines.join(u'\n')));
+        QVERIFY2(lines.mid(renamed).contains(QStringLiteral("fsyncdir /")), qPrintable(lines.join(u'\n')));
+        QCOMPARE(FolderEntries(folder), QStringList{QStringLiteral("raport.pdf")});
     }
 
     // A printer of the print service whose queue is gone, whose service has
