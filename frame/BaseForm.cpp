@@ -131,13 +131,13 @@ void SelectFocusedText(QWidget* window)
     }
 }
 
-// A window without minimise and maximise buttons whose size is fixed: a
-// dialog or a tool window with its close button alone.
+// A window shown modally, without minimise and maximise buttons, whose
+// size is fixed: a dialog or a tool window with its close button alone.
 bool ClosesOnly(const QWidget* window)
 {
     const Qt::WindowFlags flags = window->windowFlags();
     const Qt::WindowType type = window->windowType();
-    return (type == Qt::Dialog || type == Qt::Tool) &&
+    return (type == Qt::Dialog || type == Qt::Tool) && window->isModal() &&
            !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
            window->minimumSize() == window->maximumSize();
 }

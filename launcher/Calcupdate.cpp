@@ -38,22 +38,7 @@ bool IsWebAddress(const AnsiString& link)
 
 // A character that reads as itself: neither a control, a blank, a mark
 // that turns the text around or hides, nor one that no font has.
-bool Visible(char32_t ACode)
-{
-    switch (QChar::category(ACode)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return false;
-    default:
-        return true;
-    }
-}
+bool Visible(char32_t ACode) { return QChar::isPrint(ACode) && !QChar::isSpace(ACode); }
 
 int HexDigit(char c)
 {

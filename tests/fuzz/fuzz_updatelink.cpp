@@ -4,6 +4,7 @@
 #include "FuzzCharmap.h"
 #include "launcher/Calcupdate.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <cstdlib>
@@ -12,21 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString link = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString shown = ReadableAddress(link);
-    for (const char32_t code : shown.toUcs4()) {
-        switch (QChar::category(code)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Other_Surrogate:
-        case QChar::Other_PrivateUse:
-        case QChar::Other_NotAssigned:
-        case QChar::Separator_Space:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            std::abort();
-        default:
-            break;
-        }
-    }
+    // Neither a character of the categories "other" (controls, format
+    // marks, unassigned) nor a separator.
+    static const QRegularExpression hidden(QStringLiteral("[\\p{C}\\p{Z}]"));
+    if (shown.contains(hidden))
+        std::abort();
     const QUrl url(link);
     if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
         QUrl(shown).toEncoded() != url.toEncoded())
