@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTableView>
@@ -97,6 +98,16 @@ TCalendarWnd::TCalendarWnd(QWidget* AOwner) : TBaseForm(AOwner), FUi(new Ui::TCa
             button->installEventFilter(this);
             FTabStops << button;
         }
+    // The month list opens on the month shown, so that the arrow keys move
+    // on from it.
+    if (QMenu* months = FMonthButton ? FMonthButton->menu() : nullptr)
+        connect(months, &QMenu::aboutToShow, this, [this, months] {
+            for (QAction* month : months->actions())
+                if (month->data().toInt() == Calendar->monthShown() && month->isEnabled()) {
+                    months->setActiveAction(month);
+                    break;
+                }
+        });
     if (FGrid)
         FTabStops << FGrid;
     FTabStops << BOK << BCancel;

@@ -2,15 +2,20 @@
 
 #include "platform/Application.h"
 #include "platform/Screen.h"
+#include "platform/WindowFrame.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QButtonGroup>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -87,6 +92,54 @@ void TabToCheckedRadio(QRadioButton* checked)
         button->setFocusPolicy(button == checked ? Qt::FocusPolicy(policy | Qt::TabFocus)
                                                  : Qt::FocusPolicy(policy & ~Qt::TabFocus));
     }
+}
+
+// A list takes the focus by Tab only while it has rows: an empty one has
+// nothing on which to show the focus.
+void TabToListsWithRows(QWidget* window)
+{
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        QAbstractItemModel* model = view->model();
+        if (!model || !(view->focusPolicy() & Qt::TabFocus))
+            continue;
+        const auto follow = [view, model] {
+            const Qt::FocusPolicy policy = view->focusPolicy();
+            view->setFocusPolicy(model->rowCount(view->rootIndex()) > 0 ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                                         : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+        };
+        for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            QObject::connect(model, signal, view, follow);
+        QObject::connect(model, &QAbstractItemModel::modelReset, view, follow);
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, view, follow);
+        follow();
+    }
+}
+
+// The text of the field that has the focus selected, as a Tab into the
+// field selects it: what the user types replaces it.
+void SelectFocusedText(QWidget* window)
+{
+    QWidget* focused = window->focusWidget();
+    if (!focused || !focused->hasFocus())
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(focused)) {
+        if (!edit->isReadOnly())
+            edit->selectAll();
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(focused)) {
+        if (!spin->isReadOnly())
+            spin->selectAll();
+    }
+}
+
+// A window shown modally, without minimise and maximise buttons, whose
+// size is fixed: a dialog or a tool window with its close button alone.
+bool ClosesOnly(const QWidget* window)
+{
+    const Qt::WindowFlags flags = window->windowFlags();
+    const Qt::WindowType type = window->windowType();
+    return (type == Qt::Dialog || type == Qt::Tool) && window->isModal() &&
+           !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
+           window->minimumSize() == window->maximumSize();
 }
 
 void KeepTabOnCheckedRadios(QWidget* window)
@@ -263,11 +316,41 @@ void TBaseForm::setVisible(bool visible)
         FPlaced = true;
         NoAutoDefault(this);
         KeepTabOnCheckedRadios(this);
+        TabToListsWithRows(this);
         PlaceOnScreenCentre();
     }
+    const bool opening = visible && !isVisible();
+    if (opening) {
+        if (ClosesOnly(this))
+            AskCloseButtonOnly(this);
+        // The focus is marked from the start, not only once a key has moved
+        // it; and the field that has it when the window opens has its text
+        // selected once the window is active.
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        FSelectOnActivate = true;
+    }
     QDialog::setVisible(visible);
+    if (opening) {
+        // (Showing may have cleared the mark's setting.)
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        if (isActiveWindow())
+            SelectOnActivation();
+    }
     if (visible)
         ApplyCreateParams();
+}
+
+void TBaseForm::SelectOnActivation()
+{
+    // The window gives the focus back to its control after its activation.
+    QTimer::singleShot(0, this, [this] {
+        // Not if the window has already lost the activation again: then at
+        // its next one.
+        if (!FSelectOnActivate || !isActiveWindow())
+            return;
+        FSelectOnActivate = false;
+        SelectFocusedText(this);
+    });
 }
 
 void TBaseForm::keyPressEvent(QKeyEvent* event)
@@ -322,8 +405,11 @@ void TBaseForm::closeEvent(QCloseEvent* event)
 
 bool TBaseForm::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
         Guarded([this] { Q_EMIT OnActivate(); });
+        if (FSelectOnActivate)
+            SelectOnActivation();
+    }
     // The window manager tells the frame's size with the first moves of a
     // framed window.
     if (FFramePending && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||

@@ -73,6 +73,7 @@ private:
     void PlaceOnScreenCentre();
     void KeepFrameOnScreen();
     void ApplyCreateParams();
+    void SelectOnActivation();
 
     bool FDynamicPopup = false;
     TFormStyle FFormStyle = fsNormal;
@@ -82,4 +83,6 @@ private:
     // Placed before the window manager told the size of the frame: checked
     // again once it has.
     bool FFramePending = false;
+    // Shown and not yet active since: see setVisible.
+    bool FSelectOnActivate = false;
 };

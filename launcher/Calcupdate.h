@@ -39,3 +39,11 @@ public:
 // must be an absolute http or https address. True then; everything else
 // raises Exception "Invalid response.". `info` may be filled on the way.
 bool ReadUpdateAnswer(const QByteArray& body, TCalcUpdate::TAppUpdateInfo& info);
+
+// An address as the user reads it: the escapes of its encoded form that
+// stand for visible letters beyond ASCII (Polish ones among them) shown as
+// those letters, every other escape kept; a host name of Latin letters in
+// those letters, any other in its ACE form, which shows a letter of another
+// alphabet that looks like a Latin one for what it is. It names the same
+// address as the link.
+UnicodeString ReadableAddress(const UnicodeString& ALink);

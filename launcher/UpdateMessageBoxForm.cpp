@@ -1,5 +1,6 @@
 #include "launcher/UpdateMessageBoxForm.h"
 
+#include "launcher/Calcupdate.h"
 #include "launcher/LayoutFonts.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
@@ -29,6 +30,8 @@ constexpr int ButtonsHeight = 52;
 constexpr int RightMargin = 10;
 // What the window manager's frame takes of the screen, about.
 constexpr int FrameAllowance = 24;
+// A longer link is cut short after so many lines.
+constexpr int LinkLines = 3;
 
 // The text in lines of at most AWidth pixels, broken at any character: an
 // address has no blanks to break at.
@@ -90,13 +93,15 @@ void TUpdateMessageBoxWnd::ShowUpdateMessage()
                                   FVersion + QStringLiteral("). Kliknij link poniżej, aby uzyskać więcej informacji.");
     MessageLabel->setText(message);
     SetIconResID(kInformationIcon);
-    LayOut(message, QString::fromLatin1(LinkAddress()));
+    LayOut(message, ShownLink());
     show();
     raise();
     activateWindow();
 }
 
 AnsiString TUpdateMessageBoxWnd::LinkAddress() const { return QUrl(FLink).toEncoded(); }
+
+UnicodeString TUpdateMessageBoxWnd::ShownLink() const { return ReadableAddress(FLink); }
 
 void TUpdateMessageBoxWnd::LayOut(const UnicodeString& AMessage, const UnicodeString& ALink)
 {
@@ -107,11 +112,19 @@ void TUpdateMessageBoxWnd::LayOut(const UnicodeString& AMessage, const UnicodeSt
     const int widest = std::max(AreaWidth, available.width() - FrameAllowance - AreaLeft - RightMargin);
     const QFontMetrics messageMetrics(MessageLabel->font());
     const QFontMetrics linkMetrics(LLink->font());
-    const int area = std::clamp(std::max(linkMetrics.horizontalAdvance(ALink),
-                                         Wrapped(AMessage, messageMetrics, AreaWidth).width()),
-                                AreaWidth, widest);
+    const int area = std::clamp(Wrapped(AMessage, messageMetrics, AreaWidth).width(), AreaWidth, widest);
 
-    const QString link = linkMetrics.horizontalAdvance(ALink) <= area ? ALink : BreakAnywhere(ALink, linkMetrics, area);
+    // The link wraps within the message's width, and a very long one ends
+    // after a few lines with "…"; a click opens it whole.
+    QStringList lines = BreakAnywhere(ALink, linkMetrics, area).split(u'\n');
+    if (lines.size() > LinkLines) {
+        lines = lines.mid(0, LinkLines);
+        QString& last = lines.last();
+        while (!last.isEmpty() && linkMetrics.horizontalAdvance(last + QChar(0x2026)) > area)
+            last.chop(1);
+        last += QChar(0x2026);
+    }
+    const QString link = lines.join(u'\n');
     LLink->setText(link);
     const int linkHeight = std::max(LinkHeight, linkMetrics.boundingRect(QRect(0, 0, area, 1 << 20), 0, link).height());
     const int below = LinkGap + linkHeight + BelowLink + ButtonsHeight;

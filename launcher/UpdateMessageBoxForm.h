@@ -30,6 +30,11 @@ public:
     // right-to-left mark or a letter of another alphabet shows for what it
     // is (the host of such an address in its ACE form).
     AnsiString LinkAddress() const;
+    // The link as the window shows it: that address with the letters that
+    // its encoding hides shown as letters, Polish ones among them; every
+    // other escape stays, and a host of other letters than Latin ones keeps
+    // its ACE form.
+    UnicodeString ShownLink() const;
 
 protected:
     // The window keeps its fixed layout: only OnResize is called.

@@ -23,5 +23,8 @@ QPixmap LoadBitmapResource(const QString& name);
 // A PNG picture that the program carries (a path such as
 // ":/pictures/bullet.png"), read once and shared; a null pixmap when there is
 // none. Only the PNG reader looks at it: left to guess, Qt would load every
-// image-format plug-in of the system to look at the data first.
+// image-format plug-in of the system to look at the data first. On a
+// high-density screen (a device pixel ratio above 1) it is drawn from the
+// picture's variant twice as large ("bullet@2x.png") where there is one, at
+// the screen's ratio.
 QPixmap LoadPicture(const QString& path);

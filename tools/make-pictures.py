@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Draws the suite's simple pictures and writes them as PNG files."""
+import math
 import struct
 import sys
 import zlib
@@ -24,6 +25,37 @@ def write_png(path, width, height, pixel):
     Path(path).write_bytes(png)
 
 
+def supersampled(pixel, scale, samples=4):
+    """The drawing of `pixel` `scale` times larger: each of its pixels is the
+    mean of samples x samples points of the drawing, which is asked for them
+    at fractional coordinates (x + 0.5 is then the point itself), so that
+    its edges are smooth rather than enlarged steps."""
+    count = samples * samples
+
+    def pixel_at_scale(x, y):
+        r = g = b = a = 0.0
+        for j in range(samples):
+            for i in range(samples):
+                pr, pg, pb, pa = pixel((x + (i + 0.5) / samples) / scale - 0.5,
+                                       (y + (j + 0.5) / samples) / scale - 0.5)
+                r += pr * pa
+                g += pg * pa
+                b += pb * pa
+                a += pa
+        if a == 0:
+            return (0, 0, 0, 0)
+        return (round(r / a), round(g / a), round(b / a), round(a / count))
+    return pixel_at_scale
+
+
+def write_pngs(out, name, width, height, pixel, smooth=False):
+    """The picture as `name`.png and, twice as large for high-density
+    screens, as `name`@2x.png, which Qt picks there; `smooth` smooths the
+    edges of the first as well."""
+    write_png(out / (name + ".png"), width, height, supersampled(pixel, 1) if smooth else pixel)
+    write_png(out / (name + "@2x.png"), 2 * width, 2 * height, supersampled(pixel, 2))
+
+
 def inside_rounded(x, y, left, top, right, bottom, radius):
     if x < left or x > right or y < top or y > bottom:
         return False
@@ -42,7 +74,7 @@ def logo(x, y):
     for row in range(3):
         for col in range(3):
             left, top = 11 + col * 15, 27 + row * 11
-            if left <= x <= left + 11 and top <= y <= top + 8:
+            if left <= x + 0.5 <= left + 12 and top <= y + 0.5 <= top + 9:
                 amber = row == 2 and col == 2
                 return (240, 160, 32, 255) if amber else (236, 240, 248, 255)
     return (28, 46, 112, 255)
@@ -140,12 +172,12 @@ def banner():
     name = text_cells("PENTARA ZADOZOZ", 3, 70, 10)
 
     def pixel(x, y):
-        if (x, y) in name:
+        if (math.floor(x + 0.5), math.floor(y + 0.5)) in name:
             return WHITE
-        if 46 <= y <= 47 and 70 <= x <= 336:
+        if 46 <= y + 0.5 <= 48 and 70 <= x + 0.5 <= 337:
             return AMBER
         # The calculator logo at half size on the left.
-        if 10 <= x < 42 and 10 <= y < 42:
+        if 10 <= x + 0.5 < 42 and 10 <= y + 0.5 < 42:
             lx, ly = (x - 10) * 2, (y - 10) * 2
             c = logo(lx, ly)
             if c[3]:
@@ -411,20 +443,81 @@ def write_program_icons(out):
         for name, inner in PROGRAM_ICONS:
             write_png(folder / (name + ".png"), size, size, scaled_badge(inner, size))
 
+def inside(px, py, left, top, right, bottom):
+    """The point (px, py) lies in the rectangle from (left, top) to (right, bottom)."""
+    return left <= px < right and top <= py < bottom
+
+
+def calendar(disabled):
+    """A page of a wall calendar with two rings, its month in a red band and
+    a few days, one of them red; in greys when disabled."""
+    if disabled:
+        frame, band, light, side, page, day, mark = ((118, 118, 118, 255), (116, 116, 116, 255), (204, 204, 204, 255),
+                                                     (205, 205, 205, 255), (217, 217, 217, 255), (118, 118, 118, 255),
+                                                     (116, 116, 116, 255))
+    else:
+        frame, band, light, side, page, day, mark = ((64, 64, 64, 255), (192, 0, 0, 255), (245, 233, 233, 255),
+                                                     (243, 243, 243, 255), WHITE, (64, 64, 64, 255), (192, 0, 0, 255))
+    shadow = frame[:3] + (16,)
+
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        ring = inside(px, py, 4, 0, 5, 4) or inside(px, py, 11, 0, 12, 4)
+        if ring:
+            return frame
+        if inside(px, py, 2, 3, 14, 14):
+            if py < 6:
+                return band
+            if py < 7:
+                return light
+            for left in (4, 7, 10):
+                for top in (7, 10):
+                    if inside(px, py, left, top, left + 2, top + 2):
+                        return mark if (left, top) == (10, 10) else day
+            return side if px < 3 or px >= 13 else page
+        if inside(px, py, 1, 2, 15, 15):
+            return frame
+        if inside(px, py, 15, 2, 16, 15) or inside(px, py, 1, 15, 15, 16):
+            return shadow
+        return CLEAR
+    return pixel
+
+
+def clear(disabled):
+    """A cross of two strokes with round ends: red, or grey when disabled."""
+    colour = (131, 131, 131, 255) if disabled else (192, 0, 0, 255)
+
+    def to_stroke(px, py, ax, ay, bx, by):
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        if min(to_stroke(px, py, 4.6, 4.6, 11.4, 11.4), to_stroke(px, py, 11.4, 4.6, 4.6, 11.4)) <= 1.5:
+            return colour
+        return CLEAR
+    return pixel
+
+
 if __name__ == "__main__":
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "resources/pictures")
     out.mkdir(parents=True, exist_ok=True)
-    write_png(out / "logo.png", 64, 64, logo)
+    write_pngs(out, "logo", 64, 64, logo)
     # The navigation and zoom glyphs of the print preview.
     for name, pixel in (("first", nav("left", True)), ("previous", nav("left", False)),
                         ("next", nav("right", False)), ("last", nav("right", True)),
                         ("up", vertical("up")), ("down", vertical("down")),
                         ("zoomout", magnifier("-")), ("zoomin", magnifier("+")), ("fit", magnifier("fit"))):
-        write_png(out / (name + ".png"), 16, 16, pixel)
+        write_pngs(out, name, 16, 16, pixel)
     # launchpad's banner, its group pictures and the bullet of its entries.
-    write_png(out / "banner.png", 455, 52, banner())
+    write_pngs(out, "banner", 455, 52, banner())
     for name, inner in (("wages", wages), ("interest", interest), ("travels", travels),
                         ("verifiers", verifiers), ("converters", converters), ("miscellaneous", miscellaneous)):
-        write_png(out / ("group-" + name + ".png"), 72, 72, badge(inner))
-    write_png(out / "bullet.png", 9, 10, bullet)
+        write_pngs(out, "group-" + name, 72, 72, badge(inner))
+    write_pngs(out, "bullet", 9, 10, bullet)
+    # The buttons of extfee's date fields, each with its disabled state.
+    for disabled, suffix in ((False, ""), (True, "_disabled")):
+        write_pngs(out, "calendar" + suffix, 16, 16, calendar(disabled))
+        write_pngs(out, "clear" + suffix, 16, 16, clear(disabled), smooth=True)
     write_program_icons(out)

@@ -193,7 +193,7 @@ class TestExtfeeMainForm : public QObject {
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(CalendarWnd->isVisible());
         // The month: back over the year to the month, whose list Space
-        // opens; Up twice from the list's end (December), and Enter.
+        // opens on the month shown (December); Up once, and Enter.
         QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
         QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(focused()->objectName(), QStringLiteral("qt_calendar_monthbutton"));
@@ -211,7 +211,6 @@ class TestExtfeeMainForm : public QObject {
             }
             poll.stop();
             menuShown = true;
-            QTest::keyClick(menu, Qt::Key_Up);
             QTest::keyClick(menu, Qt::Key_Up);
             QTest::keyClick(menu, Qt::Key_Return);
         });
@@ -317,6 +316,13 @@ private Q_SLOTS:
         QCOMPARE(ErrorOf([&] { QTest::keyClick(W->EAmount, Qt::Key_Return); }), NoAmount);
         QCOMPARE(W->EAmount->text(), QStringLiteral("0,00"));
         QCOMPARE(W->ListView->rowCount(), 0);
+
+        // The empty list is no stop of Tab, which goes past it to the
+        // print buttons' frame.
+        W->BClose->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(W->BClose, Qt::Key_Tab);
+        QVERIFY(W->focusWidget() != W->BClose && W->focusWidget() != W->ListView);
+        W->EAmount->setFocus(Qt::TabFocusReason);
     }
 
     // Every control and each of its parts (the date frames' fields and
@@ -639,8 +645,12 @@ private Q_SLOTS:
         QCOMPARE(Row(0).mid(0, 2), (QStringList{"01.10.1989", "17.11.1989"}));
         QCOMPARE(Row(105).mid(0, 2), (QStringList{"05.03.2026", "31.12.2099"}));
 
-        // The list is one stop in the tab order: Tab leaves it at once and
-        // Shift+Tab comes back; the arrows move from row to row.
+        // With its rows the list is one stop in the tab order, after
+        // "Zamknij": Tab leaves it at once and Shift+Tab comes back; the
+        // arrows move from row to row.
+        W->BClose->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(W->BClose, Qt::Key_Tab);
+        QCOMPARE(W->focusWidget(), static_cast<QWidget*>(W->ListView));
         W->ListView->setFocus();
         W->ListView->setCurrentCell(0, 0);
         QTest::keyClick(W->ListView, Qt::Key_Down);
@@ -757,14 +767,20 @@ private Q_SLOTS:
         Pick(W->FirstDayFrame, QDate(2026, 3, 5));
         const QString text = W->FirstDayFrame->EDate->text();
         bool focused = false;
+        bool marked = false;
         OnNextModal([&](QWidget*) {
             focused = QApplication::focusWidget() == CalendarWnd->BOK;
             Screenshot(CalendarWnd, QStringLiteral("extfee-calendar.png"));
+            // "OK" shows that it has the focus, without a key pressed first.
+            const QImage withFocus = CalendarWnd->BOK->grab().toImage();
+            CalendarWnd->BCancel->setFocus(Qt::OtherFocusReason);
+            marked = CalendarWnd->BOK->grab().toImage() != withFocus;
             CalendarWnd->Calendar->setSelectedDate(QDate(2020, 1, 1));
             QTest::keyClick(CalendarWnd, Qt::Key_Escape);
         });
         QTest::mouseClick(W->FirstDayFrame->BChange, Qt::LeftButton);
         QVERIFY(focused);
+        QVERIFY(marked);
         QCOMPARE(W->FirstDayFrame->EDate->text(), text);
         QCOMPARE(W->FirstDayFrame->Date(), DateValue(QDate(2026, 3, 5)));
 

@@ -3,11 +3,13 @@
 // temporary folder that cannot take the file stops it with the error shown.
 #include "platform/WinWindows.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XServer.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -106,6 +108,64 @@ private Q_SLOTS:
                 .arg(QRegularExpression::escape(folder)));
         QVERIFY2(expected.match(lines.constFirst()).hasMatch(), qPrintable(lines.constFirst()));
         QCOMPARE(Entries(folder), QStringList());
+    }
+
+    // Under a real window manager the calendar and the about box have the
+    // close button alone in their title bars, as the main window keeps its
+    // minimise button: a 174-pixel calendar then has room for its caption.
+    // Each is opened from the keyboard, from the amount field.
+    void dialogsHaveCloseButtonOnly_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("calendar") << QStringList{"shift+Tab", "F4"} << QStringLiteral("Wybierz datę...");
+        QTest::newRow("about box") << QStringList{"Tab", "Tab", "Tab", "space"} << QStringLiteral("O programie...");
+    }
+    void dialogsHaveCloseButtonOnly()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QString, title);
+        TestSupport::TXServer x;
+        QVERIFY2(x.Start(QSize(1366, 768)), qPrintable(x.Error()));
+        QProcess process;
+        process.setProcessEnvironment(x.Environment());
+        process.start(TestSupport::ProgramPath(QStringLiteral("extfee")), {});
+        QVERIFY2(TestSupport::WaitForStarted(process), qPrintable(process.errorString()));
+        const auto closing = qScopeGuard([&] {
+            process.terminate();
+            if (!TestSupport::WaitForFinished(process)) {
+                process.kill();
+                TestSupport::WaitForFinished(process);
+            }
+        });
+        quint64 main = 0;
+        QVERIFY(TestSupport::WaitUntil([&] {
+            main = x.FindWindow(QStringLiteral("Kalkulator opłaty prolongacyjnej"));
+            return main != 0 && x.ActiveWindow() == main;
+        }));
+        const auto actions = [&](quint64 window) {
+            return QString::fromUtf8(x.Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                                                       QStringLiteral("_NET_WM_ALLOWED_ACTIONS")}));
+        };
+        QVERIFY(actions(main).contains(QLatin1String("_NET_WM_ACTION_MINIMIZE")));
+
+        x.Tool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
+        quint64 dialog = 0;
+        QVERIFY(TestSupport::WaitUntil([&] {
+            dialog = x.FindWindow(title);
+            return dialog != 0 && !x.FrameGeometry(dialog).isNull() && x.ActiveWindow() == dialog;
+        }));
+        const QString allowed = actions(dialog);
+        QVERIFY2(allowed.contains(QLatin1String("_NET_WM_ACTION_CLOSE")), qPrintable(allowed));
+        QVERIFY2(!allowed.contains(QLatin1String("_NET_WM_ACTION_MINIMIZE")), qPrintable(allowed));
+        QVERIFY2(!allowed.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE")), qPrintable(allowed));
+        const QString shots = QString::fromLocal8Bit(qgetenv("PZ_SCREENSHOT_DIR"));
+        if (!shots.isEmpty())
+            TestSupport::RunProcess(QStringLiteral("import"),
+                                    {QStringLiteral("-window"), QStringLiteral("root"),
+                                     QDir(shots).filePath(QStringLiteral("extfee-desktop-%1.png")
+                                                              .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')))},
+                                    x.Environment());
     }
 };
 

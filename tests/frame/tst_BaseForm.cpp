@@ -12,9 +12,11 @@
 #include <QButtonGroup>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -347,6 +349,81 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(byParent[2]));
         QVERIFY(byParent[2]->isChecked());
         QCOMPARE(stops(), (QList<QWidget*>{byParent[2], byGroup[0], last, first}));
+    }
+
+    // The control that has the focus when a window opens shows it from the
+    // start, without a key pressed first: a radio button, a button.
+    void focusMarkedFromTheStart_data()
+    {
+        QTest::addColumn<bool>("radio");
+        QTest::newRow("radio button") << true;
+        QTest::newRow("button") << false;
+    }
+    void focusMarkedFromTheStart()
+    {
+        QFETCH(bool, radio);
+        TBaseForm form;
+        auto* layout = new QVBoxLayout(&form);
+        QAbstractButton* focused = radio ? static_cast<QAbstractButton*>(new QRadioButton(QStringLiteral("do 8 godzin")))
+                                         : new QPushButton(QStringLiteral("OK"));
+        if (radio)
+            focused->setChecked(true);
+        auto* other = new QPushButton(QStringLiteral("Anuluj"));
+        layout->addWidget(focused);
+        layout->addWidget(other);
+        focused->setFocus();
+        form.show();
+        QVERIFY(TestSupport::WaitForActive(&form));
+        QVERIFY(TestSupport::WaitUntil([&] { return focused->hasFocus(); }));
+        const QImage marked = focused->grab().toImage();
+        other->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!focused->hasFocus());
+        QVERIFY(focused->grab().toImage() != marked);
+    }
+
+    // The field that has the focus when a window opens has its text
+    // selected, as a Tab into it selects it: typing replaces the text.
+    void focusedFieldSelectedAtOpen()
+    {
+        TBaseForm form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* field = new QLineEdit(&form);
+        layout->addWidget(field);
+        layout->addWidget(new QPushButton(QStringLiteral("OBLICZ"), &form));
+        field->setText(QStringLiteral("0"));
+        form.show();
+        QVERIFY(TestSupport::WaitForActive(&form));
+        QVERIFY(TestSupport::WaitUntil([&] { return field->hasFocus() && field->hasSelectedText(); }));
+        QCOMPARE(field->selectedText(), QStringLiteral("0"));
+        QTest::keyClicks(field, QStringLiteral("26,2"));
+        QCOMPARE(field->text(), QStringLiteral("26,2"));
+    }
+
+    // An empty list is no stop of Tab: it has nothing to show the focus
+    // on. Once it has rows it is one.
+    void emptyListSkippedByTab()
+    {
+        TBaseForm form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* before = new QPushButton(QStringLiteral("Zamknij"), &form);
+        auto* list = new QTableWidget(0, 2, &form);
+        auto* after = new QPushButton(QStringLiteral("Drukuj..."), &form);
+        for (QWidget* widget : std::initializer_list<QWidget*>{before, list, after})
+            layout->addWidget(widget);
+        form.show();
+        QVERIFY(TestSupport::WaitForActive(&form));
+        const auto next = [&] {
+            before->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(before, Qt::Key_Tab);
+            return QApplication::focusWidget();
+        };
+        QCOMPARE(next(), static_cast<QWidget*>(after));
+        list->setRowCount(1);
+        QCOMPARE(next(), static_cast<QWidget*>(list));
+        list->setRowCount(0);
+        QCOMPARE(next(), static_cast<QWidget*>(after));
+        // A click still gives it the focus.
+        QVERIFY(list->focusPolicy() & Qt::ClickFocus);
     }
 
     void findsParentForms()

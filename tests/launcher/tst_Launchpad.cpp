@@ -204,6 +204,20 @@ private Q_SLOTS:
     // for the list's scroll bar, which still looks as the platform's style
     // draws it, wherever its slider stands and while it is held down.
     void paintedWithoutThreads() { QCOMPARE(FThreadsAfterFirstPaint, FThreadsBeforeFirstPaint); }
+
+    // An entry with the focus shows it from the start, before any key.
+    void entryFocusMarkedFromTheStart()
+    {
+        KRX300VAL26->activateWindow();
+        QVERIFY(TestSupport::WaitForActive(KRX300VAL26));
+        TItemFrame* entry = KRX300VAL26->findChild<TItemFrame*>();
+        QVERIFY(entry);
+        const QImage unfocused = entry->grab().toImage();
+        entry->setFocus(Qt::OtherFocusReason);
+        QVERIFY(TestSupport::WaitUntil([&] { return entry->hasFocus(); }));
+        QVERIFY(entry->grab().toImage() != unfocused);
+        KRX300VAL26->findChild<QWidget*>(QStringLiteral("BInfo"))->setFocus(Qt::OtherFocusReason);
+    }
     void scrollBarAsQtDrawsIt_data()
     {
         QTest::addColumn<double>("at"); // of the range

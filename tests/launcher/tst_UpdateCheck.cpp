@@ -10,6 +10,7 @@
 #include "tests/support/LocalServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -51,6 +52,13 @@ class TestUpdateCheck : public QObject {
     }
 
     void PointAt(const QString& hostPort) { qputenv("PZ_VENDOR_HOST", hostPort.toUtf8()); }
+
+    void Screenshot(QWidget* widget, const QString& name)
+    {
+        const QString dir = QString::fromLocal8Bit(qgetenv("PZ_SCREENSHOT_DIR"));
+        if (!dir.isEmpty())
+            QVERIFY(widget->grab().save(QDir(dir).filePath(name)));
+    }
 
     // One check through the worker; true when the update window showed.
     bool RunCheck()
@@ -182,28 +190,48 @@ private Q_SLOTS:
     }
 
     // Long texts are shown whole: the message wraps and the window grows to
-    // hold it and the link, within the screen; the link reads as the
-    // address that is opened, fully encoded.
+    // hold it, within the screen. The link reads as the address that is
+    // opened, its letters beyond ASCII (Polish ones) as letters and every
+    // other escape kept; it wraps within the window's width, and a very
+    // long one ends after three lines with "…". A click opens it whole.
     void longTextsShownWhole_data()
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("opened");
         const QString longVersion = QStringLiteral("3.1.0.27001 (wydanie dla biur rachunkowych z tabelami stawek "
                                                    "diet zagranicznych i kursów walut obowiązującymi od 1 stycznia "
                                                    "2027 roku oraz poprawkami weryfikatorów numerów rachunków)");
-        QTest::newRow("usual") << QStringLiteral("3.1.0.27001") << QString::fromLatin1(Link) << QString::fromLatin1(Link);
-        QTest::newRow("long version") << longVersion << QString::fromLatin1(Link) << QString::fromLatin1(Link);
+        const QString link = QString::fromLatin1(Link);
+        QTest::newRow("usual") << QStringLiteral("3.1.0.27001") << link << link << link;
+        QTest::newRow("long version") << longVersion << link << link << link;
         QTest::newRow("version without blanks")
-            << QStringLiteral("3.1.0.27001-wydanie-dla-biur-rachunkowych-z-tabelami-stawek-diet-zagranicznych")
-            << QString::fromLatin1(Link) << QString::fromLatin1(Link);
-        const QString longLink = QString::fromLatin1(Link) + QStringLiteral("&plik=") + QString(600, u'x');
-        QTest::newRow("long link") << QStringLiteral("3.1") << longLink << longLink;
+            << QStringLiteral("3.1.0.27001-wydanie-dla-biur-rachunkowych-z-tabelami-stawek-diet-zagranicznych") << link
+            << link << link;
+        const QString longLink = link + QStringLiteral("&plik=") + QString(600, u'x');
+        QTest::newRow("long link") << QStringLiteral("3.1") << longLink << QString() << longLink;
+        const QString twoLines = link + QStringLiteral("&plik=") + QString(60, u'x');
+        QTest::newRow("link of two lines") << QStringLiteral("3.1") << twoLines << twoLines << twoLines;
+        QTest::newRow("Polish letters")
+            << QStringLiteral("3.1") << QStringLiteral("https://www.pentara.example/zadozoz/pobierz.php?plik=zażółć-gęślą")
+            << QStringLiteral("https://www.pentara.example/zadozoz/pobierz.php?plik=zażółć-gęślą")
+            << QStringLiteral("https://www.pentara.example/zadozoz/pobierz.php?plik=za%C5%BC%C3%B3%C5%82%C4%87-g%C4%99%C5%9Bl%C4%85");
+        QTest::newRow("Polish letters, encoded")
+            << QStringLiteral("3.1") << QStringLiteral("https://www.pentara.example/zadozoz/%C5%82%C3%B3d%C5%BA?a=b%20c")
+            << QStringLiteral("https://www.pentara.example/zadozoz/łódź?a=b%20c")
+            << QStringLiteral("https://www.pentara.example/zadozoz/%C5%82%C3%B3d%C5%BA?a=b%20c");
+        QTest::newRow("Polish host")
+            << QStringLiteral("3.1") << QStringLiteral("https://księgowość.example/zadozoz/")
+            << QStringLiteral("https://księgowość.example/zadozoz/")
+            << QStringLiteral("https://xn--ksigowo-c5a1nq1a.example/zadozoz/");
         QTest::newRow("right-to-left mark")
             << QStringLiteral("3.1") << QStringLiteral("https://www.pentara.example/\u200Fphp.zpi/zadozoz")
+            << QStringLiteral("https://www.pentara.example/%E2%80%8Fphp.zpi/zadozoz")
             << QStringLiteral("https://www.pentara.example/%E2%80%8Fphp.zpi/zadozoz");
         QTest::newRow("look-alike letter")
             << QStringLiteral("3.1") << QStringLiteral("https://www.pent\u0430ra.example/zadozoz/")
+            << QStringLiteral("https://www.xn--pentra-6nf.example/zadozoz/")
             << QStringLiteral("https://www.xn--pentra-6nf.example/zadozoz/");
     }
     void longTextsShownWhole()
@@ -211,6 +239,7 @@ private Q_SLOTS:
         QFETCH(QString, version);
         QFETCH(QString, link);
         QFETCH(QString, shown);
+        QFETCH(QString, opened);
         TUpdateMessageBoxWnd* w = UpdateMessageBoxWnd;
         w->FVersion = version;
         w->FLink = link;
@@ -230,19 +259,32 @@ private Q_SLOTS:
                                 .arg(message->width()).arg(message->height())));
         QVERIFY(message->text().endsWith(QStringLiteral("Kliknij link poniżej, aby uzyskać więcej informacji.")));
 
-        QCOMPARE(w->LLink->text().remove(u'\n'), shown);
-        for (const QString& line : w->LLink->text().split(u'\n'))
+        const QString text = w->LLink->text();
+        if (shown.isEmpty()) {
+            // Cut short: its start and "…", in three lines.
+            QCOMPARE(text.count(u'\n'), 2);
+            QVERIFY(text.endsWith(QChar(0x2026)));
+            QVERIFY(link.startsWith(QString(text).remove(u'\n').chopped(1)));
+        } else {
+            QCOMPARE(QString(text).remove(u'\n'), shown);
+        }
+        // A link never widens the window: it wraps within the message's width.
+        if (!version.contains(QLatin1String("-wydanie")))
+            QCOMPARE(w->width(), 516);
+        for (const QString& line : text.split(u'\n'))
             QVERIFY(w->LLink->fontMetrics().horizontalAdvance(line) <= w->LLink->width());
-        QVERIFY(w->LLink->fontMetrics().boundingRect(QRect(0, 0, w->LLink->width(), 1 << 20), 0, w->LLink->text())
-                    .height() <= w->LLink->height());
+        QVERIFY(w->LLink->fontMetrics().boundingRect(QRect(0, 0, w->LLink->width(), 1 << 20), 0, text).height() <=
+                w->LLink->height());
+        QVERIFY(w->LLink->geometry().right() < w->width());
         QVERIFY(w->LLink->y() >= w->MessagePanel->geometry().bottom());
         QVERIFY(w->ButtonsPanel->y() > w->LLink->geometry().bottom());
         QCOMPARE(w->ButtonsPanel->geometry().bottom(), w->height() - 1);
         QVERIFY(w->rect().contains(w->BOK->geometry().translated(w->ButtonsPanel->pos())));
+        Screenshot(w, QStringLiteral("update-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
 
         TakeLogLines(FShellLog);
         QTest::mouseClick(w->LLink, Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(TakeLogLines(FShellLog), QStringList{"open\t" + shown + "\t"});
+        QCOMPARE(TakeLogLines(FShellLog), QStringList{"open\t" + opened + "\t"});
     }
 
     // The result is dropped when the main window has closed during the

@@ -65,6 +65,7 @@ class TestUnitsMainForms : public QObject {
         F = W->findChild<TUnitsConverterFrame*>(QStringLiteral("UnitsConverterFrame"));
         QVERIFY(F);
         W->activateWindow();
+        QVERIFY(TestSupport::WaitForActive(W));
     }
 
     QList<QPushButton*> PrintButtons() const
@@ -198,6 +199,13 @@ private Q_SLOTS:
         for (QPushButton* button : PrintButtons())
             QVERIFY(!button->isEnabled());
         QVERIFY(F->PrintResultsFrame->DocumentScript.isEmpty());
+        // The source field has the focus with its "0" selected: what the
+        // user types replaces it.
+        QVERIFY(TestSupport::WaitUntil([&] { return F->ESrcValue->hasFocus() && F->ESrcValue->hasSelectedText(); }));
+        QCOMPARE(F->ESrcValue->selectedText(), QStringLiteral("0"));
+        QTest::keyClicks(F->ESrcValue, QStringLiteral("26,2"));
+        QCOMPARE(F->ESrcValue->text(), QStringLiteral("26,2"));
+        Reset();
         const QString frameFaults = TestSupport::ResultsFrameFaults(W);
         QVERIFY2(frameFaults.isEmpty(), qPrintable(frameFaults));
         QCOMPARE(F->LUnitsRelation->alignment() & Qt::AlignHorizontal_Mask,
