@@ -116,11 +116,10 @@ HWND WaitForWindow(const char* className, const QProcess* process = nullptr, int
 bool WaitForExposed(QWidget* window, int timeoutMs = LongWaitMs);
 bool WaitForActive(QWidget* window, int timeoutMs = LongWaitMs);
 
-// The socket of a window class (copy as the window layer numbers them) in
-// the abstract namespace: connected to as another program would (-1 when
-// nobody listens there, errno telling why), or listened on as a window's
-// program would (-1 when the name is taken). Non-blocking; the caller owns
-// the descriptor.
+// The socket of a window class (copy as the window layer numbers them):
+// connected to as another program would (-1 when nobody listens there,
+// errno telling why), or listened on as a window's program would (-1 when a
+// live program holds it). Non-blocking; the caller owns the descriptor.
 int ConnectToWindowSocket(const QString& className, int copy = 0);
 int ListenAsWindow(const QString& className, int copy = 0);
 
