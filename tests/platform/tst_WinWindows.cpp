@@ -52,19 +52,7 @@ private:
     QHash<QByteArray, QByteArray> FSaved;
 };
 
-// A forked child, killed and reaped when the object goes.
-struct TChild {
-    pid_t Pid = -1;
-    ~TChild()
-    {
-        if (Pid > 0) {
-            ::kill(Pid, SIGKILL);
-            ::waitpid(Pid, nullptr, 0);
-        }
-    }
-    // Still running: neither ended nor a zombie.
-    bool Running() const { return Pid > 0 && ::waitpid(Pid, nullptr, WNOHANG) == 0; }
-};
+using TestSupport::TForkedChild;
 
 // Takes the identity of `uid` as a peer sees it (SO_PEERCRED) while still
 // reaching the files of the user it was (the file system's uid stays): the
@@ -84,7 +72,7 @@ bool SeenAs(uid_t uid)
 // the socket in the class's folder and listens after taking the uid, which
 // is the identity its peers see. It answers "1" to every request and writes
 // a byte to `accepted` for every connection it takes.
-bool ServeAs(const TWindowSocketFolder& folder, uid_t uid, TChild* child, int* accepted)
+bool ServeAs(const TWindowSocketFolder& folder, uid_t uid, TForkedChild* child, int* accepted)
 {
     sockaddr_un address;
     const socklen_t length = folder.Address(0, &address);
@@ -156,7 +144,7 @@ private Q_SLOTS:
             QSKIP("serving as another user needs root (setuid in a child)");
         const TWindowSocketFolder folder(QStringLiteral("TPZFOREIGN"), true);
         QVERIFY2(folder.IsOpen(), qPrintable(folder.Fault()));
-        TChild server;
+        TForkedChild server;
         int accepted = -1;
         QVERIFY(ServeAs(folder, otherUser ? Nobody : ::getuid(), &server, &accepted));
         const auto closeCounter = qScopeGuard([accepted] { ::close(accepted); });
@@ -203,7 +191,7 @@ private Q_SLOTS:
         QVERIFY(length);
         int out[2];
         QVERIFY(::pipe(out) == 0);
-        TChild client;
+        TForkedChild client;
         client.Pid = ::fork();
         if (client.Pid == 0) {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -218,11 +206,7 @@ private Q_SLOTS:
         }
         ::close(out[1]);
         const auto closeOut = qScopeGuard([&] { ::close(out[0]); });
-        int status = -1;
-        QVERIFY(TestSupport::WaitUntil([&] { return ::waitpid(client.Pid, &status, WNOHANG) == client.Pid; }));
-        client.Pid = -1;
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(client.Finished(), 0);
         QByteArray got;
         char buffer[256];
         for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)

@@ -20,6 +20,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -202,6 +203,25 @@ void TCalculator::Signal(int signal) const
 {
     if (Process.processId() > 0)
         ::kill(pid_t(Process.processId()), signal);
+}
+
+TForkedChild::~TForkedChild()
+{
+    if (Pid > 0) {
+        ::kill(Pid, SIGKILL);
+        ::waitpid(Pid, nullptr, 0);
+    }
+}
+
+bool TForkedChild::Running() const { return Pid > 0 && ::waitpid(Pid, nullptr, WNOHANG) == 0; }
+
+int TForkedChild::Finished()
+{
+    int status = 0;
+    if (Pid <= 0 || !WaitUntil([&] { return ::waitpid(Pid, &status, WNOHANG) == Pid; }))
+        return -1;
+    Pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 ProcessResult RunProcess(const QString& program, const QStringList& arguments,

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 class QLineEdit;
 class QIODevice;
 class QProcess;
@@ -132,6 +134,22 @@ struct TCalculator {
     TCalculator& operator=(const TCalculator&) = delete;
     ~TCalculator();
     void Signal(int signal) const;
+};
+
+// A child forked by a test (to act as another user, say): killed and
+// reaped when the object goes, on every path. Between fork and _exit the
+// child makes system calls only: the test has threads.
+struct TForkedChild {
+    pid_t Pid = -1;
+    TForkedChild() = default;
+    TForkedChild(const TForkedChild&) = delete;
+    TForkedChild& operator=(const TForkedChild&) = delete;
+    ~TForkedChild();
+    // Still running: neither ended nor a zombie waiting to be reaped.
+    bool Running() const;
+    // Waits (with the long deadline) for the child's end and reaps it;
+    // its exit code, -1 when it did not end normally or in time.
+    int Finished();
 };
 
 // The rows of an amount or a rate that the calculate button writes back:
