@@ -35,6 +35,28 @@ void CloseLaunchpad(QProcess& launchpad)
     }
 }
 
+// While it lives, this test finds windows on that display, as a program of
+// that graphical session does.
+class TOnDisplay {
+public:
+    explicit TOnDisplay(const QString& display) : FSaved(qgetenv("DISPLAY"))
+    {
+        qputenv("DISPLAY", display.toLocal8Bit());
+    }
+    ~TOnDisplay()
+    {
+        if (FSaved.isEmpty())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", FSaved);
+    }
+    TOnDisplay(const TOnDisplay&) = delete;
+    TOnDisplay& operator=(const TOnDisplay&) = delete;
+
+private:
+    QByteArray FSaved;
+};
+
 } // namespace
 
 class TestLaunchpadDesktop : public QObject {
@@ -64,6 +86,7 @@ private Q_SLOTS:
         QFETCH(QString, scale);
         TXServer x;
         QVERIFY2(x.Start(screen), qPrintable(x.Error()));
+        const TOnDisplay onDisplay(x.Display());
         QProcessEnvironment env = x.Environment();
         if (!scale.isEmpty())
             env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
@@ -147,6 +170,7 @@ private Q_SLOTS:
     {
         TXServer x;
         QVERIFY2(x.Start(QSize(1366, 768)), qPrintable(x.Error()));
+        const TOnDisplay onDisplay(x.Display());
         QProcess launchpad;
         launchpad.setProcessEnvironment(x.Environment());
         launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
