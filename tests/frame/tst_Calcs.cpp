@@ -23,8 +23,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
-#include <cstring>
 
 #include <memory>
 
@@ -445,19 +443,12 @@ private Q_SLOTS:
             QSKIP("acting as another user needs root (setuid in a child)");
         const TWindowSocketFolder folder(QStringLiteral("TKRX300VAL26_DU"), true);
         QVERIFY2(folder.IsOpen(), qPrintable(folder.Fault()));
-        // Through the program's own short path (as if the intruder had the
-        // folder open) and through the folder's full path.
-        sockaddr_un short_{}, full{};
-        const socklen_t shortLength = folder.Address(0, &short_);
+        // Through the program's own short path, as if the intruder had the
+        // folder open; the folder itself it can neither open nor list.
+        sockaddr_un address;
+        const socklen_t length = folder.Address(0, &address);
+        QVERIFY(length);
         const QByteArray path = QFile::encodeName(folder.Path());
-        const QByteArray file = path + "/0";
-        full.sun_family = AF_UNIX;
-        socklen_t fullLength = 0;
-        if (file.size() < qsizetype(sizeof full.sun_path)) {
-            std::memcpy(full.sun_path, file.constData(), size_t(file.size()));
-            fullLength = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(file.size()) + 1);
-        }
-        QVERIFY(shortLength && fullLength);
         int report[2];
         QVERIFY(::pipe(report) == 0);
         TForkedChild intruder;
@@ -465,21 +456,18 @@ private Q_SLOTS:
         if (intruder.Pid == 0) {
             if (::setresgid(Nobody, Nobody, Nobody) != 0 || ::setresuid(Nobody, Nobody, Nobody) != 0)
                 ::_exit(1);
-            char took[5] = {};
-            for (int i = 0; i < 2; ++i) {
-                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                took[i] = ::bind(fd, reinterpret_cast<const sockaddr*>(i ? &full : &short_), i ? fullLength : shortLength) == 0 &&
-                          ::listen(fd, 0) == 0;
-                const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                took[2 + i] = ::connect(peer, reinterpret_cast<const sockaddr*>(i ? &full : &short_), i ? fullLength : shortLength) == 0;
-            }
-            took[4] = ::open(path.constData(), O_RDONLY | O_DIRECTORY) >= 0;
+            char took[3] = {};
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            took[0] = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && ::listen(fd, 0) == 0;
+            const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            took[1] = ::connect(peer, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+            took[2] = ::open(path.constData(), O_RDONLY | O_DIRECTORY) >= 0;
             (void)!::write(report[1], took, sizeof took);
             for (;;)
                 ::pause(); // holding whatever it took
         }
         ::close(report[1]);
-        char took[5] = {1, 1, 1, 1, 1};
+        char took[3] = {1, 1, 1};
         QCOMPARE(::read(report[0], took, sizeof took), ssize_t(sizeof took));
         ::close(report[0]);
         QCOMPARE(QByteArray(took, sizeof took), QByteArray(sizeof took, '\0'));

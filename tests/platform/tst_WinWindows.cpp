@@ -308,6 +308,20 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(file));
     }
 
+    // What every user can read of the system's sockets names neither the
+    // window class nor the user's folder.
+    void socketsNameNothing()
+    {
+        QWidget window;
+        QVERIFY(RegisterWindowClass(&window, QStringLiteral("TPZHIDDEN")));
+        const TWindowSocketFolder folder(QStringLiteral("TPZHIDDEN"), false);
+        QFile sockets(QStringLiteral("/proc/net/unix"));
+        QVERIFY(sockets.open(QIODevice::ReadOnly));
+        const QByteArray listed = sockets.readAll();
+        QVERIFY(!listed.contains("TPZHIDDEN"));
+        QVERIFY(!listed.contains(QFile::encodeName(QFileInfo(folder.Path()).path())));
+    }
+
     // Names that cannot be a window class's, and copies out of range.
     void invalidNames()
     {
