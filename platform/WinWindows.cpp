@@ -798,7 +798,9 @@ HWND FindWindowExA(HWND parent, HWND after, const char* className, const char* w
         windowName ? std::optional<QString>(QString::fromUtf8(windowName)) : std::nullopt;
     // A window of this very process is looked at here, as a window
     // procedure would answer.
-    const auto [own, ownCopy] = OwnWindow(name);
+    const std::pair<QWidget*, int> ownWindow = OwnWindow(name);
+    QWidget* const own = ownWindow.first;
+    const int ownCopy = ownWindow.second;
     const bool ownMatches =
         own && ownCopy >= 0 && (!after || ownCopy > after->copy) && (!title || own->windowTitle() == *title);
     std::vector<int> copies;
