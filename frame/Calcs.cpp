@@ -283,7 +283,13 @@ HWND FindCalcWindow(TCalcType type)
 
 bool IsCalcRunning(TCalcType type) { return FindCalcWindow(type) != nullptr; }
 
-bool ActivateCalc(TCalcType type) { return SetForegroundWindow(FindCalcWindow(type)) != FALSE; }
+bool ActivateCalc(TCalcType type)
+{
+    if (!FindCalcWindow(type))
+        return false;
+    // Of several copies, one that answers: a stopped one gives way.
+    return SetForegroundWindow(FindAnsweringWindow(CalcWindowClassName(type).constData())) != FALSE;
+}
 
 void ShutDownCalc(TCalcType type)
 {

@@ -46,6 +46,9 @@ AnsiString CalcExeName(TCalcType type);
 // waited for, as long as its process runs, up to a request's time limit.
 HWND FindCalcWindow(TCalcType type);
 bool IsCalcRunning(TCalcType type);
+// Brings the calculator's main window to the front; of several copies, one
+// that answers (a copy that is stopped or hangs gives way to one that runs).
+// False when none runs or none answers within a request's time limit.
 bool ActivateCalc(TCalcType type);
 // Closes the main window of every copy of the calculator that runs, as its
 // close box would; returns once each has handled it or its time limit has

@@ -1,7 +1,7 @@
 #pragma once
+// A look at image data before it goes to Qt's image readers.
 #include "platform/RegularFile.h"
 
-// A look at image data before it goes to Qt's image readers.
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>

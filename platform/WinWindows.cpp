@@ -6,26 +6,33 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 struct TWindowHandle {
     QString className;
@@ -39,8 +46,18 @@ namespace {
 constexpr int kRequestTimeoutMs = 10000;
 // Connections a window's socket queues while its program does not take them.
 constexpr int kBacklog = 16;
+// A connection whose request has not come whole by then is dropped.
+constexpr int kRequestArrivalMs = 5000;
+// How often a window that found every copy number taken looks for a free one.
+constexpr int kCopyRetryMs = 1000;
+// How long a program that cannot take a connection (out of memory) leaves
+// its socket alone before it tries again.
+constexpr int kAcceptPauseMs = 250;
+// The lock of a class's folder is waited for this long at most (its holder
+// may be a program stopped in the middle of taking a copy number).
+constexpr int kLockWaitMs = 2000;
 
-// Class names go into socket names: only letters, digits and the underscore.
+// Class names go into folder names: only letters, digits and the underscore.
 bool IsValidClassName(const QString& name)
 {
     if (name.isEmpty() || name.size() > 64)
@@ -51,14 +68,7 @@ bool IsValidClassName(const QString& name)
     return true;
 }
 
-// The address of a name in the abstract namespace and its length.
-socklen_t AbstractAddress(const QByteArray& name, sockaddr_un* address)
-{
-    *address = sockaddr_un{};
-    address->sun_family = AF_UNIX;
-    std::memcpy(address->sun_path + 1, name.constData(), size_t(name.size()));
-    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
-}
+QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // The peer of a connection must be this same user: the client that a
 // window serves, and the program that serves a socket a client connects to.
@@ -81,21 +91,285 @@ bool PeerHasHungUp(const QLocalSocket* socket)
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
+// Why a folder cannot be used.
+enum class TFolderFault {
+    None,
+    Missing,  // and not to be made
+    Foreign,  // not a folder of this user's that nobody else may enter
+    Failed,   // cannot be made or opened
+};
+
+// The folder `name` in `parent` (a path of its own with AT_FDCWD), made
+// when missing and `make` is set, opened and checked to be a folder of this
+// user that nobody else may enter; -1 with the reason, in Polish in `text`
+// (none for a missing one). A symbolic link is followed only when
+// `followLink` is set: the runtime folder as the session names it.
+int OpenPrivateFolder(int parent, const QByteArray& name, const QString& path, bool make, bool followLink,
+                      TFolderFault* fault, QString* text)
+{
+    *fault = TFolderFault::Failed;
+    if (make && ::mkdirat(parent, name.constData(), 0700) != 0 && errno != EEXIST) {
+        *text = QStringLiteral("nie można utworzyć folderu „%1”: %2").arg(path, ErrorText(errno));
+        return -1;
+    }
+    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT && !make) {
+            *fault = TFolderFault::Missing;
+            text->clear();
+        } else if (error == ENOTDIR || error == ELOOP) {
+            *fault = TFolderFault::Foreign;
+            *text = QStringLiteral("„%1” nie jest folderem").arg(path);
+        } else {
+            *text = QStringLiteral("nie można otworzyć folderu „%1”: %2").arg(path, ErrorText(error));
+        }
+        return -1;
+    }
+    struct stat info{};
+    *fault = TFolderFault::Foreign;
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::getuid())
+        *text = QStringLiteral("folder „%1” należy do innego użytkownika").arg(path);
+    else if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 || (info.st_mode & S_IRWXU) != S_IRWXU)
+        *text = QStringLiteral("folder „%1” nie jest prywatny: inni użytkownicy mają do niego dostęp").arg(path);
+    else {
+        *fault = TFolderFault::None;
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+// The folder of this user's windows: the session's runtime folder, when it
+// is named with a full path and is this user's and private (as a runtime
+// folder must be), or a private folder of the suite's own in the temporary
+// folder. One that another user has made under the suite's name is passed
+// over for the next name; every program takes the first that is this
+// user's, so they all meet in the same one.
+int OpenUserFolder(bool make, QString* path, TFolderFault* fault, QString* text)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.startsWith(u'/')) {
+        QString ignored;
+        const int base = OpenPrivateFolder(AT_FDCWD, QFile::encodeName(runtime), runtime, false, true, fault, &ignored);
+        if (base >= 0) {
+            *path = QDir::cleanPath(runtime) + QStringLiteral("/pz-windows");
+            const int fd = OpenPrivateFolder(base, "pz-windows", *path, make, false, fault, text);
+            ::close(base);
+            return fd;
+        }
+    }
+    // The first that is this user's, wherever it lies among the names,
+    // else the first free name made.
+    const QString first = TempFolder() + QStringLiteral("/pz-windows-") + QString::number(::getuid());
+    const auto nameOf = [&](int n) { return n ? first + u'.' + QString::number(n) : first; };
+    constexpr int kNames = 16;
+    QString firstText;
+    for (int n = 0; n < kNames; ++n) {
+        QString reason;
+        const int fd = OpenPrivateFolder(AT_FDCWD, QFile::encodeName(nameOf(n)), nameOf(n), false, false, fault, &reason);
+        if (fd >= 0) {
+            *path = nameOf(n);
+            return fd;
+        }
+        if (firstText.isEmpty())
+            firstText = reason;
+    }
+    *fault = TFolderFault::Missing;
+    text->clear();
+    for (int n = 0; make && n < kNames; ++n) {
+        *path = nameOf(n);
+        const int fd = OpenPrivateFolder(AT_FDCWD, QFile::encodeName(*path), *path, true, false, fault, text);
+        if (fd >= 0)
+            return fd;
+        if (*fault != TFolderFault::Foreign)
+            return -1;
+    }
+    if (make)
+        *text = firstText;
+    return -1;
+}
+
+// The graphical session the program runs in: its X display (the screen
+// left out, "unix:0" being ":0"), else its Wayland display; as a folder's
+// name.
+QByteArray DisplayFolderName()
+{
+    QByteArray display = qgetenv("DISPLAY");
+    QByteArray kind = "x11-";
+    if (display.isEmpty()) {
+        display = qgetenv("WAYLAND_DISPLAY");
+        kind = "wayland-";
+    } else {
+        const qsizetype colon = display.lastIndexOf(':');
+        if (colon >= 0) {
+            const qsizetype dot = display.indexOf('.', colon);
+            if (dot >= 0)
+                display.truncate(dot);
+            if (display.left(colon) == "unix")
+                display.remove(0, colon);
+        }
+    }
+    if (display.isEmpty())
+        return "no-display";
+    QByteArray name = kind;
+    for (char c : display) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '-' ||
+            c == '_' || c == '.')
+            name += c;
+        else
+            name += '%' + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+    }
+    if (name.size() > 100)
+        name = kind + QCryptographicHash::hash(display, QCryptographicHash::Sha256).toHex().left(32);
+    return name;
+}
+
+// Whether a folder can be reached through /proc/self/fd, where a socket of
+// any folder has a short path.
+bool HasFdFolders()
+{
+    static const bool has = ::access("/proc/self/fd", X_OK) == 0;
+    return has;
+}
+
+// Holds the lock of a class's folder, under which a program takes a copy
+// number, so that two programs that start at once never take the same one
+// and a stale socket is replaced only while nobody can be taking it.
+class TFolderLock {
+public:
+    explicit TFolderLock(int folder) : FFolder(folder)
+    {
+        const QDeadlineTimer deadline(kLockWaitMs);
+        while (!(FLocked = ::flock(FFolder, LOCK_EX | LOCK_NB) == 0) && (errno == EWOULDBLOCK || errno == EINTR) &&
+               !deadline.hasExpired())
+            ::usleep(5000);
+    }
+    ~TFolderLock()
+    {
+        if (FLocked)
+            ::flock(FFolder, LOCK_UN);
+    }
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+
+private:
+    int FFolder;
+    bool FLocked = false;
+};
+
+QByteArray CopyFileName(int copy) { return QByteArray::number(copy); }
+
 } // namespace
 
-QByteArray WindowSocketName(const QString& className, int copy)
+TWindowSocketFolder::TWindowSocketFolder(const QString& className, bool make)
 {
-    if (!IsValidClassName(className) || copy < 0 || copy >= MaxWindowCopies)
-        return QByteArray();
-    // The user and the runtime folder, as the session names it: the programs
-    // of one session meet, those of other sessions and users do not.
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty())
-        folder = TempFolder() + QStringLiteral("/runtime-") + QString::number(::getuid());
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArray(QByteArray::number(::getuid()) + '\0' + QFile::encodeName(QDir::cleanPath(folder))));
-    return "pz-windows/" + hash.result().toHex().left(24) + '/' + className.toLatin1() + '/' +
-           QByteArray::number(copy);
+    if (!IsValidClassName(className))
+        return;
+    TFolderFault fault;
+    const int user = OpenUserFolder(make, &FPath, &fault, &FFault);
+    if (user < 0)
+        return;
+    const QByteArray displayName = DisplayFolderName();
+    FPath += u'/' + QString::fromLatin1(displayName);
+    const int display = OpenPrivateFolder(user, displayName, FPath, make, false, &fault, &FFault);
+    ::close(user);
+    if (display < 0)
+        return;
+    FPath += u'/' + className;
+    FFolder = OpenPrivateFolder(display, className.toLatin1(), FPath, make, false, &fault, &FFault);
+    ::close(display);
+    if (FFolder >= 0 && !HasFdFolders() &&
+        QFile::encodeName(FPath).size() + 4 > qsizetype(sizeof(sockaddr_un::sun_path))) {
+        FFault = QStringLiteral("ścieżka folderu „%1” jest za długa").arg(FPath);
+        ::close(FFolder);
+        FFolder = -1;
+    }
+}
+
+TWindowSocketFolder::~TWindowSocketFolder()
+{
+    if (FFolder >= 0)
+        ::close(FFolder);
+}
+
+socklen_t TWindowSocketFolder::Address(int copy, sockaddr_un* address) const
+{
+    *address = sockaddr_un{};
+    address->sun_family = AF_UNIX;
+    if (FFolder < 0 || copy < 0 || copy >= MaxWindowCopies)
+        return 0;
+    // Through the open folder: short whatever the folders are called, and
+    // naming neither the user nor the window class to whoever lists the
+    // system's sockets.
+    const QByteArray path = (HasFdFolders() ? "/proc/self/fd/" + QByteArray::number(FFolder) : QFile::encodeName(FPath)) +
+                            '/' + CopyFileName(copy);
+    std::memcpy(address->sun_path, path.constData(), size_t(path.size()));
+    return socklen_t(offsetof(sockaddr_un, sun_path) + size_t(path.size()) + 1);
+}
+
+int TWindowSocketFolder::Connect(int copy) const
+{
+    sockaddr_un address;
+    const socklen_t length = Address(copy, &address);
+    if (!length) {
+        errno = ENOENT;
+        return -1;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0)
+        return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+int TWindowSocketFolder::Listen(int copy) const
+{
+    sockaddr_un address;
+    const socklen_t length = Address(copy, &address);
+    if (!length) {
+        errno = EINVAL;
+        return -1;
+    }
+    const TFolderLock lock(FFolder);
+    for (bool replaced = false;; replaced = true) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && ::listen(fd, kBacklog) == 0)
+            return fd;
+        const int error = errno;
+        ::close(fd);
+        if (error != EADDRINUSE || replaced) {
+            errno = error;
+            return -1;
+        }
+        // Left by a program that was killed: nobody listens on it.
+        const int probe = Connect(copy);
+        if (probe >= 0 || errno != ECONNREFUSED) {
+            if (probe >= 0)
+                ::close(probe);
+            errno = EADDRINUSE;
+            return -1;
+        }
+        ::unlinkat(FFolder, CopyFileName(copy).constData(), 0);
+    }
+}
+
+void TWindowSocketFolder::RemoveIfUnserved(int copy) const
+{
+    if (FFolder < 0)
+        return;
+    const TFolderLock lock(FFolder);
+    const int probe = Connect(copy);
+    if (probe >= 0)
+        ::close(probe);
+    else if (errno == ECONNREFUSED)
+        ::unlinkat(FFolder, CopyFileName(copy).constData(), 0);
 }
 
 namespace WindowMessages {
@@ -146,56 +420,84 @@ using WindowMessages::Handle;
 using WindowMessages::TakeLine;
 using WindowMessages::TLine;
 
+// A descriptor kept free for the moment when the program has no other: a
+// connection that comes then is taken with it and closed at once, so that
+// the listening socket does not stay ready to read while nothing can be
+// taken from it.
+class TSpareDescriptor {
+public:
+    TSpareDescriptor() { Take(); }
+    bool Release()
+    {
+        if (FFd < 0)
+            return false;
+        ::close(FFd);
+        FFd = -1;
+        return true;
+    }
+    void Take()
+    {
+        if (FFd < 0)
+            FFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+
+private:
+    int FFd = -1;
+};
+
+TSpareDescriptor& Spare()
+{
+    static TSpareDescriptor spare;
+    return spare;
+}
+
 // One registered window and its listening socket.
 class TWindowListener : public QObject {
 public:
     TWindowListener(QWidget* window, const QString& className)
-        : QObject(window), FWindow(window), FClassName(className)
+        : QObject(window), FWindow(window), FClassName(className), FFolder(className, true)
     {
+        Spare();
     }
     ~TWindowListener() override
     {
-        // The name is free again the moment the socket closes.
         delete FNotifier;
-        if (FListener >= 0)
+        if (FListener >= 0) {
             ::close(FListener);
+            // The name is free again the moment the socket closes; its
+            // file goes as well.
+            FFolder.RemoveIfUnserved(FCopy);
+        }
         // Another window of this process may have registered the class since.
-        if (auto it = Registered().find(FClassName); it != Registered().end() && it->copy == FCopy)
+        if (auto it = Registered().find(FClassName); it != Registered().end() && it->listener == this)
             Registered().erase(it);
     }
 
-    // Listens under the lowest copy number that no live program holds; the
-    // reason when there is none.
+    // Listens under the lowest copy number that no live program holds.
+    // The reason when the window cannot be registered at all; none either
+    // when every copy number is taken: the window then waits for one.
     QString Listen()
     {
-        for (int copy = 0; copy < MaxWindowCopies; ++copy) {
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            if (fd < 0)
-                return QString::fromLocal8Bit(std::strerror(errno));
-            sockaddr_un address;
-            const socklen_t length = AbstractAddress(WindowSocketName(FClassName, copy), &address);
-            if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd, kBacklog) == 0) {
-                FListener = fd;
-                FCopy = copy;
-                FNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-                QObject::connect(FNotifier, &QSocketNotifier::activated, this, [this] { Accept(); });
-                return QString();
-            }
-            const int error = errno;
-            ::close(fd);
-            if (error != EADDRINUSE)
-                return QString::fromLocal8Bit(std::strerror(error));
-        }
-        return QStringLiteral("działa już %1 okien tego rodzaju (lub zajęły ich miejsca programy innego "
-                              "użytkownika)")
-            .arg(MaxWindowCopies);
+        if (!FFolder.IsOpen())
+            return FFolder.Fault();
+        if (TakeCopy())
+            return QString();
+        if (errno != EADDRINUSE)
+            return ErrorText(errno);
+        auto* retry = new QTimer(this);
+        QObject::connect(retry, &QTimer::timeout, this, [this, retry] {
+            if (TakeCopy() || errno != EADDRINUSE)
+                retry->deleteLater();
+        });
+        retry->start(kCopyRetryMs);
+        return QString();
     }
 
     int Copy() const { return FCopy; }
 
     struct TOwn {
         QPointer<QWidget> window;
-        int copy;
+        const TWindowListener* listener;
     };
     static QHash<QString, TOwn>& Registered()
     {
@@ -204,14 +506,53 @@ public:
     }
 
 private:
+    // True once it listens; false with errno otherwise.
+    bool TakeCopy()
+    {
+        for (int copy = 0; copy < MaxWindowCopies; ++copy) {
+            const int fd = FFolder.Listen(copy);
+            if (fd >= 0) {
+                FListener = fd;
+                FCopy = copy;
+                FNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+                QObject::connect(FNotifier, &QSocketNotifier::activated, this, [this] { Accept(); });
+                return true;
+            }
+            if (errno != EADDRINUSE)
+                return false;
+        }
+        errno = EADDRINUSE;
+        return false;
+    }
+
     void Accept()
     {
         for (;;) {
             const int fd = ::accept4(FListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0)
+            if (fd < 0) {
+                const int error = errno;
+                if (error == EINTR || error == ECONNABORTED)
+                    continue;
+                if (error == EAGAIN || error == EWOULDBLOCK)
+                    return;
+                // Out of descriptors: the connection that waits is taken
+                // with the spare one and closed (its sender counts it as no
+                // answer), and the others are taken as descriptors come free.
+                if ((error == EMFILE || error == ENFILE) && Spare().Release()) {
+                    const int dropped = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+                    if (dropped >= 0)
+                        ::close(dropped);
+                    Spare().Take();
+                    if (dropped >= 0)
+                        continue;
+                }
+                // Nothing to be taken for now: tried again in a moment
+                // rather than at once and over again.
+                FNotifier->setEnabled(false);
+                QTimer::singleShot(kAcceptPauseMs, this, [this] { FNotifier->setEnabled(true); });
                 return;
-            // Anybody may connect to a name in the abstract namespace: only
-            // this user is served.
+            }
+            // Only this user is served, whoever may reach the socket.
             if (!PeerIsSameUser(fd)) {
                 ::close(fd);
                 continue;
@@ -222,28 +563,49 @@ private:
                 delete socket;
                 continue;
             }
+            // A connection that does not bring its request whole soon holds
+            // a descriptor for nothing.
+            auto* arrival = new QTimer(socket);
+            arrival->setSingleShot(true);
+            QObject::connect(arrival, &QTimer::timeout, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
+            arrival->start(kRequestArrivalMs);
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Serve(socket); });
+            QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket, arrival] { Serve(socket, arrival); });
             if (socket->bytesAvailable())
-                Serve(socket);
+                Serve(socket, arrival);
         }
     }
 
-    void Serve(QLocalSocket* socket)
+    void Serve(QLocalSocket* socket, QTimer* arrival)
     {
         QByteArray request;
         switch (TakeLine(socket->peek(WindowMessages::MaxRequest + 1), WindowMessages::MaxRequest, &request)) {
         case TLine::Incomplete: return;
-        case TLine::TooLong: socket->abort(); return;
+        case TLine::TooLong:
+            socket->abort();
+            socket->deleteLater();
+            return;
         case TLine::Complete: break;
         }
+        // Whole: the window may take its time over it (a question to the
+        // user before it closes). One request a connection.
+        arrival->stop();
+        QObject::disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
         // A request whose sender has stopped waiting is not carried out:
         // the sender counted it as unanswered and will ask again if need be.
         if (PeerHasHungUp(socket)) {
             socket->abort();
+            socket->deleteLater();
             return;
         }
+        const QPointer<QLocalSocket> guard(socket);
         const QByteArray reply = Handle(FWindow, request.trimmed()) + '\n';
+        // The sender may have gone while the window handled it.
+        if (!guard)
+            return;
         socket->write(reply);
         socket->flush();
         // What did not fit goes out in the background; then the socket closes.
@@ -252,10 +614,25 @@ private:
 
     QPointer<QWidget> FWindow;
     QString FClassName;
+    TWindowSocketFolder FFolder;
     int FListener = -1;
     int FCopy = -1;
     QSocketNotifier* FNotifier = nullptr;
 };
+
+// The window of this very process registered under that class, and its
+// copy number (-1 while it waits for one); none off the GUI thread.
+std::pair<QWidget*, int> OwnWindow(const QString& className)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return {nullptr, -1};
+    const auto& own = TWindowListener::Registered();
+    const auto it = own.constFind(className);
+    if (it == own.constEnd() || !it->window)
+        return {nullptr, -1};
+    return {it->window.data(), it->listener->Copy()};
+}
 
 HWND HandleFor(const QString& className, int copy)
 {
@@ -274,58 +651,103 @@ struct TAnswer {
     QByteArray reply;
 };
 
-// The exchange with the program that serves the socket; any thread. An
-// empty request only connects.
-TAnswer Exchange(const QByteArray& name, const QByteArray& request)
+// Says, from the answers so far and which copies are still asked, whether
+// enough has come.
+using TEnough = std::function<bool(const std::vector<TAnswer>&, const std::vector<bool>& asking)>;
+
+// The exchange with the programs that serve the sockets of the copies, all
+// asked at once; any thread. Waits for every answer, until `enough` says so
+// or the time limit passes. An empty request only connects.
+std::vector<TAnswer> AskCopies(const TWindowSocketFolder& folder, const std::vector<int>& copies,
+                               const QByteArray& request, const TEnough& enough = {})
 {
     const QDeadlineTimer deadline(kRequestTimeoutMs);
-    TAnswer answer;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return answer;
-    const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
-    sockaddr_un address;
-    const socklen_t length = AbstractAddress(name, &address);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
-        // The queue of a program that takes no connections (a stopped one)
-        // is full: it is there, but does not answer.
-        if (errno == EAGAIN)
-            answer.outcome = TAnswer::NoAnswer;
-        return answer;
-    }
-    // A socket that another user serves is no window of this user.
-    if (!PeerIsSameUser(fd))
-        return answer;
-    answer.outcome = TAnswer::NoAnswer;
-    if (request.isEmpty()) {
-        answer.outcome = TAnswer::Answered;
-        return answer;
-    }
+    const size_t n = copies.size();
+    std::vector<TAnswer> answers(n);
+    std::vector<bool> asking(n, false);
+    std::vector<int> fds(n, -1);
+    std::vector<QByteArray> received(n);
+    const auto closeAll = qScopeGuard([&] {
+        for (int fd : fds)
+            if (fd >= 0)
+                ::close(fd);
+    });
+    const auto settle = [&](size_t i) {
+        ::close(fds[i]);
+        fds[i] = -1;
+        asking[i] = false;
+    };
     const QByteArray line = request + '\n';
-    if (::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL) != line.size())
-        return answer;
-    // The answer comes once the target's GUI thread has handled it.
-    QByteArray received;
-    for (;;) {
-        switch (TakeLine(received, WindowMessages::MaxReply, &answer.reply)) {
-        case TLine::Complete: answer.outcome = TAnswer::Answered; return answer;
-        case TLine::TooLong: return answer;
-        case TLine::Incomplete: break;
+    for (size_t i = 0; i < n; ++i) {
+        const int fd = folder.Connect(copies[i]);
+        if (fd < 0) {
+            // The queue of a program that takes no connections (a stopped
+            // one) is full: it is there, but does not answer.
+            if (errno == EAGAIN)
+                answers[i].outcome = TAnswer::NoAnswer;
+            continue;
         }
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(qMax<qint64>(deadline.remainingTime(), 0)));
-        if (ready < 0 && errno == EINTR)
+        fds[i] = fd;
+        // A socket that another user serves is no window of this user.
+        if (!PeerIsSameUser(fd)) {
+            settle(i);
             continue;
-        if (ready <= 0)
-            return answer;
-        char buffer[4096];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        }
+        if (request.isEmpty()) {
+            answers[i].outcome = TAnswer::Answered;
+            settle(i);
             continue;
-        if (n <= 0)
-            return answer;
-        received.append(buffer, n);
+        }
+        answers[i].outcome = TAnswer::NoAnswer;
+        if (::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL) != line.size()) {
+            settle(i);
+            continue;
+        }
+        asking[i] = true;
     }
+    // The answers come once the targets' GUI threads have handled the request.
+    for (;;) {
+        if (enough && enough(answers, asking))
+            break;
+        std::vector<pollfd> ready;
+        std::vector<size_t> of;
+        for (size_t i = 0; i < n; ++i) {
+            if (asking[i]) {
+                ready.push_back(pollfd{fds[i], POLLIN, 0});
+                of.push_back(i);
+            }
+        }
+        if (ready.empty())
+            break;
+        const int count = ::poll(ready.data(), nfds_t(ready.size()), int(qMax<qint64>(deadline.remainingTime(), 0)));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        for (size_t k = 0; k < ready.size(); ++k) {
+            if (!ready[k].revents)
+                continue;
+            const size_t i = of[k];
+            char buffer[4096];
+            const ssize_t got = ::recv(fds[i], buffer, sizeof buffer, 0);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (got <= 0) {
+                settle(i);
+                continue;
+            }
+            received[i].append(buffer, got);
+            switch (TakeLine(received[i], WindowMessages::MaxReply, &answers[i].reply)) {
+            case TLine::Complete:
+                answers[i].outcome = TAnswer::Answered;
+                settle(i);
+                break;
+            case TLine::TooLong: settle(i); break;
+            case TLine::Incomplete: break;
+            }
+        }
+    }
+    return answers;
 }
 
 // Sends one request to the window's program and waits for the answer;
@@ -335,22 +757,18 @@ TAnswer Request(HWND window, const QByteArray& request)
 {
     if (!window)
         return TAnswer();
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        // A window of this very process is served at once, as a window
-        // procedure would be.
-        const auto& own = TWindowListener::Registered();
-        if (auto it = own.constFind(window->className);
-            it != own.constEnd() && it->window && it->copy == window->copy)
-            return TAnswer{TAnswer::Answered, request.isEmpty() ? QByteArray() : Handle(it->window, request)};
-    }
-    const QByteArray name = WindowSocketName(window->className, window->copy);
-    if (name.isEmpty())
-        return TAnswer();
+    // A window of this very process is served at once, as a window
+    // procedure would be.
+    if (const auto [own, copy] = OwnWindow(window->className); own && copy == window->copy)
+        return TAnswer{TAnswer::Answered, request.isEmpty() ? QByteArray() : Handle(own, request)};
     // The GUI thread keeps painting and serving while a program that is
     // stopped or hangs lets the request wait for its deadline.
     TAnswer answer;
-    RunOnWorkerThread([&] { answer = Exchange(name, request); });
+    RunOnWorkerThread([&] {
+        const TWindowSocketFolder folder(window->className, false);
+        if (folder.IsOpen())
+            answer = AskCopies(folder, {window->copy}, request).front();
+    });
     return answer;
 }
 
@@ -367,8 +785,8 @@ bool RegisterWindowClass(QWidget* window, const QString& className, QString* fau
             *fault = reason;
         return false;
     }
-    TWindowListener::Registered().insert(className, {window, listener->Copy()});
-    return true;
+    TWindowListener::Registered().insert(className, {window, listener});
+    return listener->Copy() >= 0;
 }
 
 HWND FindWindowExA(HWND parent, HWND after, const char* className, const char* windowName)
@@ -379,37 +797,89 @@ HWND FindWindowExA(HWND parent, HWND after, const char* className, const char* w
     const std::optional<QString> title =
         windowName ? std::optional<QString>(QString::fromUtf8(windowName)) : std::nullopt;
     // A window of this very process is looked at here, as a window
-    // procedure would answer; the others in one go on a worker thread.
-    int ownCopy = -1;
-    QString ownTitle;
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        const auto& own = TWindowListener::Registered();
-        if (auto it = own.constFind(name); it != own.constEnd() && it->window) {
-            ownCopy = it->copy;
-            ownTitle = it->window->windowTitle();
-        }
-    }
+    // procedure would answer.
+    const std::pair<QWidget*, int> ownWindow = OwnWindow(name);
+    QWidget* const own = ownWindow.first;
+    const int ownCopy = ownWindow.second;
+    const bool ownMatches =
+        own && ownCopy >= 0 && (!after || ownCopy > after->copy) && (!title || own->windowTitle() == *title);
+    std::vector<int> copies;
+    for (int copy = after ? after->copy + 1 : 0; copy < MaxWindowCopies; ++copy)
+        if (!own || copy != ownCopy)
+            copies.push_back(copy);
     int found = -1;
     RunOnWorkerThread([&] {
-        for (int copy = after ? after->copy + 1 : 0; copy < MaxWindowCopies && found < 0; ++copy) {
-            if (copy == ownCopy) {
-                if (!title || ownTitle == *title)
+        const TWindowSocketFolder folder(name, false);
+        if (!folder.IsOpen()) {
+            copies.clear();
+        } else if (!title) {
+            // Found by connecting alone, one after another from the lowest.
+            for (int copy : copies) {
+                if (ownMatches && ownCopy < copy)
+                    break;
+                if (AskCopies(folder, {copy}, QByteArray()).front().outcome != TAnswer::Absent) {
                     found = copy;
-                continue;
+                    break;
+                }
             }
-            const TAnswer answer = Exchange(WindowSocketName(name, copy), title ? "title" : "");
-            if (title ? answer.outcome == TAnswer::Answered && QString::fromUtf8(answer.reply) == *title
-                      : answer.outcome != TAnswer::Absent)
-                found = copy;
+            return;
         }
+        // The titles of all asked at once; the lowest copy whose title is
+        // the one sought, once every copy below it has answered or cannot.
+        const auto matches = [&](const TAnswer& answer) {
+            return answer.outcome == TAnswer::Answered && QString::fromUtf8(answer.reply) == *title;
+        };
+        const std::vector<TAnswer> answers =
+            AskCopies(folder, copies, "title", [&](const std::vector<TAnswer>& got, const std::vector<bool>& asking) {
+                for (size_t i = 0; i < got.size(); ++i) {
+                    if (ownMatches && ownCopy < copies[i])
+                        return true;
+                    if (asking[i])
+                        return false;
+                    if (matches(got[i]))
+                        return true;
+                }
+                return true;
+            });
+        for (size_t i = 0; i < answers.size() && found < 0; ++i)
+            if (!(ownMatches && ownCopy < copies[i]) && matches(answers[i]))
+                found = copies[i];
     });
+    if (found < 0 && ownMatches)
+        found = ownCopy;
     return found < 0 ? nullptr : HandleFor(name, found);
 }
 
 HWND FindWindowA(const char* className, const char* windowName)
 {
     return FindWindowExA(nullptr, nullptr, className, windowName);
+}
+
+HWND FindAnsweringWindow(const char* className)
+{
+    const QString name = QString::fromUtf8(className ? className : "");
+    if (!IsValidClassName(name))
+        return nullptr;
+    if (const auto [own, ownCopy] = OwnWindow(name); own && ownCopy >= 0)
+        return HandleFor(name, ownCopy);
+    int found = -1;
+    RunOnWorkerThread([&] {
+        const TWindowSocketFolder folder(name, false);
+        if (!folder.IsOpen())
+            return;
+        std::vector<int> copies;
+        for (int copy = 0; copy < MaxWindowCopies; ++copy)
+            copies.push_back(copy);
+        const auto answered = [](const TAnswer& answer) { return answer.outcome == TAnswer::Answered; };
+        const std::vector<TAnswer> answers =
+            AskCopies(folder, copies, "title", [&](const std::vector<TAnswer>& got, const std::vector<bool>&) {
+                return std::any_of(got.begin(), got.end(), answered);
+            });
+        const auto first = std::find_if(answers.begin(), answers.end(), answered);
+        if (first != answers.end())
+            found = copies[size_t(first - answers.begin())];
+    });
+    return found < 0 ? nullptr : HandleFor(name, found);
 }
 
 BOOL SetForegroundWindow(HWND window)

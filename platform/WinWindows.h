@@ -1,26 +1,30 @@
 #pragma once
 // Top-level windows found by their class name across the processes of one
-// user (FindWindow, FindWindowEx, SetForegroundWindow, SendMessage of a
-// system command).
+// user in one graphical session (FindWindow, FindWindowEx,
+// SetForegroundWindow, SendMessage of a system command).
 //
-// Every main window registers its class name; the program then listens on
-// a local socket named after the class, the user and the user's runtime
-// folder, in Linux's abstract socket namespace, so the name never depends
-// on how long the folders' names are and no file or folder of it can be
-// taken by anyone beforehand. Several programs may register one class (two
-// copies of one calculator): each listens under its own copy number. Every
-// connection is checked to be this same user's at both ends, so nobody else
-// can reach a window or pass for one. Finding a window is a successful
-// connection; activating it and the system commands are requests on it,
-// answered once the window's GUI thread has handled them. A program that is
-// stopped or hangs gets a time limit for each request (one whose queue of
-// connections is full counts as found and not answering); the sender's GUI
-// thread keeps painting and serving meanwhile, and a request whose sender
-// has given up is dropped.
+// Every main window registers its class name; the program then listens on a
+// local socket file in a folder that only this user may enter: the
+// session's runtime folder (XDG_RUNTIME_DIR, when it is this user's and
+// closed to everybody else) or else a private folder of the suite's own in
+// the temporary folder, with a folder for each display below it, so that
+// the programs of one session meet and those of another session or user
+// neither see nor reach each other. Several programs may register one class
+// (two copies of one calculator): each listens under its own copy number.
+// Every connection is checked to be this same user's at both ends. Finding
+// a window is a successful connection; activating it and the system
+// commands are requests on it, answered once the window's GUI thread has
+// handled them. A program that is stopped or hangs gets a time limit for
+// each request (one whose queue of connections is full counts as found and
+// not answering); the sender's GUI thread keeps painting and serving
+// meanwhile, and a request whose sender has given up is dropped.
 #include "platform/WinTypes.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 
 class QWidget;
 
@@ -37,7 +41,8 @@ enum : WPARAM { SC_MINIMIZE = 0xF020, SC_CLOSE = 0xF060, SC_RESTORE = 0xF120 };
 // (also stopped ones); what a program that ended held is free at once.
 // False when the window cannot be registered, with the reason in Polish in
 // `fault` (a class name that is not letters, digits and underscores gives
-// none).
+// none). False without a reason, too, while every copy number of the class
+// is taken: the window then takes the first one that comes free.
 bool RegisterWindowClass(QWidget* window, const QString& className, QString* fault = nullptr);
 
 // Copies of one window class at most (MaxWindowCopies - 1 is the highest
@@ -45,12 +50,16 @@ bool RegisterWindowClass(QWidget* window, const QString& className, QString* fau
 constexpr int MaxWindowCopies = 16;
 
 // The top-level window of that class (the title is not compared when null);
-// null when no live program of this user has registered it. Of several,
-// the one registered under the lowest copy number.
+// null when no live program of this user in this session has registered
+// it. Of several, the one registered under the lowest copy number.
 HWND FindWindowA(const char* className, const char* windowName);
 // The next such window after `after` (from the first when null), so that
 // every window of a class is found; parent must be null (top-level windows).
 HWND FindWindowExA(HWND parent, HWND after, const char* className, const char* windowName);
+// Of the windows of that class, one that answers: all are asked at once and
+// the first to answer is taken, so that a copy that is stopped or hangs
+// gives way to one that runs. Null when none answers within the time limit.
+HWND FindAnsweringWindow(const char* className);
 BOOL SetForegroundWindow(HWND window);
 // Handles WM_SYSCOMMAND with SC_CLOSE, SC_MINIMIZE and SC_RESTORE; returns
 // once the window has handled the command, or after the time limit without
@@ -60,12 +69,48 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // the number of characters copied.
 int GetWindowTextW(HWND window, char16_t* buffer, int maxCount);
 
-// The name (in the abstract namespace, without its leading zero byte) of the
-// socket of one copy of a window class: derived from the user and the
-// user's runtime folder (the session's, or without one
-// <temporary folder>/runtime-<uid>), which need not exist. Empty for a class
-// name that is not letters, digits and underscores, or a copy out of range.
-QByteArray WindowSocketName(const QString& className, int copy);
+// The folder of one window class's sockets, of this user and this display:
+// <runtime folder>/pz-windows/<display>/<class>, or without a usable
+// runtime folder <temporary folder>/pz-windows-<uid>/<display>/<class>
+// (the first of pz-windows-<uid>, pz-windows-<uid>.1, ... that is this
+// user's). Every folder on the way is checked to be this user's and closed
+// to everybody else before it is used. The folder is held open while the
+// object lives, and its sockets are reached through a short path relative
+// to it, however long the folders' names are.
+class TWindowSocketFolder {
+public:
+    // With `make`, the folders that are missing are made (private to the
+    // user); without, a missing folder means that no window is there.
+    TWindowSocketFolder(const QString& className, bool make);
+    ~TWindowSocketFolder();
+    TWindowSocketFolder(const TWindowSocketFolder&) = delete;
+    TWindowSocketFolder& operator=(const TWindowSocketFolder&) = delete;
+
+    bool IsOpen() const { return FFolder >= 0; }
+    // Why the folder cannot be used, in Polish; empty when it is open.
+    const QString& Fault() const { return FFault; }
+    // The folder's full path.
+    const QString& Path() const { return FPath; }
+
+    // The address through which the socket of a copy is bound or connected
+    // to, and its length; 0 for a copy out of range.
+    socklen_t Address(int copy, sockaddr_un* address) const;
+    // A non-blocking connection to the socket of a copy; -1 with errno when
+    // there is none (ECONNREFUSED or ENOENT: nobody serves it; EAGAIN: its
+    // program takes no connections, its queue is full).
+    int Connect(int copy) const;
+    // A non-blocking socket listening as that copy; a socket file that
+    // nobody serves any more (its program was killed) is replaced. -1 with
+    // errno, EADDRINUSE when a live program holds the copy.
+    int Listen(int copy) const;
+    // Removes the socket file of a copy when nobody serves it any more.
+    void RemoveIfUnserved(int copy) const;
+
+private:
+    int FFolder = -1;
+    QString FPath;
+    QString FFault;
+};
 
 // The messages on a window's socket: a request ("title", "activate",
 // "close", "minimize", "restore") and its reply (the title, or "1" done and

@@ -14,8 +14,12 @@
 
 #include <QScopeGuard>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +40,35 @@ int CountProcesses(const QString& programFile)
 }
 
 using TestSupport::TCalculator;
+using TestSupport::TForkedChild;
+
+constexpr uid_t Nobody = 65534;
+
+// Descriptors closed when the object goes.
+struct TDescriptors : QList<int> {
+    ~TDescriptors()
+    {
+        for (int fd : *this)
+            if (fd >= 0)
+                ::close(fd);
+    }
+};
+
+// The process that listens on a connected window socket.
+qint64 ServingProcess(int fd)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 ? credentials.pid : -1;
+}
+
+// The environment with a display of its own: a graphical session.
+QProcessEnvironment OnDisplay(const QString& display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    return env;
+}
 
 // The windows of a class that run, each once.
 int CountWindows(const char* className)
@@ -230,9 +263,26 @@ private Q_SLOTS:
     }
 
     // Programs that register one class at the same moment each get a copy
-    // of their own, and all are found.
+    // of their own, and all are found, whatever the folders are called.
+    void copiesStartingAtOnce_data()
+    {
+        QTest::addColumn<QString>("runtime"); // below a folder of the test; empty: the tests' own
+        QTest::newRow("the tests' runtime folder") << QString();
+        QTest::newRow("long and odd runtime folder")
+            << QString(100, u'r') + u'/' + QString(100, u's') + QString::fromUtf8("/ zażółć \"$HOME\"");
+    }
     void copiesStartingAtOnce()
     {
+        QFETCH(QString, runtime);
+        QTemporaryDir base;
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", savedRuntime); });
+        if (!runtime.isEmpty()) {
+            const QString path = base.filePath(runtime);
+            QVERIFY(QDir().mkpath(path));
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0700) == 0);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+        }
         constexpr int kCopies = 4;
         QProcess copies[kCopies];
         for (QProcess& copy : copies)
@@ -291,14 +341,17 @@ private Q_SLOTS:
         QCOMPARE(boxes, QStringLiteral("\terror\tProgram ") + program + QStringLiteral(" jest uruchomiony, ale nie odpowiada.\n"));
         QCOMPARE(CountProcesses(program), 1);
 
+        // With room in its queue the close command waits there for an
+        // answer, and this GUI thread goes on meanwhile; with the queue full
+        // it cannot be handed over at all, and nothing is waited for.
         int ticks = 0;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
         timer.start(100);
         ShutDownAllCalcs();
         timer.stop();
-        // Waited for (the queue full: no answer at once) without freezing.
-        QVERIFY(queueFull || ticks > 0);
+        if (!queueFull)
+            QVERIFY(ticks > 0);
 
         // Running again, the calculator takes the close command that waited
         // on its socket before a request that comes after it: once it has
@@ -313,31 +366,41 @@ private Q_SLOTS:
         QCOMPARE(calc.Process.exitCode(), 0);
     }
 
-    // The registry works whatever the folders are called, and also where
-    // another user has made the folder that the suite would use without a
-    // session runtime folder: a click on a running calculator brings it to
-    // the front and starts nothing.
+    // The registry works whatever the folders are called, where the
+    // runtime folder is open to others (the suite's own private folder is
+    // taken instead), and also where another user has made the folder that
+    // the suite would use without a session runtime folder: a click on a
+    // running calculator brings it to the front and starts nothing.
     void foldersOfAnyName_data()
     {
         QTest::addColumn<int>("runtimeLength"); // 0: no XDG_RUNTIME_DIR
+        QTest::addColumn<int>("runtimeMode");
         QTest::addColumn<int>("tempLength");
-        QTest::addColumn<bool>("squatted");     // <temp>/runtime-<uid> made by another user
-        QTest::newRow("long temporary folder") << 0 << 84 << false;
-        QTest::newRow("long runtime folder") << 120 << 20 << false;
-        QTest::newRow("runtime-<uid> of another user") << 0 << 20 << true;
+        QTest::addColumn<QString>("oddName");   // at the end of both folders' names
+        QTest::addColumn<bool>("squatted");     // <temp>/pz-windows-<uid> made by another user
+        QTest::newRow("long temporary folder") << 0 << 0 << 300 << QString() << false;
+        QTest::newRow("long runtime folder") << 300 << 0700 << 20 << QString() << false;
+        QTest::newRow("odd names") << 40 << 0700 << 40 << QString::fromUtf8(" źdźbło\t'\"$(x)") << false;
+        QTest::newRow("runtime folder open to others") << 40 << 0755 << 40 << QString() << false;
+        QTest::newRow("pz-windows-<uid> of another user") << 0 << 0 << 20 << QString() << true;
     }
     void foldersOfAnyName()
     {
         QFETCH(int, runtimeLength);
+        QFETCH(int, runtimeMode);
         QFETCH(int, tempLength);
+        QFETCH(QString, oddName);
         QFETCH(bool, squatted);
         if (squatted && ::getuid() != 0)
             QSKIP("another user's folder needs root to set up");
         QTemporaryDir base(QStringLiteral("/tmp/pz-XXXXXX"));
         QVERIFY(base.isValid());
+        // Long names in steps of folders of at most 100 characters.
         const auto folderOf = [&](const QString& name, int length) -> QString {
-            const QString path = base.path() + u'/' + name;
-            return path + QString(qMax<qsizetype>(0, length - path.size()), u'x');
+            QString path = base.path() + u'/' + name;
+            while (path.size() < length)
+                path += (path.size() % 101 == 100 ? u'/' : u'x');
+            return path + oddName;
         };
         const QString temp = folderOf(QStringLiteral("temp"), tempLength);
         QVERIFY(QDir().mkpath(temp));
@@ -346,14 +409,14 @@ private Q_SLOTS:
         if (runtimeLength) {
             const QString runtime = folderOf(QStringLiteral("runtime"), runtimeLength);
             QVERIFY(QDir().mkpath(runtime));
-            QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+            QVERIFY(::chmod(QFile::encodeName(runtime).constData(), mode_t(runtimeMode)) == 0);
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         } else {
             env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         }
         if (squatted) {
-            const QByteArray taken = QFile::encodeName(temp + QStringLiteral("/runtime-") + QString::number(::getuid()));
-            QVERIFY(::mkdir(taken.constData(), 0777) == 0);
+            const QByteArray taken = QFile::encodeName(temp + QStringLiteral("/pz-windows-") + QString::number(::getuid()));
+            QVERIFY(::mkdir(taken.constData(), 0700) == 0);
             QVERIFY(::chown(taken.constData(), 65534, 65534) == 0);
         }
 
@@ -370,6 +433,211 @@ private Q_SLOTS:
         QCOMPARE(Probe({QStringLiteral("shutdownall")}, QString(), env), QString());
         QVERIFY(TestSupport::WaitForFinished(calc.Process));
         QCOMPARE(calc.Process.exitCode(), 0);
+    }
+
+    // Another user can neither take a calculator's socket nor reach or list
+    // the folder: a click starts the calculator as if nobody were there.
+    void anotherUserCannotTakeTheNames()
+    {
+        if (::getuid() != 0)
+            QSKIP("acting as another user needs root (setuid in a child)");
+        const TWindowSocketFolder folder(QStringLiteral("TKRX300VAL26_DU"), true);
+        QVERIFY2(folder.IsOpen(), qPrintable(folder.Fault()));
+        // Through the program's own short path, as if the intruder had the
+        // folder open; the folder itself it can neither open nor list.
+        sockaddr_un address;
+        const socklen_t length = folder.Address(0, &address);
+        QVERIFY(length);
+        const QByteArray path = QFile::encodeName(folder.Path());
+        int report[2];
+        QVERIFY(::pipe(report) == 0);
+        TForkedChild intruder;
+        intruder.Pid = ::fork();
+        if (intruder.Pid == 0) {
+            if (::setresgid(Nobody, Nobody, Nobody) != 0 || ::setresuid(Nobody, Nobody, Nobody) != 0)
+                ::_exit(1);
+            char took[3] = {};
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            took[0] = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && ::listen(fd, 0) == 0;
+            const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            took[1] = ::connect(peer, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+            took[2] = ::open(path.constData(), O_RDONLY | O_DIRECTORY) >= 0;
+            (void)!::write(report[1], took, sizeof took);
+            for (;;)
+                ::pause(); // holding whatever it took
+        }
+        ::close(report[1]);
+        char took[3] = {1, 1, 1};
+        QCOMPARE(::read(report[0], took, sizeof took), ssize_t(sizeof took));
+        ::close(report[0]);
+        QCOMPARE(QByteArray(took, sizeof took), QByteArray(sizeof took, '\0'));
+
+        const QString program = FPrograms + QStringLiteral("/lengthconv");
+        const auto [printed, boxes] = RunWithBoxes(22);
+        QCOMPARE(printed, QStringLiteral("1"));
+        QCOMPARE(boxes, QString());
+        QVERIFY(TestSupport::WaitUntil([&] { return CountProcesses(program) == 1; }));
+        QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_DU"));
+        QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
+        QVERIFY(TestSupport::WaitUntil([&] { return CountProcesses(program) == 0; }));
+    }
+
+    // Programs meet within one graphical session only: a calculator on one
+    // display is neither found, activated nor closed from another, and is
+    // from another screen of its own display.
+    void sessionsDoNotMeet()
+    {
+        TCalculator calc;
+        calc.Process.setProcessEnvironment(OnDisplay(QStringLiteral(":71")));
+        calc.Process.start(FPrograms + QStringLiteral("/lengthconv"), {});
+        QVERIFY(TestSupport::WaitForStarted(calc.Process));
+        QVERIFY(TestSupport::WaitUntil([&] {
+            return Probe({QStringLiteral("isrunning"), QStringLiteral("22")}, QString(), OnDisplay(QStringLiteral(":71"))) ==
+                   u"1";
+        }));
+        const QProcessEnvironment other = OnDisplay(QStringLiteral(":72"));
+        QCOMPARE(Probe({QStringLiteral("isrunning"), QStringLiteral("22")}, QString(), other), QStringLiteral("0"));
+        QCOMPARE(Probe({QStringLiteral("activate"), QStringLiteral("22")}, QString(), other), QStringLiteral("0"));
+        QCOMPARE(Probe({QStringLiteral("shutdownall")}, QString(), other), QString());
+        // Still there after that close (it answers a request that came after it).
+        const QProcessEnvironment sameDisplay = OnDisplay(QStringLiteral("unix:71.1"));
+        QCOMPARE(Probe({QStringLiteral("activate"), QStringLiteral("22")}, QString(), sameDisplay), QStringLiteral("1"));
+        QCOMPARE(calc.Process.state(), QProcess::Running);
+        QCOMPARE(Probe({QStringLiteral("shutdownall")}, QString(), sameDisplay), QString());
+        QVERIFY(TestSupport::WaitForFinished(calc.Process));
+        QCOMPARE(calc.Process.exitCode(), 0);
+    }
+
+    // With the first copy of a calculator stopped, a click brings another
+    // copy that runs to the front at once, and starts nothing.
+    void clickIsAnsweredByACopyThatAnswers()
+    {
+        const QString program = FPrograms + QStringLiteral("/lengthconv");
+        TCalculator first, second;
+        first.Process.start(program, {});
+        QVERIFY(TestSupport::WaitUntil([] { return CountWindows("TKRX300VAL26_DU") == 1; }));
+        second.Process.start(program, {});
+        QVERIFY(TestSupport::WaitUntil([] { return CountWindows("TKRX300VAL26_DU") == 2; }));
+        first.Signal(SIGSTOP);
+
+        const auto [printed, boxes] = RunWithBoxes(22);
+        QCOMPARE(printed, QStringLiteral("1"));
+        QCOMPARE(boxes, QString());
+        QCOMPARE(CountProcesses(program), 2);
+        first.Signal(SIGCONT);
+        QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
+        for (TCalculator* calc : {&first, &second})
+            QVERIFY(TestSupport::WaitForFinished(calc->Process));
+    }
+
+    // A copy started while every copy number is taken takes one as soon as
+    // one comes free: here the socket that a killed program left behind.
+    void copyBeyondTheLastTakesAFreedNumber()
+    {
+        TDescriptors held;
+        for (int copy = 0; copy < MaxWindowCopies; ++copy) {
+            held << TestSupport::ListenAsWindow(QStringLiteral("TPZMANY"), copy);
+            QVERIFY(held.last() >= 0);
+        }
+        QProcess extra;
+        extra.start(FPrograms + QStringLiteral("/launcher"), {QStringLiteral("register"), QStringLiteral("TPZMANY")});
+        const auto end = qScopeGuard([&] {
+            extra.closeWriteChannel();
+            TestSupport::WaitForFinished(extra);
+        });
+        QVERIFY(TestSupport::WaitForLine(extra));
+        QCOMPARE(extra.readLine().trimmed(), QByteArray("0"));
+
+        ::close(held[5]);
+        held[5] = -1;
+        const TWindowSocketFolder folder(QStringLiteral("TPZMANY"), false);
+        QVERIFY(TestSupport::WaitUntil([&] {
+            const int fd = folder.Connect(5);
+            const qint64 server = fd >= 0 ? ServingProcess(fd) : -1;
+            if (fd >= 0)
+                ::close(fd);
+            return server == extra.processId();
+        }));
+    }
+
+    // A program out of descriptors, with more connections held to its
+    // window than it can take, each with a request that never ends: every
+    // connection is closed (at once when no descriptor is left for it,
+    // after a few seconds when its request does not come whole), and the
+    // window then answers again.
+    void connectionsThatBringNothingAreDropped()
+    {
+        QProcess busy;
+        busy.setChildProcessModifier([] {
+            const rlimit limit{64, 64};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+        busy.start(FPrograms + QStringLiteral("/launcher"), {QStringLiteral("register"), QStringLiteral("TPZBUSY")});
+        const auto end = qScopeGuard([&] {
+            busy.closeWriteChannel();
+            if (!TestSupport::WaitForFinished(busy))
+                busy.kill();
+            TestSupport::WaitForFinished(busy);
+        });
+        QVERIFY(TestSupport::WaitForLine(busy));
+        QCOMPARE(busy.readLine().trimmed(), QByteArray("1"));
+
+        const TWindowSocketFolder folder(QStringLiteral("TPZBUSY"), false);
+        TDescriptors held;
+        QVERIFY(TestSupport::WaitUntil([&] {
+            while (held.size() < 100) {
+                const int fd = folder.Connect(0);
+                if (fd < 0)
+                    return false;
+                (void)!::send(fd, "tit", 3, MSG_NOSIGNAL);
+                held << fd;
+            }
+            return true;
+        }));
+        QVERIFY(TestSupport::WaitUntil([&] {
+            bool all = true;
+            for (int& fd : held) {
+                if (fd < 0)
+                    continue;
+                char c;
+                const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+                if (n == 0 || (n < 0 && errno != EAGAIN)) {
+                    ::close(fd);
+                    fd = -1;
+                } else {
+                    all = false;
+                }
+            }
+            return all;
+        }));
+        HWND window = FindWindowA("TPZBUSY", nullptr);
+        QVERIFY(window);
+        QCOMPARE(SetForegroundWindow(window), TRUE);
+    }
+
+    // Where no private folder can be had for the registry, the program
+    // says so once at its start, and runs.
+    void registryThatCannotWorkIsToldOnce()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("boxes.txt"));
+        const QString missing = dir.filePath(QStringLiteral("missing"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), missing);
+        env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);
+        TCalculator calc;
+        calc.Process.setProcessEnvironment(env);
+        calc.Process.start(FPrograms + QStringLiteral("/lengthconv"), {});
+        QVERIFY(TestSupport::WaitUntil([&] { return QFileInfo(log).size() > 0; }));
+        const QStringList lines = TestSupport::TakeLogLines(log);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(QStringLiteral("\twarning\tProgram uruchamiający pakietu nie odnajdzie okna tego "
+                                                     "programu: nie będzie mógł go przywołać ani zamknąć. Przyczyna: "
+                                                     "nie można utworzyć folderu „") +
+                                     missing + QStringLiteral("/pz-windows-")),
+                 qPrintable(lines[0]));
+        QCOMPARE(calc.Process.state(), QProcess::Running);
     }
 
     void shutDownAllAsksSideBySide()

@@ -61,6 +61,28 @@ quint64 StartPlaced(const TXServer& x, QProcess& launchpad, QRect* client)
     return placed ? window : 0;
 }
 
+// While it lives, this test finds windows on that display, as a program of
+// that graphical session does.
+class TOnDisplay {
+public:
+    explicit TOnDisplay(const QString& display) : FSaved(qgetenv("DISPLAY"))
+    {
+        qputenv("DISPLAY", display.toLocal8Bit());
+    }
+    ~TOnDisplay()
+    {
+        if (FSaved.isEmpty())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", FSaved);
+    }
+    TOnDisplay(const TOnDisplay&) = delete;
+    TOnDisplay& operator=(const TOnDisplay&) = delete;
+
+private:
+    QByteArray FSaved;
+};
+
 } // namespace
 
 class TestLaunchpadDesktop : public QObject {
@@ -90,6 +112,7 @@ private Q_SLOTS:
         QFETCH(QString, scale);
         TXServer x;
         QVERIFY2(x.Start(screen), qPrintable(x.Error()));
+        const TOnDisplay onDisplay(x.Display());
         QProcessEnvironment env = x.Environment();
         if (!scale.isEmpty())
             env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
@@ -141,6 +164,7 @@ private Q_SLOTS:
         QFETCH(QString, calculator);
         TXServer x;
         QVERIFY2(x.Start(QSize(1366, 768)), qPrintable(x.Error()));
+        const TOnDisplay onDisplay(x.Display());
         QProcess launchpad;
         auto closing = qScopeGuard([&] { CloseLaunchpad(launchpad); });
         QRect client;
@@ -205,6 +229,7 @@ private Q_SLOTS:
         QFETCH(bool, closeBox);
         TXServer x;
         QVERIFY2(x.Start(QSize(1366, 768)), qPrintable(x.Error()));
+        const TOnDisplay onDisplay(x.Display());
         TestSupport::TCalculator calc;
         calc.Process.setProcessEnvironment(x.Environment());
         calc.Process.start(TestSupport::ProgramPath(QStringLiteral("lengthconv")), {});
@@ -292,6 +317,7 @@ private Q_SLOTS:
     {
         TXServer x;
         QVERIFY2(x.Start(QSize(1366, 768)), qPrintable(x.Error()));
+        const TOnDisplay onDisplay(x.Display());
         QProcess launchpad;
         launchpad.setProcessEnvironment(x.Environment());
         launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});

@@ -3,8 +3,6 @@
 #include "platform/WinWindows.h"
 #include "tests/support/PrivateCups.h"
 
-#include "platform/WinWindows.h"
-
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -21,14 +19,11 @@
 #include <csignal>
 
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
-#include <cstring>
 
 namespace TestSupport {
 
@@ -210,6 +205,25 @@ void TCalculator::Signal(int signal) const
         ::kill(pid_t(Process.processId()), signal);
 }
 
+TForkedChild::~TForkedChild()
+{
+    if (Pid > 0) {
+        ::kill(Pid, SIGKILL);
+        ::waitpid(Pid, nullptr, 0);
+    }
+}
+
+bool TForkedChild::Running() const { return Pid > 0 && ::waitpid(Pid, nullptr, WNOHANG) == 0; }
+
+int TForkedChild::Finished()
+{
+    int status = 0;
+    if (Pid <= 0 || !WaitUntil([&] { return ::waitpid(Pid, &status, WNOHANG) == Pid; }))
+        return -1;
+    Pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 ProcessResult RunProcess(const QString& program, const QStringList& arguments,
                          const QProcessEnvironment& environment, int timeoutMs)
 {
@@ -323,41 +337,14 @@ QImage RenderedPdfPage(const QString& file, int page, int dpi, const QString& di
     return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
 }
 
-namespace {
-socklen_t WindowAddress(const QString& className, int copy, sockaddr_un* address)
-{
-    const QByteArray name = WindowSocketName(className, copy);
-    *address = sockaddr_un{};
-    address->sun_family = AF_UNIX;
-    std::memcpy(address->sun_path + 1, name.constData(), size_t(name.size()));
-    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
-}
-} // namespace
-
 int ConnectToWindowSocket(const QString& className, int copy)
 {
-    sockaddr_un address;
-    const socklen_t length = WindowAddress(className, copy, &address);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0)
-        return fd;
-    const int error = errno;
-    if (fd >= 0)
-        ::close(fd);
-    errno = error;
-    return -1;
+    return TWindowSocketFolder(className, false).Connect(copy);
 }
 
 int ListenAsWindow(const QString& className, int copy)
 {
-    sockaddr_un address;
-    const socklen_t length = WindowAddress(className, copy, &address);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd, 16) == 0)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
+    return TWindowSocketFolder(className, true).Listen(copy);
 }
 
 } // namespace TestSupport

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 class QLineEdit;
 class QIODevice;
 class QProcess;
@@ -116,11 +118,10 @@ HWND WaitForWindow(const char* className, const QProcess* process = nullptr, int
 bool WaitForExposed(QWidget* window, int timeoutMs = LongWaitMs);
 bool WaitForActive(QWidget* window, int timeoutMs = LongWaitMs);
 
-// The socket of a window class (copy as the window layer numbers them) in
-// the abstract namespace: connected to as another program would (-1 when
-// nobody listens there, errno telling why), or listened on as a window's
-// program would (-1 when the name is taken). Non-blocking; the caller owns
-// the descriptor.
+// The socket of a window class (copy as the window layer numbers them):
+// connected to as another program would (-1 when nobody listens there,
+// errno telling why), or listened on as a window's program would (-1 when a
+// live program holds it). Non-blocking; the caller owns the descriptor.
 int ConnectToWindowSocket(const QString& className, int copy = 0);
 int ListenAsWindow(const QString& className, int copy = 0);
 
@@ -133,6 +134,22 @@ struct TCalculator {
     TCalculator& operator=(const TCalculator&) = delete;
     ~TCalculator();
     void Signal(int signal) const;
+};
+
+// A child forked by a test (to act as another user, say): killed and
+// reaped when the object goes, on every path. Between fork and _exit the
+// child makes system calls only: the test has threads.
+struct TForkedChild {
+    pid_t Pid = -1;
+    TForkedChild() = default;
+    TForkedChild(const TForkedChild&) = delete;
+    TForkedChild& operator=(const TForkedChild&) = delete;
+    ~TForkedChild();
+    // Still running: neither ended nor a zombie waiting to be reaped.
+    bool Running() const;
+    // Waits (with the long deadline) for the child's end and reaps it;
+    // its exit code, -1 when it did not end normally or in time.
+    int Finished();
 };
 
 // The rows of an amount or a rate that the calculate button writes back:
