@@ -2,13 +2,17 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
 
+#include <QTimer>
+
 #include <exception>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -112,4 +116,27 @@ void RunOnWorkerThread(const std::function<void()>& work)
     thread->wait();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+bool WaitWithin(int limitMs, const std::function<bool()>& done)
+{
+    if (limitMs <= 0 || done())
+        return done();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (done() || elapsed.hasExpired(limitMs))
+                loop.quit();
+        });
+        poll.start(5);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        while (!done() && !elapsed.hasExpired(limitMs))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
 }

@@ -5,6 +5,7 @@
 // only way to the printer.
 #include <QByteArrayList>
 #include <QFrame>
+#include <QStringList>
 
 namespace Ui {
 class TPrintResultsFrame;
@@ -42,5 +43,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class TPressGuard;
     Ui::TPrintResultsFrame* FUi;
+    // A button's work is under way: a press meanwhile (a double click, a
+    // press held back while the window waited) does nothing.
+    bool FBusy = false;
+    // The printers of the print service when the set-up dialog was made:
+    // a dialog made before the service answered offers none of them.
+    QStringList FDialogPrinters;
 };
