@@ -133,7 +133,12 @@ bool WaitWithin(int limitMs, const std::function<bool()>& done)
                 loop.quit();
         });
         poll.start(5);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // Dropped rather than held back: what Qt holds back may reach the
+        // window only with the next event of the window system, long after.
+        TInputFilter filter;
+        app->installEventFilter(&filter);
+        loop.exec();
+        app->removeEventFilter(&filter);
     } else {
         while (!done() && !elapsed.hasExpired(limitMs))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

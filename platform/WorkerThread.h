@@ -15,8 +15,8 @@ class QWidget;
 void RunOnWorkerThread(const std::function<void()>& work);
 
 // Waits until `done` holds, at most `limitMs`; on the GUI thread it keeps
-// painting and serving timers and sockets meanwhile, holding the user's
-// input back as above. True when it holds. For work on a thread of its own
+// painting and serving timers and sockets meanwhile, and the user's input
+// is dropped (but to the widgets of a TInputDuringWork). True when it holds. For work on a thread of its own
 // that may wait on another machine without a bound, and that the caller
 // may leave running: such work owns everything it touches (copies, shared
 // pointers) and leaves its outcome there.

@@ -39,6 +39,9 @@ TPrintResultsFrame::TPrintResultsFrame(QWidget* AOwner) : QFrame(AOwner), FUi(ne
     for (QPushButton* button : {BPrinter, BPreview, BPrint})
         button->setFont(buttons);
 
+    // The second press of a double click is no press of its own.
+    for (QPushButton* button : {BPrinter, BPreview, BPrint})
+        button->installEventFilter(this);
     ConnectHandler(BPrinter, &QPushButton::clicked, this, &TPrintResultsFrame::BPrinterClick);
     ConnectHandler(BPreview, &QPushButton::clicked, this, &TPrintResultsFrame::BPreviewClick);
     ConnectHandler(BPrint, &QPushButton::clicked, this, &TPrintResultsFrame::BPrintClick);
@@ -123,6 +126,13 @@ void TPrintResultsFrame::BPrintClick()
     const TPressGuard press(*this);
     if (press.First())
         PrintDocument(DocumentScript, false, 0, 0);
+}
+
+bool TPrintResultsFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick)
+        return true;
+    return QFrame::eventFilter(watched, event);
 }
 
 void TPrintResultsFrame::resizeEvent(QResizeEvent* event)

@@ -41,6 +41,7 @@ public:
 protected:
     // The buttons keep their distances to the right and bottom edges.
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class TPressGuard;

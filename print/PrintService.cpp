@@ -185,7 +185,7 @@ QString Refusal(const TCups& cups)
 // progress box says so, with the longest time it may still take.
 class THandOverNotice {
 public:
-    THandOverNotice(const TSilence& ASilence, const QString& AJob) : FSilence(ASilence), FJob(AJob)
+    explicit THandOverNotice(const TSilence& ASilence) : FSilence(ASilence)
     {
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Update(); });
         FTimer.start(200);
@@ -194,6 +194,8 @@ public:
     {
         if (FShown) {
             PreviewProgressWnd->hide();
+            PreviewProgressWnd->LMessage->setWordWrap(false);
+            PreviewProgressWnd->LMessage->setGeometry(FLabel);
             PreviewProgressWnd->BCancel->show();
         }
     }
@@ -211,19 +213,23 @@ private:
         const long long left = std::max<long long>(0, (FSilence.Limit.count() - (now - since) + 999) / 1000);
         PreviewProgressWnd->setWindowTitle(QStringLiteral("Drukowanie"));
         PreviewProgressWnd->LMessage->setText(
-            QStringLiteral("Trwa przekazywanie wydruku „%1” do usługi drukowania (najdłużej jeszcze %2 s). Okno "
-                           "zostanie zamknięte po jego zakończeniu.")
-                .arg(FJob)
+            QStringLiteral("Trwa przekazywanie wydruku do usługi drukowania (najdłużej jeszcze %1 s). Okno zostanie "
+                           "zamknięte po jego zakończeniu.")
                 .arg(left));
         if (!FShown) {
+            // The text over the box's whole height, in place of Cancel.
             PreviewProgressWnd->BCancel->hide();
+            FLabel = PreviewProgressWnd->LMessage->geometry();
+            PreviewProgressWnd->LMessage->setWordWrap(true);
+            PreviewProgressWnd->LMessage->setGeometry(FLabel.x(), FLabel.y(), FLabel.width(),
+                                                      PreviewProgressWnd->height() - 2 * FLabel.y());
             PreviewProgressWnd->show();
             FShown = true;
         }
     }
 
     const TSilence& FSilence;
-    QString FJob;
+    QRect FLabel;
     QTimer FTimer;
     bool FShown = false;
 };
@@ -262,7 +268,10 @@ QString SubmitToPrintService(const QPrinter& APrinter, const QString& AFile)
     silence.Limit = std::chrono::milliseconds(PrintServiceSilenceMs());
     silence.LastAsked = Clock::now();
     silence.SetSince(silence.LastAsked);
-    THandOverNotice notice(silence, APrinter.docName());
+    THandOverNotice notice(silence);
+    // A press meanwhile is dropped, not held back until after the print: it
+    // would start the print once more.
+    const TInputDuringWork noInput({static_cast<TPreviewProgressWnd*>(PreviewProgressWnd)});
     RunOnWorkerThread([&] {
         cups->SetPasswordCallback(&DeclinePassword, nullptr);
         std::vector<cups_option_t> list;

@@ -750,8 +750,8 @@ private Q_SLOTS:
         during.stop();
         QVERIFY(window.isVisible());
         QCOMPARE(printed, answers);
-        QVERIFY2(notice.startsWith(QStringLiteral("Trwa przekazywanie wydruku „Zestawienie” do usługi drukowania "
-                                                  "(najdłużej jeszcze ")),
+        QVERIFY2(notice.startsWith(QStringLiteral("Trwa przekazywanie wydruku do usługi drukowania (najdłużej "
+                                                  "jeszcze ")),
                  qPrintable(notice));
         const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
         QCOMPARE(shown.size(), answers ? 0 : 1);
