@@ -701,6 +701,26 @@ private Q_SLOTS:
         QCOMPARE(PageBounds(printed.constFirst()).size(), 2);
     }
 
+    // A queue that asks for a password: the job is refused at once with a
+    // message, and no password is asked for anywhere.
+    void queueAsksForPassword()
+    {
+        TestSupport::TPrivateCups* service = TestSupport::PrintService();
+        if (!service)
+            QSKIP("no private print service");
+        const auto restore = OnServiceQueue();
+        Printer()->setPrinterName(TestSupport::TPrivateCups::PasswordQueueName());
+        QCOMPARE(Printer()->printerName(), TestSupport::TPrivateCups::PasswordQueueName());
+        MessageBoxSeam::AnswerNext(IDOK);
+        QVERIFY(!PrintDocument(Script(2, "Zestawienie"), false, 0, 0));
+        const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.constFirst().text,
+                 QStringLiteral("Drukarka „PZ_HASLO” nie przyjęła wydruku „Zestawienie”: brak uprawnień do drukarki."));
+        QCOMPARE(JobFiles(), QStringList());
+        QVERIFY(service->TakeOutput().isEmpty());
+    }
+
     // A window asked to close (as another program of the suite asks it)
     // while its print is handed over stays open until the hand-over has
     // ended and the user has seen how it went; meanwhile the progress box
