@@ -103,6 +103,17 @@ class TestPrintingWindow : public QObject {
         return QDir(FTemp.path()).entryList({QStringLiteral("pz-wydruk-*")}, QDir::AllEntries | QDir::Hidden);
     }
 
+    // "Drukuj..." pressed with the service frozen, and the job being handed
+    // over (its file made).
+    bool PressPrintOnSilentService(quint64 window)
+    {
+        if (!Answers())
+            return false;
+        FService->Freeze();
+        Click(window, PrintX, PrintY);
+        return WaitUntil([&] { return !JobFiles().isEmpty(); });
+    }
+
     // The window's GUI thread has served a request of another program.
     static bool Answers()
     {
@@ -146,10 +157,7 @@ private Q_SLOTS:
         const quint64 window = StartCalculated(calculator);
         QVERIFY(window);
         if (duringHandOver) {
-            QVERIFY(Answers());
-            FService->Freeze();
-            Click(window, PrintX, PrintY);
-            QVERIFY(WaitUntil([&] { return !JobFiles().isEmpty(); }));
+            QVERIFY(PressPrintOnSilentService(window));
             // Far enough from the first for a press of its own.
             Click(window, PrintX + 30, PrintY);
             FService->Thaw();
@@ -177,10 +185,7 @@ private Q_SLOTS:
         TestSupport::TCalculator calculator;
         const quint64 window = StartCalculated(calculator);
         QVERIFY(window);
-        QVERIFY(Answers());
-        FService->Freeze();
-        Click(window, PrintX, PrintY);
-        QVERIFY(WaitUntil([&] { return !JobFiles().isEmpty(); }));
+        QVERIFY(PressPrintOnSilentService(window));
         HWND handle = FindWindowA(WindowClass, nullptr);
         QVERIFY(handle);
         SendMessageW(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -210,10 +215,7 @@ private Q_SLOTS:
         TestSupport::TCalculator calculator;
         const quint64 window = StartCalculated(calculator);
         QVERIFY(window);
-        QVERIFY(Answers());
-        FService->Freeze();
-        Click(window, PrintX, PrintY);
-        QVERIFY(WaitUntil([&] { return !JobFiles().isEmpty(); }));
+        QVERIFY(PressPrintOnSilentService(window));
         calculator.Signal(signal);
         QVERIFY(TestSupport::WaitForFinished(calculator.Process));
         QCOMPARE(calculator.Process.exitStatus(), QProcess::CrashExit);
