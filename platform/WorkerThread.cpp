@@ -10,6 +10,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -124,8 +125,12 @@ bool WaitWithin(int limitMs, const std::function<bool()>& done)
         return done();
     QElapsedTimer elapsed;
     elapsed.start();
+    // An answer that comes at once (the usual case) is waited for as any
+    // call is, without handling events in between.
+    while (!done() && !elapsed.hasExpired(std::min(limitMs, 100)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
+    if (!done() && app && QThread::currentThread() == app->thread()) {
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {

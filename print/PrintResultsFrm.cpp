@@ -7,7 +7,6 @@
 #include "print/Printing.h"
 #include "ui_PrintResultsFrm.h"
 
-#include <QCoreApplication>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -63,17 +62,15 @@ void TPrintResultsFrame::ClearScript()
     SetEnabled(false);
 }
 
-// One press, one action: while it lasts, and for the presses that came
-// meanwhile and are handled as it ends, the frame's buttons do nothing.
+// One press, one action: while it lasts (a dialog or message of its own
+// lets presses through), the frame's buttons do nothing.
 class TPrintResultsFrame::TPressGuard {
 public:
     explicit TPressGuard(TPrintResultsFrame& AFrame) : FFrame(AFrame), FFirst(!AFrame.FBusy) { FFrame.FBusy = true; }
     ~TPressGuard()
     {
-        if (!FFirst)
-            return;
-        QCoreApplication::processEvents();
-        FFrame.FBusy = false;
+        if (FFirst)
+            FFrame.FBusy = false;
     }
     TPressGuard(const TPressGuard&) = delete;
     TPressGuard& operator=(const TPressGuard&) = delete;

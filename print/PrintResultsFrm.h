@@ -46,8 +46,7 @@ protected:
 private:
     class TPressGuard;
     Ui::TPrintResultsFrame* FUi;
-    // A button's work is under way: a press meanwhile (a double click, a
-    // press held back while the window waited) does nothing.
+    // A button's work is under way: a press meanwhile does nothing.
     bool FBusy = false;
     // The printers of the print service when the set-up dialog was made:
     // a dialog made before the service answered offers none of them.
