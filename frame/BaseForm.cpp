@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const char kCancelProperty[] = "cancel";
@@ -397,8 +398,42 @@ void TBaseForm::showEvent(QShowEvent* event)
         Guarded([this] { Q_EMIT OnShow(); });
 }
 
+namespace {
+int GCloseDeferrals = 0;
+// The windows asked to close meanwhile, in the order asked.
+QList<QPointer<TBaseForm>>& DeferredCloses()
+{
+    static QList<QPointer<TBaseForm>> windows;
+    return windows;
+}
+} // namespace
+
+TCloseDeferral::TCloseDeferral() { ++GCloseDeferrals; }
+
+TCloseDeferral::~TCloseDeferral()
+{
+    if (--GCloseDeferrals > 0)
+        return;
+    // Closed once the caller's handler has returned, as if asked just now.
+    const QList<QPointer<TBaseForm>> windows = std::exchange(DeferredCloses(), {});
+    for (const QPointer<TBaseForm>& window : windows)
+        if (window)
+            QTimer::singleShot(0, window.data(), [window] {
+                if (window)
+                    window->close();
+            });
+}
+
+bool TCloseDeferral::CloseWaiting() { return !DeferredCloses().isEmpty(); }
+
 void TBaseForm::closeEvent(QCloseEvent* event)
 {
+    if (GCloseDeferrals > 0) {
+        event->ignore();
+        if (!DeferredCloses().contains(this))
+            DeferredCloses().append(this);
+        return;
+    }
     Guarded([this] { Q_EMIT OnClose(); });
     QDialog::closeEvent(event);
 }

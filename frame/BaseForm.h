@@ -8,6 +8,20 @@
 class QPushButton;
 class QWindow;
 
+// While one lives, a window of the suite that is asked to close (its close
+// box, Esc, the "close" request of another program) stays open and closes
+// once the last one has gone: work that must not be cut off (a print being
+// handed over) ends first, and the user sees its outcome. GUI thread only.
+class TCloseDeferral {
+public:
+    TCloseDeferral();
+    ~TCloseDeferral();
+    TCloseDeferral(const TCloseDeferral&) = delete;
+    TCloseDeferral& operator=(const TCloseDeferral&) = delete;
+    // Whether a close is waiting for the deferrals to end.
+    static bool CloseWaiting();
+};
+
 enum TFormStyle { fsNormal, fsMDIChild };
 enum TPopupMode { pmNone, pmAuto, pmExplicit };
 

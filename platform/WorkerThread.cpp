@@ -2,13 +2,18 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
 
+#include <QTimer>
+
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -112,4 +117,36 @@ void RunOnWorkerThread(const std::function<void()>& work)
     thread->wait();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+bool WaitWithin(int limitMs, const std::function<bool()>& done)
+{
+    if (limitMs <= 0 || done())
+        return done();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // An answer that comes at once (the usual case) is waited for as any
+    // call is, without handling events in between.
+    while (!done() && !elapsed.hasExpired(std::min(limitMs, 100)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!done() && app && QThread::currentThread() == app->thread()) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (done() || elapsed.hasExpired(limitMs))
+                loop.quit();
+        });
+        poll.start(5);
+        // Dropped rather than held back: what Qt holds back may reach the
+        // window only with the next event of the window system, long after.
+        TInputFilter filter;
+        app->installEventFilter(&filter);
+        loop.exec();
+        app->removeEventFilter(&filter);
+    } else {
+        while (!done() && !elapsed.hasExpired(limitMs))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
 }

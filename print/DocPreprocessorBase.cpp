@@ -161,9 +161,10 @@ struct TSheet {
 
 TSheet CurrentSheet()
 {
-    const QPrinter& printer = *Printer();
-    const TSheet sheet{double(GetDeviceCaps(printer, PHYSICALWIDTH)), double(GetDeviceCaps(printer, PHYSICALHEIGHT)),
-                       double(GetDeviceCaps(printer, LOGPIXELSX)), double(GetDeviceCaps(printer, LOGPIXELSY))};
+    // Without an answer of the print service, the paper last known.
+    const TPrinterSheet caps = PrinterSheet(PrinterIfAnswered());
+    const TSheet sheet{double(caps.PhysicalWidth), double(caps.PhysicalHeight), double(caps.LogPixelsX),
+                       double(caps.LogPixelsY)};
     if (!(sheet.DpiX > 0 && sheet.DpiY > 0))
         throw EPrinter(QStringLiteral("Drukarka nie podaje swojej rozdzielczości."));
     return sheet;
@@ -172,9 +173,9 @@ TSheet CurrentSheet()
 
 void GetPrintablePageDimensionsPx(DWORD& AWidth, DWORD& AHeight)
 {
-    const QPrinter& printer = *Printer();
-    AWidth = DWORD(GetDeviceCaps(printer, PHYSICALWIDTH));
-    AHeight = DWORD(GetDeviceCaps(printer, PHYSICALHEIGHT));
+    const TPrinterSheet sheet = PrinterSheet(PrinterIfAnswered());
+    AWidth = DWORD(sheet.PhysicalWidth);
+    AHeight = DWORD(sheet.PhysicalHeight);
 }
 
 void GetPrintablePageDimensionsIn(double& AWidth, double& AHeight)

@@ -475,6 +475,12 @@ void TPrintPreviewWnd::CBScaleSelect()
 
 void TPrintPreviewWnd::BPrinterClick()
 {
+    // Qt's dialog asks the print service on the GUI thread: it opens only
+    // once the service has answered off it.
+    if (!PrinterIfAnswered() || !PrintServiceAnswers()) {
+        ErrorMsg(PrintServiceSilentMessage(QStringLiteral("Nie można otworzyć ustawień drukarki")).toUtf8());
+        return;
+    }
     try {
         const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(this));
         if (dialog->exec() != QDialog::Accepted)

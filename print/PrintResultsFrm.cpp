@@ -1,6 +1,7 @@
 #include "print/PrintResultsFrm.h"
 
 #include "frame/FormLayout.h"
+#include "frame/Messageboxes.h"
 #include "platform/Application.h"
 #include "print/Printers.h"
 #include "print/Printing.h"
@@ -37,6 +38,9 @@ TPrintResultsFrame::TPrintResultsFrame(QWidget* AOwner) : QFrame(AOwner), FUi(ne
     for (QPushButton* button : {BPrinter, BPreview, BPrint})
         button->setFont(buttons);
 
+    // The second press of a double click is no press of its own.
+    for (QPushButton* button : {BPrinter, BPreview, BPrint})
+        button->installEventFilter(this);
     ConnectHandler(BPrinter, &QPushButton::clicked, this, &TPrintResultsFrame::BPrinterClick);
     ConnectHandler(BPreview, &QPushButton::clicked, this, &TPrintResultsFrame::BPreviewClick);
     ConnectHandler(BPrint, &QPushButton::clicked, this, &TPrintResultsFrame::BPrintClick);
@@ -58,16 +62,48 @@ void TPrintResultsFrame::ClearScript()
     SetEnabled(false);
 }
 
+// One press, one action: while it lasts (a dialog or message of its own
+// lets presses through), the frame's buttons do nothing.
+class TPrintResultsFrame::TPressGuard {
+public:
+    explicit TPressGuard(TPrintResultsFrame& AFrame) : FFrame(AFrame), FFirst(!AFrame.FBusy) { FFrame.FBusy = true; }
+    ~TPressGuard()
+    {
+        if (FFirst)
+            FFrame.FBusy = false;
+    }
+    TPressGuard(const TPressGuard&) = delete;
+    TPressGuard& operator=(const TPressGuard&) = delete;
+    bool First() const { return FFirst; }
+
+private:
+    TPrintResultsFrame& FFrame;
+    bool FFirst;
+};
+
 void TPrintResultsFrame::BPrinterClick()
 {
+    const TPressGuard press(*this);
+    if (!press.First())
+        return;
     // The dialog belongs to the window that holds the frame. Whatever the
     // user confirms applies to the current printer, which every later print
     // and preview uses.
+    // Qt's dialog asks the print service for its printers on the GUI
+    // thread: it opens only once the service has answered off it.
+    QStringList printers;
+    if (!PrinterIfAnswered() || !PrintServiceAnswers(&printers)) {
+        ErrorMsg(PrintServiceSilentMessage(QStringLiteral("Nie można otworzyć ustawień drukarki")).toUtf8());
+        return;
+    }
     // It is made at the first click and kept: building Qt's print dialog
     // (its printer list, its file-name completer) costs as much as the rest
-    // of a calculator's start-up.
-    if (!PrinterSetupDialog) {
+    // of a calculator's start-up. It is made again when the service's
+    // printers have changed since.
+    if (!PrinterSetupDialog || printers != FDialogPrinters) {
+        delete PrinterSetupDialog;
         PrinterSetupDialog = NewPrinterSetupDialog(this);
+        FDialogPrinters = printers;
     }
     if (PrinterSetupDialog->exec() == QDialog::Accepted)
         PrinterSetupDone(*Printer());
@@ -75,11 +111,26 @@ void TPrintResultsFrame::BPrinterClick()
 
 void TPrintResultsFrame::BPreviewClick()
 {
+    const TPressGuard press(*this);
+    if (!press.First())
+        return;
     if (PreviewDocument(DocumentScript, false, nullptr, false) == mrOk)
         PrintDocument(DocumentScript, false, 0, 0);
 }
 
-void TPrintResultsFrame::BPrintClick() { PrintDocument(DocumentScript, false, 0, 0); }
+void TPrintResultsFrame::BPrintClick()
+{
+    const TPressGuard press(*this);
+    if (press.First())
+        PrintDocument(DocumentScript, false, 0, 0);
+}
+
+bool TPrintResultsFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick)
+        return true;
+    return QFrame::eventFilter(watched, event);
+}
 
 void TPrintResultsFrame::resizeEvent(QResizeEvent* event)
 {

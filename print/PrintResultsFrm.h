@@ -5,6 +5,7 @@
 // only way to the printer.
 #include <QByteArrayList>
 #include <QFrame>
+#include <QStringList>
 
 namespace Ui {
 class TPrintResultsFrame;
@@ -40,7 +41,14 @@ public:
 protected:
     // The buttons keep their distances to the right and bottom edges.
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class TPressGuard;
     Ui::TPrintResultsFrame* FUi;
+    // A button's work is under way: a press meanwhile does nothing.
+    bool FBusy = false;
+    // The printers of the print service when the set-up dialog was made:
+    // a dialog made before the service answered offers none of them.
+    QStringList FDialogPrinters;
 };

@@ -1,19 +1,26 @@
 #include "print/PrintService.h"
 
+#include "frame/BaseForm.h"
 #include "platform/WorkerThread.h"
+#include "print/PreviewProgressForm.h"
 
 #include <QByteArrayList>
 #include <QFile>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 #include <QVariant>
 
 #include <cups/cups.h>
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <utility>
@@ -43,6 +50,7 @@ struct TCups {
     decltype(&::cupsDoFileRequest) DoFileRequest = nullptr;
     decltype(&::cupsLastError) LastError = nullptr;
     decltype(&::cupsLastErrorString) LastErrorString = nullptr;
+    decltype(&::cupsSetPasswordCB2) SetPasswordCallback = nullptr;
 };
 
 template <class F>
@@ -69,7 +77,8 @@ const TCups* LoadCups()
             Resolve(library, cups.EncodeOptions, "cupsEncodeOptions") &&
             Resolve(library, cups.DoFileRequest, "cupsDoFileRequest") &&
             Resolve(library, cups.LastError, "cupsLastError") &&
-            Resolve(library, cups.LastErrorString, "cupsLastErrorString"))
+            Resolve(library, cups.LastErrorString, "cupsLastErrorString") &&
+            Resolve(library, cups.SetPasswordCallback, "cupsSetPasswordCB2"))
             loaded = &cups;
         // The library stays loaded until the process ends.
     });
@@ -80,17 +89,26 @@ using Clock = std::chrono::steady_clock;
 
 // How long the service may keep silent (no answer, no room for what is
 // sent) before the job is given up: a service that answers at all answers a
-// job in far less. libcups asks after every second of silence whether to
-// wait on; a job that is sent on, however slowly, is never given up.
-constexpr std::chrono::seconds Silence(15);
-constexpr double AskEverySeconds = 1.0;
-constexpr int ConnectMilliseconds = 15000;
+// job in far less. libcups asks after every second of silence (or the
+// limit, when shorter) whether to wait on; a job that is sent on, however
+// slowly, is never given up.
+std::atomic<int> GSilenceMs{15000};
 
 struct TSilence {
+    std::chrono::milliseconds Limit;
     Clock::time_point Since;
     Clock::time_point LastAsked;
     bool GivenUp = false;
+    // Since when, for the GUI thread: milliseconds of the steady clock.
+    std::atomic<long long> SinceMs{0};
+    void SetSince(Clock::time_point since)
+    {
+        Since = since;
+        SinceMs = std::chrono::duration_cast<std::chrono::milliseconds>(since.time_since_epoch()).count();
+    }
 };
+
+const char* DeclinePassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
 // Whether to wait on after a second of silence: no once the silence has
 // lasted long enough, and never again after that.
@@ -101,10 +119,11 @@ int WaitOn(http_t*, void* data)
     if (silence.GivenUp)
         return 0;
     // A longer gap since the last question means the service spoke between.
-    if (now - silence.LastAsked > std::chrono::milliseconds(1500))
-        silence.Since = now - std::chrono::seconds(1);
+    const auto every = std::min<std::chrono::milliseconds>(silence.Limit, std::chrono::seconds(1));
+    if (now - silence.LastAsked > every * 3 / 2)
+        silence.SetSince(now - every);
     silence.LastAsked = now;
-    if (now - silence.Since >= Silence) {
+    if (now - silence.Since >= silence.Limit) {
         silence.GivenUp = true;
         return 0;
     }
@@ -162,7 +181,70 @@ QString Refusal(const TCups& cups)
                             : QStringLiteral("usługa drukowania odmówiła (%1)").arg(detail);
 }
 
+// While the job is handed over and a close of a window waits for that, the
+// progress box says so, with the longest time it may still take.
+class THandOverNotice {
+public:
+    explicit THandOverNotice(const TSilence& ASilence) : FSilence(ASilence)
+    {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Update(); });
+        FTimer.start(200);
+    }
+    ~THandOverNotice()
+    {
+        if (FShown) {
+            PreviewProgressWnd->hide();
+            PreviewProgressWnd->LMessage->setWordWrap(false);
+            PreviewProgressWnd->LMessage->setGeometry(FLabel);
+            PreviewProgressWnd->BCancel->show();
+        }
+    }
+    THandOverNotice(const THandOverNotice&) = delete;
+    THandOverNotice& operator=(const THandOverNotice&) = delete;
+
+private:
+    void Update()
+    {
+        if (!TCloseDeferral::CloseWaiting())
+            return;
+        const long long since = FSilence.SinceMs;
+        const long long now =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+        const long long left = std::max<long long>(0, (FSilence.Limit.count() - (now - since) + 999) / 1000);
+        PreviewProgressWnd->setWindowTitle(QStringLiteral("Drukowanie"));
+        PreviewProgressWnd->LMessage->setText(
+            QStringLiteral("Trwa przekazywanie wydruku do usługi drukowania (najdłużej jeszcze %1 s). Okno zostanie "
+                           "zamknięte po jego zakończeniu.")
+                .arg(left));
+        if (!FShown) {
+            // The text over the box's whole height, in place of Cancel.
+            PreviewProgressWnd->BCancel->hide();
+            FLabel = PreviewProgressWnd->LMessage->geometry();
+            PreviewProgressWnd->LMessage->setWordWrap(true);
+            PreviewProgressWnd->LMessage->setGeometry(FLabel.x(), FLabel.y(), FLabel.width(),
+                                                      PreviewProgressWnd->height() - 2 * FLabel.y());
+            PreviewProgressWnd->show();
+            FShown = true;
+        }
+    }
+
+    const TSilence& FSilence;
+    QRect FLabel;
+    QTimer FTimer;
+    bool FShown = false;
+};
+
 } // namespace
+
+void DeclinePrintServicePasswords()
+{
+    if (const TCups* cups = LoadCups())
+        cups->SetPasswordCallback(&DeclinePassword, nullptr);
+}
+
+int PrintServiceSilenceMs() { return GSilenceMs; }
+
+void SetPrintServiceSilenceMs(int AMilliseconds) { GSilenceMs = std::max(AMilliseconds, 1); }
 
 QString SubmitToPrintService(const QPrinter& APrinter, const QString& AFile)
 {
@@ -182,20 +264,30 @@ QString SubmitToPrintService(const QPrinter& APrinter, const QString& AFile)
 
     QString refusal;
     bool unanswered = false;
+    TSilence silence;
+    silence.Limit = std::chrono::milliseconds(PrintServiceSilenceMs());
+    silence.LastAsked = Clock::now();
+    silence.SetSince(silence.LastAsked);
+    THandOverNotice notice(silence);
+    // A press meanwhile is dropped, not held back until after the print: it
+    // would start the print once more.
+    const TInputDuringWork noInput({static_cast<TPreviewProgressWnd*>(PreviewProgressWnd)});
     RunOnWorkerThread([&] {
+        cups->SetPasswordCallback(&DeclinePassword, nullptr);
         std::vector<cups_option_t> list;
         list.reserve(options.size());
         for (const auto& [name, value] : options)
             list.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
         http_t* http = cups->Connect(cups->Server(), cups->Port(), nullptr, AF_UNSPEC, cups->Encryption(), 1,
-                                     ConnectMilliseconds, nullptr);
+                                     int(silence.Limit.count()), nullptr);
         if (!http) {
             refusal = QStringLiteral("usługa drukowania nie działa");
             return;
         }
-        TSilence silence;
-        silence.Since = silence.LastAsked = Clock::now();
-        cups->SetTimeout(http, AskEverySeconds, &WaitOn, &silence);
+        silence.LastAsked = Clock::now();
+        silence.SetSince(silence.LastAsked);
+        const double every = double(std::min<long long>(silence.Limit.count(), 1000)) / 1000.0;
+        cups->SetTimeout(http, every, &WaitOn, &silence);
         // One Print-Job request that carries the file: one answer to wait for.
         char uri[1024] = {};
         cups->AssembleUri(HTTP_URI_CODING_ALL, uri, int(sizeof uri), "ipp", nullptr, "localhost", cups->Port(),

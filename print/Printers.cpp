@@ -1,5 +1,8 @@
 #include "print/Printers.h"
 
+#include "platform/WorkerThread.h"
+#include "print/PrintService.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -12,9 +15,14 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 QPrinter* CurrentPrinter = nullptr;
@@ -54,16 +62,130 @@ QSizeF SheetInches(const QPrinter& printer)
 }
 } // namespace
 
+namespace {
+// How long the GUI thread waits for the print service before it goes on
+// without it.
+constexpr int ServiceWaitMs = 1000;
+
+// An answer of the print service that a worker thread waits for; the
+// thread may outlive the wait, and then leaves its answer here for a later
+// call.
+template <class T>
+struct TPendingAnswer {
+    std::mutex Lock;
+    bool Done = false;
+    T Answer{};
+    bool WaitedOut = false; // GUI thread only
+};
+
+// The printer being made off the GUI thread, while the service is silent.
+std::shared_ptr<TPendingAnswer<QPrinter*>> GPendingPrinter;
+// The question for the printers' names still without an answer.
+std::shared_ptr<TPendingAnswer<QStringList>> GPendingNames;
+
+// The sheet last read from a printer.
+TPrinterSheet GLastSheet;
+
+// Asks on a worker thread (the one still asking, when there is one) and
+// waits about a second; true with the answer taken when it came by then.
+template <class T, class F>
+bool AskPrintService(std::shared_ptr<TPendingAnswer<T>>& pending, F ask, T& answer)
+{
+    if (!pending) {
+        auto fresh = std::make_shared<TPendingAnswer<T>>();
+        pending = fresh;
+        // Detached: a thread the service keeps waiting holds up neither the
+        // window nor the program's end.
+        std::thread([fresh, ask] {
+            DeclinePrintServicePasswords();
+            T made = ask();
+            const std::lock_guard<std::mutex> lock(fresh->Lock);
+            fresh->Answer = made;
+            fresh->Done = true;
+        }).detach();
+    }
+    const std::shared_ptr<TPendingAnswer<T>> asked = pending;
+    // Waited for once: while the service stays silent, the later calls look
+    // whether it has answered meanwhile and go on at once.
+    if (!WaitWithin(asked->WaitedOut ? 0 : ServiceWaitMs, [asked] {
+            const std::lock_guard<std::mutex> lock(asked->Lock);
+            return asked->Done;
+        })) {
+        asked->WaitedOut = true;
+        return false;
+    }
+    pending.reset();
+    answer = asked->Answer;
+    return true;
+}
+} // namespace
+
+QPrinter* PrinterIfAnswered()
+{
+    if (CurrentPrinter)
+        return CurrentPrinter;
+    const bool first = !GPendingPrinter;
+    if (first)
+        // The GUI thread's own calls (Qt's set-up dialog) ask no password either.
+        DeclinePrintServicePasswords();
+    QPrinter* made = nullptr;
+    if (!AskPrintService<QPrinter*>(
+            GPendingPrinter, [] { return new QPrinter(QPrinter::HighResolution); }, made))
+        return nullptr;
+    // A service that answered only after giving up on its printers (it kept
+    // silent for minutes) leaves no printer: the next call asks again.
+    if (made->outputFormat() == QPrinter::PdfFormat && !first) {
+        delete made;
+        return nullptr;
+    }
+    CurrentPrinter = made;
+    // Qt falls back to its PDF printer when no printer is installed.
+    if (CurrentPrinter->outputFormat() == QPrinter::PdfFormat)
+        CurrentPrinter->setPageSize(QPageSize(QPageSize::A4));
+    qAddPostRoutine(FreePrinter);
+    return CurrentPrinter;
+}
+
 QPrinter* Printer()
 {
-    if (!CurrentPrinter) {
-        CurrentPrinter = new QPrinter(QPrinter::HighResolution);
-        // Qt falls back to its PDF printer when no printer is installed.
-        if (CurrentPrinter->outputFormat() == QPrinter::PdfFormat)
-            CurrentPrinter->setPageSize(QPageSize(QPageSize::A4));
-        qAddPostRoutine(FreePrinter);
-    }
-    return CurrentPrinter;
+    QPrinter* printer = PrinterIfAnswered();
+    if (!printer)
+        throw EPrinter(PrintServiceSilentMessage(QStringLiteral("Nie można ustalić drukarki")));
+    return printer;
+}
+
+QString PrintServiceSilentMessage(const QString& AWhat)
+{
+    return QStringLiteral("%1: usługa drukowania (CUPS) nie odpowiada. Sprawdź, czy serwer wydruku działa i czy "
+                          "komputer ma z nim połączenie (w razie potrzeby zapytaj administratora), a potem spróbuj "
+                          "ponownie.")
+        .arg(AWhat);
+}
+
+bool PrintServiceAnswers(QStringList* APrinterNames)
+{
+    QStringList names;
+    if (!AskPrintService<QStringList>(
+            GPendingNames, [] { return QPrinterInfo::availablePrinterNames(); }, names))
+        return false;
+    if (APrinterNames)
+        *APrinterNames = names;
+    return true;
+}
+
+TPrinterSheet PrinterSheet(const QPrinter* APrinter)
+{
+    if (!APrinter)
+        return GLastSheet;
+    TPrinterSheet sheet;
+    sheet.LogPixelsX = GetDeviceCaps(*APrinter, LOGPIXELSX);
+    sheet.LogPixelsY = GetDeviceCaps(*APrinter, LOGPIXELSY);
+    sheet.PhysicalWidth = GetDeviceCaps(*APrinter, PHYSICALWIDTH);
+    sheet.PhysicalHeight = GetDeviceCaps(*APrinter, PHYSICALHEIGHT);
+    sheet.Landscape = APrinter->pageLayout().orientation() == QPageLayout::Landscape;
+    if (sheet.LogPixelsX > 0 && sheet.LogPixelsY > 0)
+        GLastSheet = sheet;
+    return sheet;
 }
 
 int GetDeviceCaps(const QPrinter& printer, int index)

@@ -4,6 +4,8 @@
 // device capabilities read from it.
 #include "platform/SysUtils.h"
 
+#include <QStringList>
+
 class QFileDialog;
 class QPrintDialog;
 class QPrinter;
@@ -18,7 +20,35 @@ public:
 // The current printer, created on first use: the system's default printer,
 // or Qt's PDF printer with A4 paper when no printer is installed. It lives
 // until the application object is destroyed. Needs the application object.
+// Finding the default printer asks the print service, which may be another
+// machine: that is done off the GUI thread and waited for about a second.
+// Raises EPrinter, naming the print service, when it did not answer; it is
+// asked again at the next call.
 QPrinter* Printer();
+// The same, or null when the print service did not answer: for what can go
+// on without the printer.
+QPrinter* PrinterIfAnswered();
+
+// The message for a print service that does not answer: what could not be
+// done (AWhat, "Nie można drukować"), why, and what to do.
+QString PrintServiceSilentMessage(const QString& AWhat);
+
+// Whether the print service answers within about a second, asked off the
+// GUI thread, with the names of its printers; false when it did not answer.
+bool PrintServiceAnswers(QStringList* APrinterNames = nullptr);
+
+// The current printer's sheet as device capabilities (GetDeviceCaps) and
+// its orientation: those of APrinter, or, without it (the print service did
+// not answer), the last ones read from a printer, or A4 upright at 1200
+// pixels per inch before any.
+struct TPrinterSheet {
+    int LogPixelsX = 1200;
+    int LogPixelsY = 1200;
+    int PhysicalWidth = 9922;
+    int PhysicalHeight = 14032;
+    bool Landscape = false;
+};
+TPrinterSheet PrinterSheet(const QPrinter* APrinter);
 
 // Device capabilities of a printer, by their Windows numbers.
 enum : int {

@@ -1,5 +1,6 @@
 #include "print/Printing.h"
 
+#include "frame/BaseForm.h"
 #include "frame/Messageboxes.h"
 #include "frame/RtlUtils.h"
 #include "platform/Application.h"
@@ -45,6 +46,8 @@
 #include <memory>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -113,6 +116,44 @@ int WriteFailure(const QString& AFile)
     }
     ::close(fd);
     return error;
+}
+
+// The print service's job file while it exists, removed also when a
+// signal that ends the program (SIGTERM, SIGINT, SIGHUP) comes meanwhile;
+// the program then ends as that signal ends it.
+char GJobFileName[4096];
+volatile sig_atomic_t GJobFileSet = 0;
+
+extern "C" void RemoveJobFileAndEnd(int ASignal)
+{
+    if (GJobFileSet)
+        ::unlink(GJobFileName);
+    ::signal(ASignal, SIG_DFL);
+    ::raise(ASignal);
+}
+
+void WatchJobFile(const QString& AFile)
+{
+    static const bool installed = [] {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            struct sigaction current {};
+            // A disposition the program chose itself stays.
+            if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+                continue;
+            struct sigaction handler {};
+            handler.sa_handler = &RemoveJobFileAndEnd;
+            sigemptyset(&handler.sa_mask);
+            ::sigaction(signal, &handler, nullptr);
+        }
+        return true;
+    }();
+    (void)installed;
+    const QByteArray name = QFile::encodeName(AFile);
+    GJobFileSet = 0;
+    if (size_t(name.size()) >= sizeof GJobFileName)
+        return;
+    std::memcpy(GJobFileName, name.constData(), size_t(name.size()) + 1);
+    GJobFileSet = 1;
 }
 
 // A path in the form the user sees it.
@@ -231,6 +272,7 @@ public:
                 return false;
             }
             FFile = temp.fileName();
+            WatchJobFile(FFile);
         }
         // The engine writes the job into that file: for a printer of the
         // print service it then hands nothing to the service itself.
@@ -332,6 +374,7 @@ private:
         if (!FFile.isEmpty() && FFile != FTarget)
             QFile::remove(FFile);
         FFile.clear();
+        GJobFileSet = 0;
     }
     static void Fail(const QString& AText) { ErrorMsg(AText.toUtf8()); }
 
@@ -458,9 +501,15 @@ bool PrintWorker(QIODevice& AScript, bool APreview, bool AShowProgress, TPrintPr
     TPrintPreviewWnd* window = APreviewWnd ? APreviewWnd : PrintPreviewWnd;
 
     // 2. A printer that can take a job. A preview needs no job, and the
-    // PDF printer without a file asks for one before its job begins.
-    QPrinter& printer = *Printer();
-    if (APreview || IsPdfPrinter(printer) ? !printer.isValid() : !HasDeviceHandle(printer))
+    // PDF printer without a file asks for one before its job begins. A
+    // preview goes on without the print service when that does not answer,
+    // on the paper last known.
+    QPrinter* const current = PrinterIfAnswered();
+    if (!current && !APreview) {
+        ErrorMsg(PrintServiceSilentMessage(QStringLiteral("Nie można drukować")).toUtf8());
+        return false;
+    }
+    if (current && (APreview || IsPdfPrinter(*current) ? !current->isValid() : !HasDeviceHandle(*current)))
         return false;
 
     // 3. The progress box.
@@ -483,9 +532,10 @@ bool PrintWorker(QIODevice& AScript, bool APreview, bool AShowProgress, TPrintPr
         // 7. Laid out for the printer's paper, shown in the window.
         GRenderParams.hDevice = nullptr;
         window->SetPrecisePreview(APrecisePreview);
-        const int sheetWidth = GetDeviceCaps(printer, PHYSICALWIDTH);
-        const int sheetHeight = GetDeviceCaps(printer, PHYSICALHEIGHT);
-        const int printerDpiY = GetDeviceCaps(printer, LOGPIXELSY);
+        const TPrinterSheet sheet = PrinterSheet(current);
+        const int sheetWidth = sheet.PhysicalWidth;
+        const int sheetHeight = sheet.PhysicalHeight;
+        const int printerDpiY = sheet.LogPixelsY;
         if (printerDpiY <= 0)
             throw EPrinter(QStringLiteral("Drukarka nie podaje swojej rozdzielczości."));
         const int screen = ScreenPixelsPerInch();
@@ -495,7 +545,7 @@ bool PrintWorker(QIODevice& AScript, bool APreview, bool AShowProgress, TPrintPr
             GRenderParams.uPhysicalHeight = ScaledToResolution(sheetHeight, screen, printerDpiY);
             window->SetPage(int(GRenderParams.uPhysicalWidth), int(GRenderParams.uPhysicalHeight));
         } else {
-            const int resolution = std::min(GetDeviceCaps(printer, LOGPIXELSX), 600);
+            const int resolution = std::min(sheet.LogPixelsX, 600);
             GRenderParams.uResolution = DWORD(resolution);
             GRenderParams.uPhysicalWidth = ScaledToResolution(sheetWidth, resolution, printerDpiY);
             GRenderParams.uPhysicalHeight = ScaledToResolution(sheetHeight, resolution, printerDpiY);
@@ -515,7 +565,11 @@ bool PrintWorker(QIODevice& AScript, bool APreview, bool AShowProgress, TPrintPr
         return false;
     }
 
-    // 8. Printed: the job is named after the document.
+    // 8. Printed: the job is named after the document. A window asked to
+    // close meanwhile closes once the job is delivered or given up and the
+    // user has seen how it went.
+    const TCloseDeferral closeAfterPrint;
+    QPrinter& printer = *current;
     printer.setDocName(GDocTitle);
     run.PrintJob = true;
     if (!HasDeviceHandle(printer)) {
@@ -975,7 +1029,7 @@ void InitPDFParams(TPDFParams& AParams)
 
 void InitPDFParamsFromPrinter(TPDFParams& AParams)
 {
-    const bool landscape = Printer()->pageLayout().orientation() == QPageLayout::Landscape;
+    const bool landscape = PrinterSheet(PrinterIfAnswered()).Landscape;
     AParams.Orientation = landscape ? poLandscape : poPortrait;
     double w = 0;
     double h = 0;

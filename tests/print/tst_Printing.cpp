@@ -1,23 +1,28 @@
 // Printing and preview through the real renderer, with the shared progress
 // box and preview window: the current printer prints into a PDF file, which
 // is read back with poppler's tools.
+#include "frame/BaseForm.h"
 #include "frame/Pixkit.h"
 #include "frame/Shapemathlib.h"
 #include "platform/Application.h"
 #include "platform/Graphics.h"
 #include "platform/MessageBox.h"
+#include "platform/WinWindows.h"
 #include "print/PageComposer.h"
 #include "print/PreviewProgressForm.h"
 #include "print/PrintPreviewForm.h"
 #include "print/Printers.h"
 #include "print/Printing.h"
+#include "print/PrintService.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPrinter>
@@ -297,6 +302,9 @@ private Q_SLOTS:
         InitShapemathLib(TestSupport::SharedLibraryPath("libshapemath.so"));
         Application->CreateForm(PreviewProgressWnd);
         Application->CreateForm(PrintPreviewWnd);
+        // The jobs' temporary files go into a folder of the test's own.
+        QVERIFY(QDir().mkpath(FDir.filePath(QStringLiteral("tmp"))));
+        qputenv("TMPDIR", QFile::encodeName(FDir.filePath(QStringLiteral("tmp"))));
         QPrinter* printer = Printer();
         if (TestSupport::PrintService())
             QCOMPARE(printer->printerName(), TestSupport::TPrivateCups::QueueName());
@@ -1013,13 +1021,29 @@ private Q_SLOTS:
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
         ticker.start(100);
+        // A silence limit of a few seconds, and a frozen service that runs
+        // again only after the long deadline: the job must be given up
+        // while the service is still silent.
+        const int silence = PrintServiceSilenceMs();
+        SetPrintServiceSilenceMs(3000);
+        const auto limit = qScopeGuard([silence] { SetPrintServiceSilenceMs(silence); });
+        bool thawed = false;
+        QTimer thaw;
+        thaw.setSingleShot(true);
+        connect(&thaw, &QTimer::timeout, this, [&] {
+            thawed = true;
+            service->Thaw();
+        });
+        thaw.start(TestSupport::LongWaitMs);
         MessageBoxSeam::AnswerNext(IDOK);
         QVERIFY(!PrintDocument(Script(2, "Zestawienie"), false, 0, 0));
         ticker.stop();
+        QVERIFY(!thawed);
         const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.constFirst().icon, QStringLiteral("error"));
         QCOMPARE(shown.constFirst().text, message);
+        QCOMPARE(JobFiles(), QStringList());
         if (fault == QStringLiteral("frozen"))
             QVERIFY(ticks > 0);
         else
@@ -1034,9 +1058,107 @@ private Q_SLOTS:
         QVERIFY(service->CancelJobs());
         printer->setPrinterName(TestSupport::TPrivateCups::QueueName());
         QVERIFY(PrintDocument(Script(2, "Zestawienie"), false, 0, 0));
+        QCOMPARE(JobFiles(), QStringList());
         const QStringList printed = service->TakeOutput();
         QCOMPARE(printed.size(), 1);
         QCOMPARE(PageBounds(printed.constFirst()).size(), 2);
+    }
+
+    // A queue that asks for a password: the job is refused at once with a
+    // message, and no password is asked for anywhere.
+    void queueAsksForPassword()
+    {
+        TestSupport::TPrivateCups* service = TestSupport::PrintService();
+        if (!service)
+            QSKIP("no private print service");
+        const auto restore = OnServiceQueue();
+        Printer()->setPrinterName(TestSupport::TPrivateCups::PasswordQueueName());
+        QCOMPARE(Printer()->printerName(), TestSupport::TPrivateCups::PasswordQueueName());
+        MessageBoxSeam::AnswerNext(IDOK);
+        QVERIFY(!PrintDocument(Script(2, "Zestawienie"), false, 0, 0));
+        const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.constFirst().text,
+                 QStringLiteral("Drukarka „PZ_HASLO” nie przyjęła wydruku „Zestawienie”: brak uprawnień do drukarki."));
+        QCOMPARE(JobFiles(), QStringList());
+        QVERIFY(service->TakeOutput().isEmpty());
+    }
+
+    // A window asked to close (as another program of the suite asks it)
+    // while its print is handed over stays open until the hand-over has
+    // ended and the user has seen how it went; meanwhile the progress box
+    // says that a print is being handed over and how long it may still take.
+    void closeDuringHandOver_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("service silent") << false;
+        QTest::newRow("service answers meanwhile") << true;
+    }
+    void closeDuringHandOver()
+    {
+        QFETCH(bool, answers);
+        TestSupport::TPrivateCups* service = TestSupport::PrintService();
+        if (!service)
+            QSKIP("no private print service");
+        const auto restore = OnServiceQueue();
+        const int silence = PrintServiceSilenceMs();
+        SetPrintServiceSilenceMs(4000);
+        const auto limit = qScopeGuard([silence] { SetPrintServiceSilenceMs(silence); });
+        auto heal = qScopeGuard([service] {
+            service->Thaw();
+            service->CancelJobs();
+        });
+        TBaseForm window;
+        window.show();
+        QVERIFY(TestSupport::WaitForExposed(&window));
+        service->Freeze();
+
+        bool asked = false;
+        QString notice;
+        QTimer during;
+        connect(&during, &QTimer::timeout, this, [&] {
+            if (!asked) {
+                asked = true;
+                QCOMPARE(WindowMessages::Handle(&window, "close"), QByteArray("1"));
+            } else if (notice.isEmpty() && PreviewProgressWnd->isVisible()) {
+                notice = PreviewProgressWnd->LMessage->text();
+                if (answers)
+                    service->Thaw();
+            }
+        });
+        during.start(200);
+        if (!answers)
+            MessageBoxSeam::AnswerNext(IDOK);
+        const bool printed = PrintDocument(Script(2, "Zestawienie"), false, 0, 0);
+        during.stop();
+        QVERIFY(window.isVisible());
+        QCOMPARE(printed, answers);
+        QVERIFY2(notice.startsWith(QStringLiteral("Trwa przekazywanie wydruku do usługi drukowania (najdłużej "
+                                                  "jeszcze ")),
+                 qPrintable(notice));
+        const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), answers ? 0 : 1);
+        if (!answers)
+            QVERIFY(shown.constFirst().text.contains(QStringLiteral("nie potwierdziła przyjęcia wydruku")));
+        QVERIFY(!PreviewProgressWnd->isVisible());
+        // The close is carried out after the print.
+        QVERIFY(TestSupport::WaitUntil([&] { return !window.isVisible(); }));
+        QCOMPARE(JobFiles(), QStringList());
+        heal.dismiss();
+        service->Thaw();
+        // What a silent service was sent may still come out.
+        const QStringList out = service->TakeOutput();
+        if (answers)
+            QCOMPARE(out.size(), 1);
+        QVERIFY(service->CancelJobs());
+        service->TakeOutput();
+    }
+
+private:
+    // What jobs for the print service left in the temporary folder.
+    static QStringList JobFiles()
+    {
+        return QDir(QDir::tempPath()).entryList({QStringLiteral("pz-wydruk-*")}, QDir::AllEntries | QDir::Hidden);
     }
 };
 

@@ -120,12 +120,17 @@ bool TPrivateCups::Start()
         WriteFile(root + QStringLiteral("/cupsd.conf"),
                   QStringLiteral("Listen %1\nBrowsing No\nDefaultAuthType None\nWebInterface No\nLogLevel warn\n"
                                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                 // A queue that asks for a password.
+                                 "<Location /printers/%2>\n  AuthType Basic\n  Require valid-user\n  Order allow,deny\n"
+                                 "  Allow all\n</Location>\n"
                                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
-                      .arg(Socket())) &&
+                      .arg(Socket(), PasswordQueueName())) &&
         WriteFile(root + QStringLiteral("/cups-files.conf"),
                   QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
                                  "TempDir %1/tmp\nAccessLog %1/log/access_log\nErrorLog %1/log/error_log\n"
-                                 "PageLog %1/log/page_log\nSandboxing Relaxed\n")
+                                 "PageLog %1/log/page_log\nSandboxing Relaxed\n"
+                                 // Its users give their password, however they connect.
+                                 "PeerCred Off\n")
                       .arg(root)) &&
         // What cups-pdf reads from its fixed folder, seen only inside the
         // scheduler's namespace.
@@ -165,11 +170,12 @@ bool TPrivateCups::AddQueue()
 {
     const QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
     // The driver's PDF keeps its text when pdftocairo makes its PostScript.
-    return Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QueueName(), QStringLiteral("-v"),
-                                           QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), ppd,
-                                           QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo"),
-                                           QStringLiteral("-E")}) &&
-           Run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QueueName()});
+    for (const QString& queue : {QueueName(), PasswordQueueName()})
+        if (!Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
+                                             QStringLiteral("-P"), ppd, QStringLiteral("-o"),
+                                             QStringLiteral("pdftops-renderer-default=pdftocairo"), QStringLiteral("-E")}))
+            return false;
+    return Run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QueueName()});
 }
 
 QStringList TPrivateCups::TakeOutput(int timeoutMs)

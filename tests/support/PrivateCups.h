@@ -42,6 +42,9 @@ public:
     // The socket to put into CUPS_SERVER, and the queue's name.
     QString Socket() const;
     static QString QueueName() { return QStringLiteral("PZ_PDF"); }
+    // A second queue of the driver, which asks for a password; AddQueue
+    // adds it too.
+    static QString PasswordQueueName() { return QStringLiteral("PZ_HASLO"); }
 
     // Waits until the queue has no job left (at most `timeoutMs`) and gives
     // the PDF files it wrote since the last call, oldest first; the files
