@@ -496,6 +496,17 @@ std::vector<int> RunEnds(const QString& text)
     return ends;
 }
 
+// The options of a text laid out on one line, left to right, in the font's
+// design metrics.
+QTextOption SingleLineOption(Qt::Alignment align)
+{
+    QTextOption option(align);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setUseDesignMetrics(true);
+    return option;
+}
+
 // Sets `line` to `width` as Qt does in `words` mode (breaks at word
 // boundaries, a word wider than the line anywhere), in time of the line's
 // length rather than of the word's.
@@ -985,11 +996,7 @@ double Composer::WidestWord(const QString& text, const QFont& font) const
     // runs from one break opportunity to the next, without the blanks that
     // end it (they hang past a line's end).
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    option.setUseDesignMetrics(true);
-    layout.setTextOption(option);
+    layout.setTextOption(SingleLineOption({}));
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (!line.isValid()) {
@@ -1379,11 +1386,7 @@ void Composer::DrawPage(QPainter* painter, int index, double pixelsPerLu) const
             const Style& style = FStyles[item.ref];
             const QRectF rect = item.Box();
             QTextLayout layout(FieldText(item.field, index), style.font);
-            QTextOption option(style.text.align);
-            option.setWrapMode(QTextOption::NoWrap);
-            option.setTextDirection(Qt::LeftToRight);
-            option.setUseDesignMetrics(true);
-            layout.setTextOption(option);
+            layout.setTextOption(SingleLineOption(style.text.align));
             layout.beginLayout();
             QTextLine line = layout.createLine();
             if (line.isValid()) {

@@ -26,6 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)StrToDecimal(text);
     } catch (const EConvertError&) {
     }
+    // Never raises; where StrToDecimal reads a number, the same number.
+    const double decimal = ReadDecimalValue(text);
+    try {
+        const double read = StrToDecimal(text);
+        if (!(read == decimal || (std::isnan(read) && std::isnan(decimal))))
+            __builtin_trap();
+    } catch (const EConvertError&) {
+        if (std::isfinite(decimal) && decimal != 0)
+            __builtin_trap();
+    }
     try {
         (void)StrToFloatInvariant(text);
     } catch (const EConvertError&) {
