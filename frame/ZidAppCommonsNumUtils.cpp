@@ -217,8 +217,10 @@ std::optional<TAmountText> RoundTypedAmount(const UnicodeString& text, int decim
             else
                 scaled.prepend('1');
         }
-        QByteArray plain = scaled;
-        plain.insert(plain.size() - decimals, '.');
+        // A digit before the point, none after the last digit.
+        QByteArray plain = '0' + scaled;
+        if (decimals > 0)
+            plain.insert(plain.size() - decimals, '.');
         double value = 0;
         std::from_chars(plain.constData(), plain.constData() + plain.size(), value);
         shown.Value = negative ? -value : value;

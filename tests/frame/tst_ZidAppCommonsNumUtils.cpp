@@ -234,6 +234,7 @@ private Q_SLOTS:
         QTest::newRow("carry into a new digit") << "99,995" << 2 << "100,00" << 100.0;
         QTest::newRow("negative, away from zero") << "-1,005" << 2 << "-1,01" << -1.01;
         QTest::newRow("no decimals") << "2,5" << 0 << "3" << 3.0;
+        QTest::newRow("no integer digits") << ",5" << 2 << "0,50" << 0.5;
         QTest::newRow("below half a grosz") << "0,004" << 2 << "0,00" << 0.0;
         QTest::newRow("no number") << "1,2,3" << 2 << "0,00" << 0.0;
         QTest::newRow("empty") << "" << 2 << "0,00" << 0.0;
@@ -265,6 +266,39 @@ private Q_SLOTS:
         QCOMPARE(magnitude.has_value(), shown.has_value());
         if (magnitude)
             QCOMPARE(Exact(magnitude->Value), Exact(std::fabs(value)));
+    }
+
+    // A value too large to read is told from a text that is no number:
+    // an infinity of the text's sign, NaN; what StrToDecimal reads stays.
+    void readDecimalValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("12,5") << "12,5" << 12.5;
+        QTest::newRow("19 digits") << "1000000000000000000" << 1e18;
+        QTest::newRow("20 digits") << "10000000000000000000" << inf;
+        QTest::newRow("20 digits, negative") << "-10000000000000000000" << -inf;
+        QTest::newRow("20 digits and a fraction") << "12345678901234567890,5" << inf;
+        QTest::newRow("beyond double") << "1e400" << inf;
+        QTest::newRow("exponent of 20 digits") << "2e10000000000000000000" << inf;
+        QTest::newRow("zero to an exponent of 20 digits") << "0e10000000000000000000" << 0.0;
+        QTest::newRow("smaller power of 20 digits") << "2e-10000000000000000000" << nan;
+        QTest::newRow("20 digits to a smaller power") << "10000000000000000000e-5" << nan;
+        QTest::newRow("fraction of 20 digits") << "0,12345678901234567890" << nan;
+        QTest::newRow("lone minus in the fraction") << "1,-" << nan;
+        QTest::newRow("lone minus before 20 digits") << "10000000000000000000e-" << nan;
+    }
+    void readDecimalValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        const double read = ReadDecimalValue(text);
+        if (std::isnan(value))
+            QVERIFY2(std::isnan(read), qPrintable(QString::number(read)));
+        else
+            QCOMPARE(read, value);
     }
 
     // A figure is shown whole or not at all.
