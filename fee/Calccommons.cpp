@@ -1,6 +1,7 @@
 #include "fee/Calccommons.h"
 
 #include "frame/RtlUtils.h"
+#include "frame/ZidAppCommonsNumUtils.h"
 #include "platform/RegularFile.h"
 #include "platform/SaveFile.h"
 
@@ -268,18 +269,17 @@ void CInterestRatesArray::CalculateInterest(CInterestData& AData)
 }
 
 namespace {
-// Wider than any sum of the exact fee below; a GCC and Clang extension.
+// Wider than any sum of the exact figures below; a GCC and Clang extension.
 __extension__ typedef __int128 TWideInt;
 
-// The fee over the rows worked out exactly, or nothing when the base is not
-// whole grosze or a rate not whole millionths. With the base in grosze b,
-// each row's halved rate as m / (2 × 10^6) (m the table's millionths), a
-// day's rate charged for every day and a year's rate for days / 365 (the
-// fee never divides by 366), the fee is
-// sum(b × m × days × (365 for a day's rate, else 1)) / (2 × 10^8 × 365),
-// rounded half up. The same sum in floating point can end just below a half
-// that is exact in decimal and lose a whole unit.
-std::optional<double> ExactFee(double ABaseAmount, CInterestAmountsArray& ARows)
+// With the base in grosze b, a row's halved rate as m / (2 × 10^6) (m the
+// table's millionths), a day's rate charged for every day and a year's rate
+// for days / 365 (the fee never divides by 366), a row's interest is
+// b × m × days × (365 for a day's rate, else 1) / Divisor.
+constexpr TWideInt Divisor = TWideInt(200000000) * 365;
+
+// The base in whole grosze, or nothing when it is not whole grosze.
+std::optional<TWideInt> BaseGrosze(double ABaseAmount)
 {
     constexpr double Limit = 4e18;
     if (!(std::fabs(ABaseAmount * 100) < Limit))
@@ -287,26 +287,80 @@ std::optional<double> ExactFee(double ABaseAmount, CInterestAmountsArray& ARows)
     const long long base = std::llround(ABaseAmount * 100);
     if (std::fabs(ABaseAmount * 100 - double(base)) > 1e-6)
         return std::nullopt;
+    return TWideInt(base);
+}
+
+// The row's part of the sum without the base: m × days × (365 or 1); 0 for
+// a kind that charges nothing; nothing when the rate is not whole millionths.
+std::optional<TWideInt> RowWeight(const CInterestAmount& ARow)
+{
+    if (ARow.Kind != RatePerDay && ARow.Kind != RatePerYear)
+        return TWideInt(0);
+    const double millionths = ARow.Rate * 2000000;
+    if (!(std::fabs(millionths) < 1e9) || std::fabs(millionths - std::nearbyint(millionths)) > 1e-6)
+        return std::nullopt;
+    const TWideInt days = DaysInclusive(ARow.DateFrom, ARow.DateTo);
+    return TWideInt(std::llround(millionths)) * days * (ARow.Kind == RatePerDay ? 365 : 1);
+}
+
+// n / d rounded half up: floor((2 n + d) / 2 d), the floor toward minus
+// infinity; d above 0.
+TWideInt RoundedQuotient(TWideInt n, TWideInt d)
+{
+    const TWideInt scaled = 2 * n + d;
+    TWideInt q = scaled / (2 * d);
+    if (scaled % (2 * d) < 0)
+        --q;
+    return q;
+}
+
+// The fee over the rows worked out exactly, or nothing when the base is not
+// whole grosze or a rate not whole millionths: the sum of the rows' interest
+// rounded half up. The same sum in floating point can end just below a half
+// that is exact in decimal and lose a whole unit.
+std::optional<double> ExactFee(double ABaseAmount, CInterestAmountsArray& ARows)
+{
+    const std::optional<TWideInt> base = BaseGrosze(ABaseAmount);
+    if (!base)
+        return std::nullopt;
     TWideInt sum = 0;
     for (int i = 0; i < ARows.Count(); ++i) {
-        const CInterestAmount& row = *CommonIterator<CInterestAmount>(&ARows, i).Current();
-        if (row.Kind != RatePerDay && row.Kind != RatePerYear)
-            continue;
-        const double millionths = row.Rate * 2000000;
-        if (!(std::fabs(millionths) < 1e9) || std::fabs(millionths - std::nearbyint(millionths)) > 1e-6)
+        const std::optional<TWideInt> weight = RowWeight(*CommonIterator<CInterestAmount>(&ARows, i).Current());
+        if (!weight)
             return std::nullopt;
-        const TWideInt days = DaysInclusive(row.DateFrom, row.DateTo);
-        sum += TWideInt(std::llround(millionths)) * days * (row.Kind == RatePerDay ? 365 : 1);
+        sum += *weight;
     }
-    constexpr TWideInt Divisor = TWideInt(200000000) * 365;
-    // floor((2 b sum + D) / 2 D), the floor toward minus infinity.
-    const TWideInt scaled = 2 * TWideInt(base) * sum + Divisor;
-    TWideInt fee = scaled / (2 * Divisor);
-    if (scaled % (2 * Divisor) < 0)
-        --fee;
-    return double(fee);
+    TWideInt product = 0;
+    if (__builtin_mul_overflow(*base, sum, &product) || product > TWideInt(1) << 120)
+        return std::nullopt;
+    return double(RoundedQuotient(product, Divisor));
+}
+
+QByteArray Digits(TWideInt value)
+{
+    const bool negative = value < 0;
+    QByteArray digits;
+    do {
+        const int digit = int(value % 10);
+        digits.prepend(char('0' + (negative ? -digit : digit)));
+        value /= 10;
+    } while (value != 0);
+    if (negative)
+        digits.prepend('-');
+    return digits;
 }
 } // namespace
+
+AnsiString RowAmountText(double ABaseAmount, const CInterestAmount& ARow)
+{
+    const std::optional<TWideInt> base = BaseGrosze(ABaseAmount);
+    const std::optional<TWideInt> weight = RowWeight(ARow);
+    TWideInt product = 0;
+    if (base && weight && !__builtin_mul_overflow(*base, *weight, &product) && product < TWideInt(1) << 100
+        && product > -(TWideInt(1) << 100))
+        return FormatScaledDigits(Digits(RoundedQuotient(product * 10000, Divisor)), 4);
+    return FormatDecimal(ARow.Amount, 4);
+}
 
 void CalculateProlongationFee(CProlongationFeeData& AData)
 {
@@ -360,39 +414,6 @@ double RoundToDigits(double x, int32_t n)
     if (std::isfinite(x) && !std::isfinite(s))
         throw EOverflow();
     return std::floor(s) / p;
-}
-
-double RoundDecimalToDigits(double x, int32_t n)
-{
-    if (!std::isfinite(x) || n < 0 || n > 15)
-        return x;
-    // The shortest digits that read back as x, without an exponent: at most
-    // 309 digits before the point and some 330 after it.
-    char text[700];
-    const auto written = std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::fixed);
-    if (written.ec != std::errc())
-        return x;
-    std::string digits(text, written.ptr);
-    const size_t point = digits.find('.');
-    if (point == std::string::npos || digits.size() - point - 1 <= size_t(n))
-        return x;
-    const bool up = digits[point + 1 + size_t(n)] >= '5';
-    digits.resize(n == 0 ? point : point + 1 + size_t(n));
-    // The carry of rounding up runs from the last digit kept to the left.
-    for (size_t i = digits.size(); up && i-- > 0;) {
-        if (digits[i] == '.')
-            continue;
-        if (digits[i] != '9') {
-            ++digits[i];
-            break;
-        }
-        digits[i] = '0';
-        if (i == 0)
-            digits.insert(digits.begin(), '1');
-    }
-    double rounded = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), rounded);
-    return x < 0 ? -rounded : rounded;
 }
 
 double AbsValue(double x) { return x >= 0 ? x : -x; }

@@ -156,6 +156,13 @@ public:
 // and sets its period ends.
 void CalculateProlongationFee(CProlongationFeeData& AData);
 
+// A row's amount with 4 decimals for the report and the list, as the fee is
+// worked out: in exact decimals from the base in grosze and the table's
+// rates, rounded half up, every digit written (where the base is not whole
+// grosze or a rate not whole millionths, the row's floating-point amount by
+// FormatDecimal).
+AnsiString RowAmountText(double ABaseAmount, const CInterestAmount& ARow);
+
 // The process's rate table of the type 1 to 5, created empty on the first
 // request and kept until the process ends; null for any other type.
 CInterestRatesArray* RatesArrayOfType(uint32_t AType);
@@ -166,12 +173,6 @@ CInterestRatesArray* RatesArrayOfType(uint32_t AType);
 // binary form (1.005 -> 1.00, 2.675 -> 2.68 with two decimals). A finite x
 // whose scaled value leaves the range of a double raises EOverflow.
 double RoundToDigits(double x, int32_t n);
-
-// x rounded to n decimals (0 to 15) as its shortest decimal form reads,
-// which is the number a user typed: halves away from zero, 1.005 -> 1.01 and
-// 2.675 -> 2.68 where RoundToDigits keeps the error of the binary form. A
-// value that is not finite comes back as it is; none overflows.
-double RoundDecimalToDigits(double x, int32_t n);
 
 // x when x >= 0 (a negative zero comes back as it is), else -x.
 double AbsValue(double x);

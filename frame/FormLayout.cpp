@@ -2,8 +2,11 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
+
+#include <limits>
 
 QString LayoutFamily(const QString& family)
 {
@@ -70,3 +73,5 @@ void SetTabOrderAround(const QList<QWidget*>& before, const QWidget* frame, cons
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
+
+void SetFigureFieldLength(QLineEdit* edit) { edit->setMaxLength(std::numeric_limits<int>::max()); }

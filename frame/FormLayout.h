@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QList>
 
+class QLineEdit;
 class QWidget;
 
 // The family a layout's font is asked for by: the family itself where the
@@ -24,3 +25,8 @@ void SetTextColor(QWidget* widget, const QColor& color);
 // The keyboard's order: `before` in turn, then every control of `frame`
 // that takes focus by Tab, in the frame's own order, then `after`.
 void SetTabOrderAround(const QList<QWidget*>& before, const QWidget* frame, const QList<QWidget*>& after = {});
+
+// A field of a figure takes any length of text: a pasted text arrives whole
+// for the reading to judge (refused as too large where it is), instead of
+// being cut at a line edit's 32 767 characters into another number.
+void SetFigureFieldLength(QLineEdit* edit);

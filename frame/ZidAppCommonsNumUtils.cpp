@@ -4,8 +4,10 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -102,6 +104,58 @@ double StrToDecimal(const UnicodeString& text)
     return NumUtilsDetail::ReadDecimalParts(QString::fromUtf8(normalized), DecimalChar());
 }
 
+double ReadDecimalValue(const UnicodeString& text)
+{
+    try {
+        return StrToDecimal(text);
+    } catch (const EConvertError&) {
+    }
+    // The parts as StrToDecimal splits them, each read by its digits.
+    QString rest = QString::fromUtf8(NormalizeNumberText(text));
+    const bool negative = rest.startsWith(u'-');
+    if (negative)
+        rest.remove(0, 1);
+    QString exponentText;
+    if (const qsizetype e = rest.indexOf(u'e'); e >= 0) {
+        exponentText = rest.mid(e + 1);
+        rest.truncate(e);
+    }
+    const qsizetype d = rest.indexOf(DecimalChar());
+    const QString integerText = d < 0 ? rest : rest.left(d);
+    const QString fractionText = d < 0 ? QString() : rest.mid(d + 1);
+    enum TPart { Read, Overflow, Bad };
+    const auto part = [](const QString& digits) {
+        const AnsiString kept = KeepDigits(digits);
+        if (kept.isEmpty())
+            return Read;
+        if (kept == "-")
+            return Bad;
+        try {
+            (void)DigitsToInt64(digits);
+            return Read;
+        } catch (const EConvertError&) {
+            return Overflow;
+        }
+    };
+    const TPart integer = part(integerText);
+    const TPart fraction = part(fractionText);
+    const TPart exponent = part(exponentText);
+    const bool smallerPower = KeepDigits(exponentText).startsWith('-');
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double huge = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (integer == Bad || fraction != Read || exponent == Bad)
+        return nan;
+    if (exponent == Overflow) {
+        if (smallerPower)
+            return nan;
+        const AnsiString digits = KeepDigits(integerText) + KeepDigits(fractionText);
+        return digits.count('0') == digits.size() ? 0.0 : huge;
+    }
+    // The integer digits overflow; a smaller power of ten might bring the
+    // value back, which StrToDecimal cannot read.
+    return smallerPower ? nan : huge;
+}
+
 AnsiString NormalizeAmountText(const UnicodeString& text)
 {
     const QChar d = DecimalChar();
@@ -135,17 +189,46 @@ double StrToRoundedFloat(const UnicodeString& text, unsigned digits)
     return RoundHalfAwayFromZero(ParseAmount(text), digits);
 }
 
-std::optional<TAmountText> AmountFieldText(double value, int decimals)
+std::optional<TAmountText> RoundTypedAmount(const UnicodeString& text, int decimals, bool magnitude)
 {
-    if (!std::isfinite(value))
+    decimals = std::clamp(decimals, 0, 18);
+    const TAmountReading reading = ReadAmount(text);
+    if (reading.TooLarge)
         return std::nullopt;
     TAmountText shown;
-    shown.Text = FormatDecimal(value, decimals);
-    // The figure as the field's reading takes it, which must give the same
-    // text again.
-    shown.Value = ParseAmount(QString::fromUtf8(shown.Text));
-    if (FormatDecimal(shown.Value, decimals) != shown.Text)
+    if (reading.Value != 0) {
+        // A number as ReadAmount took it: an optional "-", digits and
+        // perhaps the decimal separator with more digits. It is rounded as
+        // written, not as the nearest binary fraction.
+        const QString typed = QString::fromUtf8(NormalizeAmountText(text));
+        const bool negative = typed.startsWith(u'-') && !magnitude;
+        const QString unsigned_ = typed.startsWith(u'-') ? typed.mid(1) : typed;
+        const qsizetype d = unsigned_.indexOf(DecimalChar());
+        const QString integerDigits = d < 0 ? unsigned_ : unsigned_.left(d);
+        const QString fractionDigits = d < 0 ? QString() : unsigned_.mid(d + 1);
+        QByteArray scaled = (integerDigits + fractionDigits.left(decimals)).toLatin1();
+        scaled.append(QByteArray(std::max<qsizetype>(0, decimals - fractionDigits.size()), '0'));
+        if (fractionDigits.size() > decimals && fractionDigits.at(decimals) >= u'5') {
+            qsizetype i = scaled.size() - 1;
+            while (i >= 0 && scaled.at(i) == '9')
+                scaled[i--] = '0';
+            if (i >= 0)
+                scaled[i] = char(scaled.at(i) + 1);
+            else
+                scaled.prepend('1');
+        }
+        // A digit before the point, none after the last digit.
+        QByteArray plain = '0' + scaled;
+        if (decimals > 0)
+            plain.insert(plain.size() - decimals, '.');
+        double value = 0;
+        std::from_chars(plain.constData(), plain.constData() + plain.size(), value);
+        shown.Value = negative ? -value : value;
+    }
+    const std::optional<AnsiString> whole = FormatDecimalWhole(shown.Value, decimals);
+    if (!whole)
         return std::nullopt;
+    shown.Text = *whole;
     return shown;
 }
 
@@ -252,20 +335,14 @@ QString FormatGeneral(double value, const QString& decimalSeparator)
     return s;
 }
 
-// The class library's number format: precision 15, thousands separators and
-// exactly `decimals` digits after the decimal separator.
-QString FormatNumber(double value, int decimals, const QString& decimalSeparator, const QString& thousandSeparator)
+// The digits of a number in the number format: thousands separators
+// between groups of three integer digits and exactly `decimals` digits after
+// the decimal separator; places beyond the significant digits are zeros.
+QString NumberText(const TFloatDigits& f, int decimals, const QString& decimalSeparator,
+                   const QString& thousandSeparator)
 {
-    if (!std::isfinite(value))
-        return NonFinite(value);
-    decimals = std::min(decimals, 18);
-    const TFloatDigits f = ToFloatDigits(value, GeneralPrecision, decimals);
-    // More integer digits than the precision holds: the general format.
-    if (f.Exponent > GeneralPrecision)
-        return FormatGeneral(value, decimalSeparator);
     const QString digits = QString::fromLatin1(f.Digits);
-    // Digit k stands for the place 10^(Exponent - 1 - k); places beyond the
-    // significant digits are zeros.
+    // Digit k stands for the place 10^(Exponent - 1 - k).
     const auto digitAt = [&digits](int k) { return k >= 0 && k < digits.size() ? digits.at(k) : QChar(u'0'); };
     QString integerPart;
     for (int i = 0; i < f.Exponent; ++i)
@@ -278,7 +355,7 @@ QString FormatNumber(double value, int decimals, const QString& decimalSeparator
             grouped += thousandSeparator;
         grouped += integerPart.at(i);
     }
-    QString s = f.Negative ? QStringLiteral("-") : QString();
+    QString s = f.Negative && !f.Digits.isEmpty() ? QStringLiteral("-") : QString();
     s += grouped;
     if (decimals > 0) {
         s += decimalSeparator;
@@ -286,6 +363,20 @@ QString FormatNumber(double value, int decimals, const QString& decimalSeparator
             s += digitAt(f.Exponent + i);
     }
     return s;
+}
+
+// The class library's number format: precision 15, thousands separators and
+// exactly `decimals` digits after the decimal separator.
+QString FormatNumber(double value, int decimals, const QString& decimalSeparator, const QString& thousandSeparator)
+{
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    decimals = std::min(decimals, 18);
+    const TFloatDigits f = ToFloatDigits(value, GeneralPrecision, decimals);
+    // More integer digits than the precision holds: the general format.
+    if (f.Exponent > GeneralPrecision)
+        return FormatGeneral(value, decimalSeparator);
+    return NumberText(f, decimals, decimalSeparator, thousandSeparator);
 }
 } // namespace
 
@@ -298,6 +389,34 @@ AnsiString FormatDecimal(double value, int decimals, int further, bool plus)
     if (value > 0 && plus)
         result.prepend('+');
     return result;
+}
+
+std::optional<AnsiString> FormatDecimalWhole(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals < 0)
+        return std::nullopt;
+    decimals = std::min(decimals, 18);
+    // Every digit of the double's value rounded to the decimals: at most
+    // 309 integer digits.
+    const TFloatDigits whole = ToFloatDigits(value, 400, decimals);
+    const AnsiString text = FormatDecimal(value, decimals);
+    if (QString::fromUtf8(text) != NumberText(whole, decimals, DecimalSeparator(), ThousandSeparator()))
+        return std::nullopt;
+    return text;
+}
+
+AnsiString FormatScaledDigits(const QByteArray& scaledDigits, int decimals)
+{
+    TFloatDigits f;
+    f.Negative = scaledDigits.startsWith('-');
+    QByteArray digits = f.Negative ? scaledDigits.mid(1) : scaledDigits;
+    while (!digits.isEmpty() && digits.at(0) == '0')
+        digits.remove(0, 1);
+    f.Exponent = int(digits.size()) - decimals;
+    while (!digits.isEmpty() && digits.endsWith('0'))
+        digits.chop(1);
+    f.Digits = digits;
+    return NumberText(f, decimals, DecimalSeparator(), ThousandSeparator()).toUtf8();
 }
 
 AnsiString CurrencyToText(qint64 tenThousandths, int decimals, int further, bool plus)

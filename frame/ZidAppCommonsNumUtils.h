@@ -23,6 +23,14 @@ AnsiString NormalizeNumberText(const UnicodeString& text);
 // alone. Raises EConvertError as DigitsToInt64 does.
 double StrToDecimal(const UnicodeString& text);
 
+// StrToDecimal for a field that tells a value too large from a text that is
+// no number: an infinity of the text's sign where the text is a number
+// whose integer digits or power of ten StrToDecimal cannot hold (20 digits
+// or more) or whose value lies beyond the range of a double; NaN where
+// StrToDecimal raises for any other reason (a lone minus sign in a part, a
+// fraction of 20 digits or more). Never raises.
+double ReadDecimalValue(const UnicodeString& text);
+
 // Only the regional decimal separator, "-" and the digits, in order.
 AnsiString NormalizeAmountText(const UnicodeString& text);
 // NormalizeAmountText read as a floating-point number with the regional
@@ -40,16 +48,17 @@ struct TAmountReading {
 };
 TAmountReading ReadAmount(const UnicodeString& text);
 
-// The text of an amount field that shows `value` with `decimals` decimals,
-// and the number that text reads back as (by ParseAmount): the figure the
-// field shows. Nothing when the text would not read back as that figure:
-// for a value that FormatDecimal writes with an exponent (from 10^15 up) or
-// that is not finite.
+// A typed amount rounded to `decimals` decimals from the digits as typed,
+// halves away from zero (1,005 gives 1,01), or its magnitude when
+// `magnitude` is set: the text an amount field then shows and the number
+// that text stands for. A text that is no number gives 0. Nothing when the
+// amount is too large to be shown whole: beyond the range of a double, or
+// a figure that FormatDecimal cannot write in full (FormatDecimalWhole).
 struct TAmountText {
     AnsiString Text;
     double Value = 0;
 };
-std::optional<TAmountText> AmountFieldText(double value, int decimals);
+std::optional<TAmountText> RoundTypedAmount(const UnicodeString& text, int decimals, bool magnitude = false);
 
 // The value as text with the regional separators. A negative `decimals`
 // gives the general format (up to 15 significant digits, no thousands
@@ -58,6 +67,16 @@ std::optional<TAmountText> AmountFieldText(double value, int decimals);
 // decimal separator. `plus` puts "+" before a value above zero. `further`
 // has no effect on the result.
 AnsiString FormatDecimal(double value, int decimals, int further = 1, bool plus = false);
+// FormatDecimal's text with `decimals` (0 or more) decimals when it shows the
+// value, rounded to those decimals from its exact binary value, in full;
+// nothing for a figure that needs more than the format's 15 significant
+// digits, that the format writes with an exponent (from 10^15 up), or a
+// value that is not finite.
+std::optional<AnsiString> FormatDecimalWhole(double value, int decimals);
+// The number whose digits times 10^-decimals are `scaledDigits` (decimal
+// digits, a "-" in front for a negative number) in FormatDecimal's number
+// format, with every digit: no limit of significant digits.
+AnsiString FormatScaledDigits(const QByteArray& scaledDigits, int decimals);
 // FormatDecimal of a currency value given in ten-thousandths.
 AnsiString CurrencyToText(qint64 tenThousandths, int decimals, int further = 1, bool plus = false);
 

@@ -1,6 +1,7 @@
 #include "travel/AllowanceCommons.h"
 
 #include "frame/GoOnlineFrm.h"
+#include "frame/Messageboxes.h"
 #include "frame/RtlUtils.h"
 #include "frame/ZidAppCommonsMath.h"
 #include "frame/ZidAppCommonsNumUtils.h"
@@ -63,6 +64,21 @@ void SetUpDownReadOnly(QSpinBox* UpDown)
 {
     if (QLineEdit* edit = UpDown->findChild<QLineEdit*>())
         edit->setReadOnly(true);
+}
+
+QLineEdit* SetUpAllowanceWindow(QDialog* Form, std::initializer_list<QGroupBox*> Groups, QLabel* Allowance,
+                                TGoOnlineFrame* Online, QLineEdit* CustomRate, QSpinBox* WholeDays)
+{
+    SetFixedDialogFrame(Form, Form->width(), Form->height());
+    for (QGroupBox* group : Groups)
+        SetGroupCaptionFont(group);
+    SetResultPanelLook(Allowance);
+    SetOnlineLinkFont(Online);
+    SetFigureFieldLength(CustomRate);
+    SetUpDownReadOnly(WholeDays);
+    QLineEdit* edit = WholeDays->findChild<QLineEdit*>();
+    edit->setObjectName(QStringLiteral("EWholeDays"));
+    return edit;
 }
 
 namespace {
@@ -140,13 +156,62 @@ const char RateTooLarge[] = "Własna stawka diety jest zbyt duża, aby można by
 
 std::optional<double> RewriteCustomRate(QLineEdit* Edit)
 {
-    const TAmountReading typed = ReadAmount(Edit->text());
-    const std::optional<TAmountText> shown =
-        typed.TooLarge ? std::nullopt : AmountFieldText(RoundHalfAwayFromZero(typed.Value, 2), 2);
+    const std::optional<TAmountText> shown = RoundTypedAmount(Edit->text(), 2);
     if (!shown)
         return std::nullopt;
     SetEditText(Edit, QString::fromUtf8(shown->Text));
     return shown->Value;
+}
+
+std::optional<UnicodeString> CheckedAllowance(QLineEdit* Edit, bool CustomRateUsed, const std::optional<double>& Rate,
+                                              double Allowance)
+{
+    const auto refuse = [Edit](const char* Message) {
+        ErrorMsg(Message);
+        Edit->setFocus();
+        return std::nullopt;
+    };
+    if (CustomRateUsed && !Rate)
+        return refuse(RateTooLarge);
+    if (CustomRateUsed && !(*Rate > 0))
+        return refuse("Jeśli wybrano zastosowanie własnej stawki diety, należy wprowadzić jej poprawną większą "
+                      "od 0 wartość liczbową.");
+    // An allowance that the number format cannot show whole, or that leaves
+    // the range of a double, is no figure to give.
+    const std::optional<AnsiString> shown = FormatDecimalWhole(Allowance, 2);
+    if (!shown)
+        return refuse(RateTooLarge);
+    return QString::fromUtf8(*shown);
+}
+
+void WriteAllowanceReport(QByteArrayList& Output, const UnicodeString& Title, const TAllowanceReportWords& Words,
+                          const TAllowanceReportData& Data, const std::optional<QString>& Country,
+                          const std::optional<QString>& Currency)
+{
+    QString length;
+    if (Data.Duration < Words.MoreThanDay) {
+        length = Words.Durations.value(qsizetype(Data.Duration));
+    } else {
+        length = WholeDaysText(Data.WholeDays);
+        if (Data.Trailing > 0)
+            length += Words.Trailing.value(qsizetype(Data.Trailing));
+    }
+    QStringList meals;
+    for (int meal = 0; meal < 3; ++meal)
+        if (Data.Meals[meal])
+            meals << Words.Meals.value(meal);
+    const QString currency = Currency ? u' ' + *Currency : QString();
+
+    Output.append(ReportLine(Title, "<p class=\"h1\">"));
+    Output.append(ReportLine(QStringLiteral("Czas trwania podróży: ") + length));
+    if (Country)
+        Output.append(ReportLine(QStringLiteral("Kraj docelowy: ") + *Country));
+    Output.append(ReportLine(QStringLiteral("Rodzaj diety: ")
+                             + (Data.CustomRateUsed ? QStringLiteral("własna") : QStringLiteral("urzędowa"))));
+    Output.append(ReportLine(QStringLiteral("Stawka dzienna: ") + AmountText(Data.Rate) + currency));
+    Output.append(ReportLine(QStringLiteral("Otrzymane bezpłatne wyżywienie: ") + MealsText(meals)));
+    Output.append(ReportLine(QStringLiteral("Należna dieta: ") + CurrencyText(Data.Allowance) + currency,
+                             "<p fontbold=\"on\">"));
 }
 
 UnicodeString CurrencyText(double Amount)

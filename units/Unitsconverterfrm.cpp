@@ -19,6 +19,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using Unitsconverter::TUnit;
@@ -36,16 +37,9 @@ UnicodeString FirstSymbol(const TUnit* AUnit)
     return AUnit->FSymbols->GetItem(0)->FSymbol;
 }
 
-// The number of a typed text; not a number at all (NaN) when the text
-// cannot be read or reads beyond the range of a double.
-double ReadValue(const UnicodeString& AText)
-{
-    try {
-        return StrToDecimal(AText);
-    } catch (const EConvertError&) {
-        return std::nan("");
-    }
-}
+// The number of a typed text: NaN when the text cannot be read, an
+// infinity where it names a number too large to read or to hold.
+double ReadValue(const UnicodeString& AText) { return ReadDecimalValue(AText); }
 
 } // namespace
 
@@ -67,6 +61,7 @@ TUnitsConverterFrame::TUnitsConverterFrame(QWidget* AOwner) : QFrame(AOwner), FU
     for (QWidget* widget : std::initializer_list<QWidget*>{Label1, Label2, ESrcValue, EDstValue})
         widget->setFont(arial);
     UnitsLayout::SetColor(ESrcValue, QPalette::Text, UnitsLayout::clNavy);
+    SetFigureFieldLength(ESrcValue);
     UnitsLayout::SetColor(EDstValue, QPalette::Text, UnitsLayout::clMaroon);
     // The result reads as a field of the window's face that is not typed into.
     UnitsLayout::SetColor(EDstValue, QPalette::Base, palette().color(QPalette::Button));
@@ -158,24 +153,30 @@ void TUnitsConverterFrame::BCalculateClick() { Calculate(); }
 
 void TUnitsConverterFrame::Calculate()
 {
-    const auto refuse = [this] {
-        ErrorMsg(QStringLiteral("Należy podać prawidłową dodatnią wartość źródłową.").toUtf8());
+    const auto refuse = [this](const QString& AMessage) {
+        ErrorMsg(AMessage.toUtf8());
         ESrcValue->setFocus();
     };
+    const QString notPositive = QStringLiteral("Należy podać prawidłową dodatnią wartość źródłową.");
+    const QString tooLarge = QStringLiteral("Wartość źródłowa jest zbyt duża, aby można ją było przeliczyć.");
     const double typed = ReadValue(ESrcValue->text());
-    // A text that cannot be read, or that reads beyond what a double holds,
-    // stays as the user typed it.
-    if (!std::isfinite(typed)) {
-        refuse();
+    // The conversion runs on the figure the field then shows (the value
+    // text keeps 15 digits), as reading the field again gives it. A text
+    // that cannot be read, or a value too large to read or to show, stays
+    // as the user typed it.
+    if (std::isnan(typed) || typed == -std::numeric_limits<double>::infinity()) {
+        refuse(notPositive);
         return;
     }
-    // The conversion runs on the figure the field then shows (the value
-    // text keeps 15 digits), as reading the field again gives it.
-    const UnicodeString shown = UnitsValueText(typed);
+    const UnicodeString shown = std::isfinite(typed) ? UnitsValueText(typed) : UnicodeString();
+    const double value = std::isfinite(typed) ? ReadValue(shown) : typed;
+    if (value == std::numeric_limits<double>::infinity()) {
+        refuse(tooLarge);
+        return;
+    }
     SetEditText(ESrcValue, shown);
-    const double value = ReadValue(shown);
     if (!(value > 0)) {
-        refuse();
+        refuse(notPositive);
         return;
     }
     Unitsconverter::TUnitsConversionData conversion;

@@ -1,47 +1,63 @@
 #include "units/Unitsmainform.h"
 
-#include "frame/BaseForm.h"
+#include "frame/AboutForm.h"
+#include "frame/AppCommons.h"
 #include "frame/GoOnlineFrm.h"
+#include "platform/Application.h"
 #include "platform/Controls.h"
 #include "units/UnitsLayout.h"
 #include "units/Unitsconverterfrm.h"
 
 #include <QPushButton>
 
-namespace UnitsMainForm {
-
-void SetUp(TBaseForm* AForm, TUnitsConverterFrame* AFrame, QPushButton* ABHelp, QPushButton* ABClose,
-           TGoOnlineFrame* AGoOnline)
+TUnitsMainForm::TUnitsMainForm(QWidget* AOwner, const TUnitsProgram& AProgram)
+    : TBaseForm(AOwner), FProgram(AProgram)
 {
-    AForm->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    AForm->setFixedSize(AForm->size());
-    AForm->setFont(UnitsLayout::Font(QStringLiteral("Tahoma")));
+}
+
+TUnitsMainForm::~TUnitsMainForm() = default;
+
+void TUnitsMainForm::SetUp(Unitsconverter::TUnitsConverter& AConverter)
+{
+    FConverter = &AConverter;
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    setFont(UnitsLayout::Font(QStringLiteral("Tahoma")));
     const QFont arial = UnitsLayout::Font(QStringLiteral("Arial"));
-    ABHelp->setFont(arial);
-    ABClose->setFont(arial);
+    BHelp->setFont(arial);
+    BClose->setFont(arial);
     QFont link = arial;
     link.setUnderline(true);
-    AGoOnline->LLink->setFont(link);
+    GoOnlineFrame->LLink->setFont(link);
 
     // After the frame's own order (which ends with its print buttons).
-    QWidget* last = AFrame->ESrcValue;
-    for (QWidget* next = last->nextInFocusChain(); next != AFrame->ESrcValue && AFrame->isAncestorOf(next);
+    QWidget* last = UnitsConverterFrame->ESrcValue;
+    for (QWidget* next = last->nextInFocusChain();
+         next != UnitsConverterFrame->ESrcValue && UnitsConverterFrame->isAncestorOf(next);
          next = next->nextInFocusChain())
         if (next->focusPolicy() & Qt::TabFocus)
             last = next;
-    QWidget::setTabOrder(last, ABHelp);
-    QWidget::setTabOrder(ABHelp, ABClose);
+    QWidget::setTabOrder(last, BHelp);
+    QWidget::setTabOrder(BHelp, BClose);
+
+    setWindowTitle(MyApp()->Title());
+    GoOnlineFrame->CalcType = FProgram.CalcType;
+
+    ConnectHandler(this, &TBaseForm::OnShow, this, &TUnitsMainForm::FormShow);
+    ConnectHandler(BHelp, &QPushButton::clicked, this, &TUnitsMainForm::BHelpClick);
+    ConnectHandler(BClose, &QPushButton::clicked, this, &TUnitsMainForm::BCloseClick);
 }
 
-void ShowConverter(TUnitsConverterFrame* AFrame, Unitsconverter::TUnitsConverter* AConverter,
-                   const UnicodeString& ASrcUnit, const UnicodeString& ADstUnit, const UnicodeString& APrintTitle)
+void TUnitsMainForm::FormShow()
 {
-    AFrame->FConverter = AConverter;
-    AFrame->FDefaultSrcUnit = ASrcUnit;
-    AFrame->FDefaultDstUnit = ADstUnit;
-    AFrame->FPrintTitle = APrintTitle;
-    AFrame->RefreshUnits();
+    UnitsConverterFrame->FConverter = FConverter;
+    UnitsConverterFrame->FDefaultSrcUnit = QString::fromUtf16(FProgram.SrcUnit);
+    UnitsConverterFrame->FDefaultDstUnit = QString::fromUtf16(FProgram.DstUnit);
+    UnitsConverterFrame->FPrintTitle = QString::fromUtf16(FProgram.PrintTitle);
+    UnitsConverterFrame->RefreshUnits();
 }
 
-} // namespace UnitsMainForm
+void TUnitsMainForm::BHelpClick() { AboutWnd->ShowModal(); }
+
+void TUnitsMainForm::BCloseClick() { close(); }

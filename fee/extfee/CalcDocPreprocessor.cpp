@@ -45,7 +45,7 @@ void TProlongationFeeScript::GenerateBody()
             FOutput->append("<tcell>" + DateText(row.DateTo).toUtf8() + "</tcell>");
             FOutput->append("<tcell>" + QByteArray::number(DaysInclusive(row.DateFrom, row.DateTo)) + "</tcell>");
             FOutput->append("<tcell>" + FormatDecimal(row.Rate * 100, 4) + "</tcell>");
-            FOutput->append("<tcell>" + FormatDecimal(row.Amount, 4) + "</tcell>");
+            FOutput->append("<tcell>" + RowAmountText(data.BaseAmount, row) + "</tcell>");
             FOutput->append("</trow>");
         }
         FOutput->append("</table>");

@@ -20,11 +20,13 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace Pentarataxcalc;
 
@@ -50,6 +52,22 @@ QTableWidgetItem* Cell(const QString& text, bool centred)
 }
 
 QString DateText(const CalendarDate& date) { return DateToText(date.ToDateTime()); }
+
+// The width an edit needs to show the largest amount it accepts.
+int LargestAmountWidth(const QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QString largest = QString::fromUtf8(FormatDecimal(999999999999999.0, 2));
+    const QMargins margins = edit->textMargins();
+    // The line edit keeps two pixels each side of its text besides its frame.
+    const int text = edit->fontMetrics().horizontalAdvance(largest) + 4 + margins.left() + margins.right();
+    return edit->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, edit->height()), edit)
+        .width();
+}
 
 const char* const AmountTooLarge = "Kwota podstawy obliczenia opłaty jest zbyt duża, aby można było obliczyć opłatę.";
 
@@ -107,6 +125,7 @@ TKRX300VAL26_PF::TKRX300VAL26_PF(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
     setFont(LayoutFont(QStringLiteral("Tahoma"), 8));
     SetTextColor(PProlongationFee, Maroon);
     SetTextColor(EAmount, Navy);
+    SetFigureFieldLength(EAmount);
     for (TTDateFrame* frame : {FirstDayFrame, LastDayFrame, DecisionDateFrame})
         frame->EDate->setAlignment(Qt::AlignCenter);
 
@@ -181,7 +200,13 @@ void TKRX300VAL26_PF::FormShow()
 {
     EAmount->setFocus();
     SetEditText(EAmount, QString::fromUtf8(FormatDecimal(0, 2)));
-    EAmount->resize(FirstDayFrame->EDate->width(), EAmount->height());
+    // As wide as the date fields, and wide enough for the largest amount it
+    // accepts to show whole; it grows to the left, its right edge in line
+    // with theirs.
+    const int right = EAmount->x() + FirstDayFrame->EDate->width();
+    const int width = std::max(FirstDayFrame->EDate->width(), LargestAmountWidth(EAmount));
+    EAmount->setGeometry(right - width, EAmount->y(), width, EAmount->height());
+    Label2->resize(std::min(Label2->width(), EAmount->x() - Label2->x() - 4), Label2->height());
 }
 
 void TKRX300VAL26_PF::EAmountChange() { PrintResultsFrame->ClearScript(); }
@@ -207,12 +232,9 @@ void TKRX300VAL26_PF::BCalcClick()
 
     // Rounded half up as the amount was typed in decimal: 1,005 gives 1,01,
     // though the nearest binary fraction lies just below the half. The fee
-    // is worked out on the figure the field then shows; an amount that no
-    // number of the field can show (beyond the range of a double, or written
-    // with an exponent) is refused and stays as typed.
-    const TAmountReading typed = ReadAmount(EAmount->text());
-    const std::optional<TAmountText> shown =
-        typed.TooLarge ? std::nullopt : AmountFieldText(RoundDecimalToDigits(AbsValue(typed.Value), 2), 2);
+    // is worked out on the figure the field then shows; an amount that the
+    // field cannot show whole is refused and stays as typed.
+    const std::optional<TAmountText> shown = RoundTypedAmount(EAmount->text(), 2, true);
     if (!shown) {
         ErrorMsg(AmountTooLarge);
         EAmount->setFocus();
@@ -234,15 +256,20 @@ void TKRX300VAL26_PF::BCalcClick()
     data.Fee = 0;
     data.RatesTable = RatesArrayOfType(1);
     data.Amounts = amounts.get();
+    // A fee that the number format cannot show whole is no figure to give.
+    std::optional<AnsiString> fee;
     try {
         CalculateProlongationFee(data);
+        fee = FormatDecimalWhole(data.Fee, 2);
     } catch (const EOverflow&) {
+    }
+    if (!fee) {
         ErrorMsg(AmountTooLarge);
         EAmount->setFocus();
         return;
     }
 
-    PProlongationFee->setText(QString::fromUtf8(FormatDecimal(data.Fee, 2)));
+    PProlongationFee->setText(QString::fromUtf8(*fee));
     ListView->setRowCount(0);
     ListView->setRowCount(amounts->Count());
     for (int i = 0; i < amounts->Count(); ++i) {
@@ -251,7 +278,7 @@ void TKRX300VAL26_PF::BCalcClick()
         ListView->setItem(i, 1, Cell(DateText(row.DateTo), false));
         ListView->setItem(i, 2, Cell(QString::number(DaysInclusive(row.DateFrom, row.DateTo)), true));
         ListView->setItem(i, 3, Cell(QString::fromUtf8(FormatDecimal(row.Rate * 100, 4)), true));
-        ListView->setItem(i, 4, Cell(QString::fromUtf8(FormatDecimal(row.Amount, 4)), true));
+        ListView->setItem(i, 4, Cell(QString::fromUtf8(RowAmountText(data.BaseAmount, row)), true));
     }
     FitColumns();
 
@@ -288,10 +315,30 @@ void TKRX300VAL26_PF::resizeEvent(QResizeEvent* event)
 
 void TKRX300VAL26_PF::FitColumns()
 {
-    // Each column as wide as its widest text, its heading's included, and
-    // never narrower than its share of the list.
-    for (int column = 0; column < ListView->columnCount(); ++column) {
+    // Each column as wide as its widest text, its heading's included, so
+    // that no figure is cut; the room left in the list goes to the columns
+    // whose share of it is wider. Only where the texts themselves are wider
+    // than the list does it scroll.
+    const int columns = ListView->columnCount();
+    int room = 0;
+    for (int column = 0; column < columns; ++column)
+        room += FColumnWidths[column];
+    std::vector<int> needed(static_cast<size_t>(columns));
+    std::vector<int> widths(static_cast<size_t>(columns));
+    int total = 0;
+    for (int column = 0; column < columns; ++column) {
         ListView->resizeColumnToContents(column);
-        ListView->setColumnWidth(column, std::max(FColumnWidths[column], ListView->columnWidth(column)));
+        needed[size_t(column)] = ListView->columnWidth(column);
+        widths[size_t(column)] = std::max(FColumnWidths[column], needed[size_t(column)]);
+        total += widths[size_t(column)];
     }
+    // What is over the list's width is taken from the columns wider than
+    // their texts, each giving up to the excess of its share.
+    for (int column = 0; column < columns && total > room; ++column) {
+        const int spare = std::min(widths[size_t(column)] - needed[size_t(column)], total - room);
+        widths[size_t(column)] -= spare;
+        total -= spare;
+    }
+    for (int column = 0; column < columns; ++column)
+        ListView->setColumnWidth(column, widths[size_t(column)]);
 }

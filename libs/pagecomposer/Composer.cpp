@@ -88,6 +88,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 namespace pagecomposer {
 
@@ -497,6 +498,17 @@ std::vector<int> RunEnds(const QString& text)
     }
     ends.push_back(int(text.size()));
     return ends;
+}
+
+// The options of a text laid out on one line, left to right, in the font's
+// design metrics.
+QTextOption SingleLineOption(Qt::Alignment align)
+{
+    QTextOption option(align);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setUseDesignMetrics(true);
+    return option;
 }
 
 // Sets `line` to `width` as Qt does in `words` mode (breaks at word
@@ -980,6 +992,84 @@ void Composer::LayoutImage(Flow& flow, std::uint32_t id)
 
 // ------------------------------------------------------------------ tables
 
+double Composer::WidestWord(const QString& text, const QFont& font) const
+{
+    if (text.isEmpty())
+        return 0;
+    // One line of the whole text, measured as the cell lays it out; a word
+    // runs from one break opportunity to the next, without the blanks that
+    // end it (they hang past a line's end).
+    QTextLayout layout(text, font);
+    layout.setTextOption(SingleLineOption({}));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return 0;
+    }
+    line.setLineWidth(1e9);
+    layout.endLayout();
+    double widest = 0;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    for (qsizetype next = breaks.toNextBoundary(); next > 0; next = breaks.toNextBoundary()) {
+        qsizetype end = next;
+        while (end > start && text.at(end - 1).isSpace())
+            --end;
+        if (end > start)
+            widest = std::max(widest, line.cursorToX(int(end)) - line.cursorToX(int(start)));
+        start = next;
+    }
+    return widest;
+}
+
+void Composer::WidenToWords(const std::vector<std::uint32_t>& rows, std::size_t ncols, const TextStyle& tableStyle,
+                            double padding, std::vector<double>& widths,
+                            const std::function<std::optional<Qt::Alignment>(std::size_t)>& columnAlign)
+{
+    // Each column's widest word: a figure such as an amount is one word
+    // (its groups are joined by no-break spaces) and must not be broken.
+    std::vector<double> needed(ncols, 0);
+    for (std::uint32_t r : rows) {
+        const Node* row = FTree->At(r);
+        const TextStyle rowStyle = tableStyle.Derive(FormattingOf(*row));
+        std::size_t k = 0;
+        for (std::uint32_t c : FTree->Children(*row)) {
+            if (k == ncols)
+                break;
+            const Node* cell = FTree->At(c);
+            if (cell->type != PAGECOMP_NODE_TCELL)
+                continue;
+            Formatting cf = FormattingOf(*cell);
+            if (!cf.align)
+                cf.align = columnAlign(k);
+            const std::uint32_t style = StyleOf(rowStyle.Derive(cf));
+            needed[k] = std::max(needed[k], WidestWord(BlockText(c), FStyles[style].font) + 2 * padding + 1);
+            ++k;
+        }
+    }
+    // The columns narrower than their widest word take the room they lack
+    // from the others' room beyond their own widest words, in proportion to
+    // it; the table keeps its width. Where the room is not there, each
+    // column short of it gets its part of what there is.
+    double lacking = 0, spare = 0;
+    for (std::size_t k = 0; k < ncols; ++k) {
+        if (needed[k] > widths[k])
+            lacking += needed[k] - widths[k];
+        else
+            spare += widths[k] - needed[k];
+    }
+    if (lacking <= 0 || spare <= 0)
+        return;
+    const double given = std::min(lacking, spare);
+    for (std::size_t k = 0; k < ncols; ++k) {
+        if (needed[k] > widths[k])
+            widths[k] += (needed[k] - widths[k]) * given / lacking;
+        else
+            widths[k] -= (widths[k] - needed[k]) * given / spare;
+    }
+}
+
 void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parentStyle)
 {
     const Node* table = FTree->At(id);
@@ -1042,18 +1132,20 @@ void Composer::LayoutTable(Flow& flow, std::uint32_t id, const TextStyle& parent
         given += each * unset;
     }
     const double fill = given > 100 ? 100 / given : 1.0;
-    std::vector<double> xs(ncols + 1), widths(ncols);
-    xs[0] = FContent.left();
-    for (std::size_t k = 0; k < ncols; ++k) {
-        widths[k] = W * *cols[k].share / 100 * fill;
-        xs[k + 1] = xs[k] + widths[k];
-    }
-    const double tableLeft = xs[0], tableRight = xs[ncols];
-
     auto length = [&](const std::optional<Length>& l, double lo, double hi, double dflt) {
         return l ? Clamp(ToLu(*l, W, tableLine), lo, hi) : dflt;
     };
     const double padding = length(tf.cellPadding, 0, 50 * LuPerMm, 1 * LuPerMm);
+    std::vector<double> xs(ncols + 1), widths(ncols);
+    for (std::size_t k = 0; k < ncols; ++k)
+        widths[k] = W * *cols[k].share / 100 * fill;
+    WidenToWords(rows, ncols, tableStyle, padding, widths,
+                 [&](std::size_t k) { return cols[k].align; });
+    xs[0] = FContent.left();
+    for (std::size_t k = 0; k < ncols; ++k)
+        xs[k + 1] = xs[k] + widths[k];
+    const double tableLeft = xs[0], tableRight = xs[ncols];
+
     double border[4], cellBorder[4];
     for (int k = 0; k < 4; ++k) {
         border[k] = length(tf.border[k], 0, 10 * LuPerMm, 0);
@@ -1338,11 +1430,7 @@ void Composer::DrawPage(QPainter* painter, int index, double pixelsPerLu) const
             const Style& style = FStyles[item.ref];
             const QRectF rect = item.Box();
             QTextLayout layout(FieldText(item.field, index), style.font);
-            QTextOption option(style.text.align);
-            option.setWrapMode(QTextOption::NoWrap);
-            option.setTextDirection(Qt::LeftToRight);
-            option.setUseDesignMetrics(true);
-            layout.setTextOption(option);
+            layout.setTextOption(SingleLineOption(style.text.align));
             layout.beginLayout();
             QTextLine line = layout.createLine();
             if (line.isValid()) {

@@ -153,6 +153,14 @@ private:
     Formatting FormattingOf(const Node& node) const;
     QString InlineText(std::uint32_t id) const;
     QString BlockText(std::uint32_t id) const;
+    // The width of the widest run of the text between two break
+    // opportunities, laid out in the font.
+    double WidestWord(const QString& text, const QFont& font) const;
+    // Widens the columns whose cells hold a word wider than the column,
+    // taking the room from the other columns.
+    void WidenToWords(const std::vector<std::uint32_t>& rows, std::size_t ncols, const TextStyle& tableStyle,
+                      double padding, std::vector<double>& widths,
+                      const std::function<std::optional<Qt::Alignment>(std::size_t)>& columnAlign);
     std::uint32_t StyleOf(const TextStyle& style);
     std::uint32_t PenWidthOf(double width);
     std::uint32_t ImageOf(QImage image);

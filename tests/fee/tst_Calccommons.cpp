@@ -664,33 +664,6 @@ private Q_SLOTS:
         QVERIFY(std::isfinite(RoundToDigits(1e306, 2)));
     }
 
-    // Rounding as the number was typed in decimal.
-    void roundDecimalToDigits_data()
-    {
-        QTest::addColumn<double>("x");
-        QTest::addColumn<int>("digits");
-        QTest::addColumn<double>("expected");
-        QTest::newRow("1.005") << 1.005 << 2 << 1.01;
-        QTest::newRow("2.675") << 2.675 << 2 << 2.68;
-        QTest::newRow("1.004") << 1.004 << 2 << 1.00;
-        QTest::newRow("1234.565") << 1234.565 << 2 << 1234.57;
-        QTest::newRow("carry into a new digit") << 99.995 << 2 << 100.0;
-        QTest::newRow("negative, away from zero") << -1.005 << 2 << -1.01;
-        QTest::newRow("no decimals") << 2.5 << 0 << 3.0;
-        QTest::newRow("fewer decimals than asked") << 12.5 << 2 << 12.5;
-        QTest::newRow("below half a grosz") << 0.004 << 2 << 0.0;
-        QTest::newRow("huge, no fraction") << 1e307 << 2 << 1e307;
-        QTest::newRow("largest") << std::numeric_limits<double>::max() << 2 << std::numeric_limits<double>::max();
-        QTest::newRow("tiny") << 1e-300 << 2 << 0.0;
-    }
-    void roundDecimalToDigits()
-    {
-        QFETCH(double, x);
-        QFETCH(int, digits);
-        QFETCH(double, expected);
-        QCOMPARE(Exact(RoundDecimalToDigits(x, digits)), Exact(expected));
-    }
-
     void absValue()
     {
         QCOMPARE(AbsValue(-12.5), 12.5);

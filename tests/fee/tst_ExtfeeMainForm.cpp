@@ -24,8 +24,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +37,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -49,6 +52,8 @@ namespace {
 
 const QString FirstAfterLast = QStringLiteral("Pierwszy dzień naliczania opłaty nie może być późniejszy niż ostatni.");
 const QString NoAmount = QStringLiteral("Kwota podstawy obliczenia opłaty musi być większa od 0.");
+const QString AmountTooLarge =
+    QStringLiteral("Kwota podstawy obliczenia opłaty jest zbyt duża, aby można było obliczyć opłatę.");
 const QString Nbsp = QString(QChar(0x00A0));
 
 QString Today() { return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")); }
@@ -292,7 +297,12 @@ private Q_SLOTS:
         }
         QCOMPARE(W->EAmount->text(), QStringLiteral("0,00"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->EAmount));
-        QCOMPARE(W->EAmount->width(), W->FirstDayFrame->EDate->width());
+        // At least as wide as the date fields, its right edge in line with
+        // theirs, and wide enough for the largest amount (figuresWhole).
+        QVERIFY(W->EAmount->width() >= W->FirstDayFrame->EDate->width());
+        QCOMPARE(W->EAmount->geometry().right(),
+                 W->FirstDayFrame->x() + W->FirstDayFrame->EDate->geometry().right());
+        QVERIFY(W->Label2->geometry().right() < W->EAmount->x());
         QCOMPARE(PrintButtonsState(), 0);
         QCOMPARE(W->PProlongationFee->text(), QString());
         QCOMPARE(W->ListView->rowCount(), 0);
@@ -621,6 +631,107 @@ private Q_SLOTS:
         }
     }
 
+    // Every figure of the window and of the printed report is the figure
+    // worked out, in full, with amounts of 15, 16 and 17 significant digits
+    // over one day of 2024: an amount that the field cannot show whole is
+    // refused; the largest accepted one shows whole in the field, its row
+    // in the list without scrolling sideways and its printed "Kwota" cell
+    // on one line.
+    void figuresWhole_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field"); // blanks for the thousands separator; empty when refused
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("15 digits") << "1234567890123,45" << "1 234 567 890 123,45" << "245 222 389,00"
+                                   << "245 222 389,1341";
+        QTest::newRow("15 nines") << "999 999 999 999 999" << "999 999 999 999 999,00" << "198 630 136 986,00"
+                                  << "198 630 136 986,3012";
+        QTest::newRow("16 digits") << "12345678901234,56" << "" << "" << "";
+        QTest::newRow("16 nines") << "99999999999999,99" << "" << "" << "";
+        QTest::newRow("17 digits") << "123456789012345,67" << "" << "" << "";
+    }
+    void figuresWhole()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, field);
+        QFETCH(QString, fee);
+        QFETCH(QString, amount);
+        PickAll(QDate(2024, 1, 1), QDate(2024, 1, 1), QDate(2024, 1, 1));
+        W->EAmount->clear();
+        W->EAmount->insert(typed);
+        if (field.isEmpty()) {
+            QCOMPARE(ErrorOf([&] { Calculate(); }), AmountTooLarge);
+            QCOMPARE(W->EAmount->text(), typed);
+            QCOMPARE(PrintButtonsState(), 0);
+            return;
+        }
+        Calculate();
+        const auto nbsp = [](QString text) { return text.replace(u' ', Nbsp); };
+        QCOMPARE(W->EAmount->text(), nbsp(field));
+        QCOMPARE(W->PProlongationFee->text(), nbsp(fee));
+        QCOMPARE(Row(0), (QStringList{"01.01.2024", "01.01.2024", "1", "7,2500", nbsp(amount)}));
+
+        // On screen: the field's text and every cell whole, no sideways scroll.
+        QStyleOptionFrame option;
+        option.initFrom(W->EAmount);
+        const QRect room = W->EAmount->style()->subElementRect(QStyle::SE_LineEditContents, &option, W->EAmount);
+        QVERIFY2(W->EAmount->fontMetrics().horizontalAdvance(W->EAmount->text()) <= room.width() - 4,
+                 qPrintable(QStringLiteral("%1 in %2").arg(W->EAmount->fontMetrics().horizontalAdvance(
+                                                               W->EAmount->text())).arg(room.width())));
+        QTableWidget* list = W->ListView;
+        int total = 0;
+        for (int column = 0; column < list->columnCount(); ++column) {
+            total += list->columnWidth(column);
+            QVERIFY2(list->fontMetrics().horizontalAdvance(list->item(0, column)->text()) < list->columnWidth(column),
+                     qPrintable(list->item(0, column)->text()));
+        }
+        QVERIFY2(total <= list->viewport()->width(), qPrintable(QString::number(total)));
+        Screenshot(W, QStringLiteral("extfee-figures-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+
+        const QString pdf = FDir.filePath(QStringLiteral("cyfry.pdf"));
+        Printer()->setOutputFileName(pdf);
+        QTest::mouseClick(W->PrintResultsFrame->BPrint, Qt::LeftButton);
+        const QString text = PdfText(pdf);
+        for (const QString& part : QStringList{QStringLiteral("Podstawa obliczenia opłaty: ") + field,
+                                    QStringLiteral("Należna opłata prolongacyjna: ") + fee,
+                                    QStringLiteral("01.01.2024 01.01.2024 1 7,2500 ") + amount})
+            QVERIFY2(text.contains(part), qPrintable(part + u'\n' + text));
+    }
+
+    // One rule for a whole report: the rows' amounts follow exact decimals,
+    // as the fee does; half a day's rate of May 1990 on 1,00 for 31 days is
+    // 0,05425, which ends just below the half in floating point.
+    void rowsInExactDecimals()
+    {
+        PickAll(QDate(1990, 5, 1), QDate(1990, 5, 31), QDate(1990, 5, 31));
+        TypeAmount(QStringLiteral("1"));
+        Calculate();
+        QCOMPARE(Row(0), (QStringList{"01.05.1990", "31.05.1990", "31", "0,1750", "0,0543"}));
+        QCOMPARE(W->PProlongationFee->text(), QStringLiteral("0,00"));
+        QVERIFY(ReportBody(W->PrintResultsFrame->DocumentScript).contains(QStringLiteral("<tcell>0,0543</tcell>")));
+    }
+
+    // A pasted text is taken whole, not cut at a line edit's length: a long
+    // row of zeros before the amount reads as the amount.
+    void pastedTextWhole()
+    {
+        PickAll(QDate(2024, 1, 1), QDate(2024, 1, 1), QDate(2024, 1, 1));
+        QGuiApplication::clipboard()->setText(QString(40000, u'0') + QStringLiteral("100000"));
+        W->EAmount->clear();
+        W->EAmount->setFocus();
+        QTest::keyClick(W->EAmount, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(W->EAmount->text().size(), 40006);
+        Calculate();
+        QCOMPARE(W->EAmount->text(), "100" + Nbsp + "000,00");
+        QCOMPARE(W->PProlongationFee->text(), QStringLiteral("20,00"));
+        QGuiApplication::clipboard()->setText(QString(100000, u'7'));
+        W->EAmount->clear();
+        QTest::keyClick(W->EAmount, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(W->EAmount->text().size(), 100000);
+        QCOMPARE(ErrorOf([&] { Calculate(); }), AmountTooLarge);
+    }
+
     // An amount so large that the fee overflows: a message in the program's
     // box, nothing prints, and no "inf" reaches the window.
     void overflowingAmount()
@@ -680,8 +791,6 @@ private Q_SLOTS:
         const auto faults = [&] {
             QStringList cut;
             for (int column = 0; column < 5; ++column) {
-                if (list->columnWidth(column) < int(shares[column] * w))
-                    cut << QStringLiteral("column %1 narrower than its share").arg(column);
                 for (int row = 0; row < list->rowCount(); ++row) {
                     const QString text = list->item(row, column)->text();
                     if (list->fontMetrics().horizontalAdvance(text) + margins > list->columnWidth(column))
@@ -701,9 +810,11 @@ private Q_SLOTS:
                                                 QStringLiteral("114") + Nbsp + QStringLiteral("684,9315")}));
         QString cut = faults();
         QVERIFY2(cut.isEmpty(), qPrintable(cut));
-        // The list scrolls sideways to the widest amount.
-        list->scrollToItem(list->item(0, 4));
-        QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(0, 4))));
+        // The texts fit in the list: it does not scroll sideways.
+        int total = 0;
+        for (int column = 0; column < 5; ++column)
+            total += list->columnWidth(column);
+        QVERIFY2(total <= list->viewport()->width(), qPrintable(QString::number(total)));
         Screenshot(W, QStringLiteral("extfee-amounts.png"));
 
         PickAll(QDate(2024, 1, 1), QDate(2024, 1, 1), QDate(2024, 1, 1));

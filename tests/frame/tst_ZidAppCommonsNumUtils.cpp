@@ -218,42 +218,137 @@ private Q_SLOTS:
         QCOMPARE(Exact(ParseAmount(text)), Exact(value));
     }
 
-    // The text an amount field receives reads back as the figure it shows;
-    // a value that FormatDecimal writes with an exponent gets no text.
-    void amountFieldText_data()
+    // A typed amount is rounded as its digits were typed and is refused
+    // (nothing) where the field could not show it whole: 15 significant
+    // digits are shown, the 16th and 17th would be cut.
+    void roundTypedAmount_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text"); // blanks for the thousands separator; empty: refused
         QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("text"); // empty: none
-        QTest::addColumn<double>("figure");
-        QTest::newRow("1234.5") << 1234.5 << "1" + Nbsp + "234,50" << 1234.5;
-        QTest::newRow("zero") << 0.0 << "0,00" << 0.0;
-        QTest::newRow("negative") << -12.35 << "-12,35" << -12.35;
-        QTest::newRow("15 nines") << 999999999999999.0
-                                  << "999" + Nbsp + "999" + Nbsp + "999" + Nbsp + "999" + Nbsp + "999,00"
-                                  << 999999999999999.0;
-        // 15 significant digits are written; the figure is what they say.
-        QTest::newRow("15 digits and grosze") << 123456789012345.67
-                                              << "123" + Nbsp + "456" + Nbsp + "789" + Nbsp + "012" + Nbsp + "346,00"
-                                              << 123456789012346.0;
-        QTest::newRow("rounds up to 1e15") << 999999999999999.9 << "" << 0.0;
-        QTest::newRow("1e15") << 1e15 << "" << 0.0;
-        QTest::newRow("1e16") << 1e16 << "" << 0.0;
-        QTest::newRow("-1e20") << -1e20 << "" << 0.0;
-        QTest::newRow("1e300") << 1e300 << "" << 0.0;
-        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "" << 0.0;
-        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "" << 0.0;
+        QTest::newRow("1,005") << "1,005" << 2 << "1,01" << 1.01;
+        QTest::newRow("2,675") << "2,675" << 2 << "2,68" << 2.68;
+        QTest::newRow("just below the half") << "1,00499999999999999999" << 2 << "1,00" << 1.0;
+        QTest::newRow("1234,565 zł") << "1 234,565 zł" << 2 << "1 234,57" << 1234.57;
+        QTest::newRow("carry into a new digit") << "99,995" << 2 << "100,00" << 100.0;
+        QTest::newRow("negative, away from zero") << "-1,005" << 2 << "-1,01" << -1.01;
+        QTest::newRow("no decimals") << "2,5" << 0 << "3" << 3.0;
+        QTest::newRow("no integer digits") << ",5" << 2 << "0,50" << 0.5;
+        QTest::newRow("below half a grosz") << "0,004" << 2 << "0,00" << 0.0;
+        QTest::newRow("no number") << "1,2,3" << 2 << "0,00" << 0.0;
+        QTest::newRow("empty") << "" << 2 << "0,00" << 0.0;
+        QTest::newRow("15 digits") << "1234567890123,45" << 2 << "1 234 567 890 123,45" << 1234567890123.45;
+        QTest::newRow("15 nines") << QString(15, u'9') << 2 << "999 999 999 999 999,00" << 999999999999999.0;
+        QTest::newRow("16 digits") << "12345678901234,56" << 2 << "" << 0.0;
+        QTest::newRow("16 nines, rounds to 1e14") << "99999999999999,99" << 2 << "" << 0.0;
+        QTest::newRow("17 digits") << "123456789012345,67" << 2 << "" << 0.0;
+        QTest::newRow("rounds up to 1e15") << "999999999999999,5" << 0 << "" << 0.0;
+        QTest::newRow("1e15") << "1" + QString(15, u'0') << 2 << "" << 0.0;
+        QTest::newRow("309 nines") << QString(309, u'9') << 2 << "" << 0.0;
+        QTest::newRow("100 000 digits") << QString(100000, u'7') << 2 << "" << 0.0;
     }
-    void amountFieldText()
+    void roundTypedAmount()
     {
-        QFETCH(double, value);
+        QFETCH(QString, typed);
+        QFETCH(int, decimals);
         QFETCH(QString, text);
-        QFETCH(double, figure);
-        const std::optional<TAmountText> shown = AmountFieldText(value, 2);
+        QFETCH(double, value);
+        const std::optional<TAmountText> shown = RoundTypedAmount(typed, decimals);
         QCOMPARE(shown.has_value(), !text.isEmpty());
         if (shown) {
-            QCOMPARE(QString::fromUtf8(shown->Text), text);
-            QCOMPARE(Exact(shown->Value), Exact(figure));
+            QCOMPARE(QString::fromUtf8(shown->Text), QString(text).replace(u' ', Nbsp));
+            QCOMPARE(Exact(shown->Value), Exact(value));
+            QCOMPARE(Exact(ParseAmount(QString::fromUtf8(shown->Text))), Exact(value));
         }
+        // The magnitude: the same figure without its sign.
+        const std::optional<TAmountText> magnitude = RoundTypedAmount(typed, decimals, true);
+        QCOMPARE(magnitude.has_value(), shown.has_value());
+        if (magnitude)
+            QCOMPARE(Exact(magnitude->Value), Exact(std::fabs(value)));
+    }
+
+    // A value too large to read is told from a text that is no number:
+    // an infinity of the text's sign, NaN; what StrToDecimal reads stays.
+    void readDecimalValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("12,5") << "12,5" << 12.5;
+        QTest::newRow("19 digits") << "1000000000000000000" << 1e18;
+        QTest::newRow("20 digits") << "10000000000000000000" << inf;
+        QTest::newRow("20 digits, negative") << "-10000000000000000000" << -inf;
+        QTest::newRow("20 digits and a fraction") << "12345678901234567890,5" << inf;
+        QTest::newRow("beyond double") << "1e400" << inf;
+        QTest::newRow("exponent of 20 digits") << "2e10000000000000000000" << inf;
+        QTest::newRow("zero to an exponent of 20 digits") << "0e10000000000000000000" << 0.0;
+        QTest::newRow("smaller power of 20 digits") << "2e-10000000000000000000" << nan;
+        QTest::newRow("20 digits to a smaller power") << "10000000000000000000e-5" << nan;
+        QTest::newRow("fraction of 20 digits") << "0,12345678901234567890" << nan;
+        QTest::newRow("lone minus in the fraction") << "1,-" << nan;
+        QTest::newRow("lone minus before 20 digits") << "10000000000000000000e-" << nan;
+    }
+    void readDecimalValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        const double read = ReadDecimalValue(text);
+        if (std::isnan(value))
+            QVERIFY2(std::isnan(read), qPrintable(QString::number(read)));
+        else
+            QCOMPARE(read, value);
+    }
+
+    // A figure is shown whole or not at all.
+    void formatDecimalWhole_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text"); // empty: none
+        QTest::newRow("1234.5") << 1234.5 << 2 << "1 234,50";
+        QTest::newRow("zero") << 0.0 << 2 << "0,00";
+        QTest::newRow("1.005 as stored") << 1.005 << 2 << "1,00";
+        QTest::newRow("15 digits") << 4999999999999.95 << 2 << "4 999 999 999 999,95";
+        QTest::newRow("half of 15 nines") << 499999999999999.5 << 2 << "";
+        QTest::newRow("three quarters") << 249999999999999.75 << 2 << "";
+        QTest::newRow("16 digits") << 1234567890123456.0 << 0 << "";
+        QTest::newRow("many decimals") << 143835616438.35616 << 4 << "";
+        QTest::newRow("1e15") << 1e15 << 2 << "";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 2 << "";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 2 << "";
+    }
+    void formatDecimalWhole()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        const std::optional<AnsiString> shown = FormatDecimalWhole(value, decimals);
+        QCOMPARE(shown.has_value(), !text.isEmpty());
+        if (shown)
+            QCOMPARE(QString::fromUtf8(*shown), QString(text).replace(u' ', Nbsp));
+    }
+
+    void formatScaledDigits_data()
+    {
+        QTest::addColumn<QByteArray>("digits");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("20 digits") << QByteArray("1438356164383562") << 4 << "143 835 616 438,3562";
+        QTest::newRow("below one") << QByteArray("543") << 4 << "0,0543";
+        QTest::newRow("leading zeros") << QByteArray("000120") << 2 << "1,20";
+        QTest::newRow("zero") << QByteArray("0") << 4 << "0,0000";
+        QTest::newRow("negative") << QByteArray("-1234567") << 2 << "-12 345,67";
+        QTest::newRow("negative zero") << QByteArray("-000") << 2 << "0,00";
+        QTest::newRow("no decimals") << QByteArray("1000") << 0 << "1 000";
+    }
+    void formatScaledDigits()
+    {
+        QFETCH(QByteArray, digits);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromUtf8(FormatScaledDigits(digits, decimals)), QString(text).replace(u' ', Nbsp));
     }
 
     void separatorsReadAtEachCall()

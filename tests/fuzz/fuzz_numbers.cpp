@@ -26,6 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)StrToDecimal(text);
     } catch (const EConvertError&) {
     }
+    // Never raises; where StrToDecimal reads a number, the same number.
+    const double decimal = ReadDecimalValue(text);
+    try {
+        const double read = StrToDecimal(text);
+        if (!(read == decimal || (std::isnan(read) && std::isnan(decimal))))
+            __builtin_trap();
+    } catch (const EConvertError&) {
+        if (std::isfinite(decimal) && decimal != 0)
+            __builtin_trap();
+    }
     try {
         (void)StrToFloatInvariant(text);
     } catch (const EConvertError&) {
@@ -41,18 +51,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (reading.TooLarge && reading.Value != 0)
         __builtin_trap();
-    // What an amount field receives reads back as the figure it shows; a
-    // value gets no text only where the number format needs an exponent.
+    // What an amount field receives reads back as the figure it shows, and
+    // shows it whole; a typed amount is refused only where it is too large.
     const int decimals = (mode >> 2) % 5;
-    for (const double value : {reading.Value, RoundHalfAwayFromZero(reading.Value, unsigned(decimals))}) {
-        const std::optional<TAmountText> shown = AmountFieldText(value, decimals);
-        if (shown) {
-            if (ParseAmount(QString::fromUtf8(shown->Text)) != shown->Value
-                || FormatDecimal(shown->Value, decimals) != shown->Text)
-                __builtin_trap();
-        } else if (std::isfinite(value) && !FormatDecimal(value, decimals).contains('E')) {
+    const std::optional<TAmountText> typed = RoundTypedAmount(text, decimals);
+    if (typed) {
+        if (ParseAmount(QString::fromUtf8(typed->Text)) != typed->Value
+            || FormatDecimal(typed->Value, decimals) != typed->Text
+            || FormatDecimalWhole(typed->Value, decimals) != typed->Text)
             __builtin_trap();
-        }
+    } else if (!reading.TooLarge && std::fabs(reading.Value) < std::pow(10.0, 14 - decimals)) {
+        __builtin_trap();
+    }
+    for (const double value : {reading.Value, RoundHalfAwayFromZero(reading.Value, unsigned(decimals))}) {
+        const std::optional<AnsiString> whole = FormatDecimalWhole(value, decimals);
+        if (whole && *whole != FormatDecimal(value, decimals))
+            __builtin_trap();
+        // Every figure from 10^15 up needs an exponent or more digits.
+        if (whole && std::fabs(value) >= 1e15)
+            __builtin_trap();
     }
     return 0;
 }

@@ -162,7 +162,14 @@ inline void RewrittenAmountRows()
     QTest::addColumn<QString>("written");
     QTest::newRow("12 digits") << "123456789012,345" << "123 456 789 012,35";
     QTest::newRow("15 nines") << QString(15, u'9') << "999 999 999 999 999,00";
-    QTest::newRow("15 digits and grosze") << "123456789012345,67" << "123 456 789 012 346,00";
+    // Rounded as typed, where the nearest binary fraction lies below the half.
+    QTest::newRow("1,005") << "1,005" << "1,01";
+    QTest::newRow("just below the half") << "1,00499999999999999999" << "1,00";
+    // 15 significant digits are shown; a 16th or 17th would be cut.
+    QTest::newRow("15 digits and grosze") << "1234567890123,45" << "1 234 567 890 123,45";
+    QTest::newRow("16 digits and grosze") << "12345678901234,56" << "";
+    QTest::newRow("16 nines and grosze") << "99999999999999,99" << "";
+    QTest::newRow("17 digits and grosze") << "123456789012345,67" << "";
     QTest::newRow("1e15") << "1" + QString(15, u'0') << "";
     QTest::newRow("16 nines") << QString(16, u'9') << "";
     QTest::newRow("1e20") << "1" + QString(20, u'0') << "";

@@ -444,6 +444,42 @@ private Q_SLOTS:
         QVERIFY(PrintButtonsDisabled(W->PrintResultsFrame));
     }
 
+    // Niemcy, one full day, all three meals: 25 % of the custom rate is due.
+    // An allowance that the number format cannot show whole is refused as
+    // too large, the rate kept as typed.
+    void allowanceShownWhole_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("allowance"); // blanks for the thousands separator; empty when refused
+        QTest::newRow("15 digits") << "9999999999999" << "2 499 999 999 999,75";
+        QTest::newRow("16 digits") << "99999999999999" << "";
+        QTest::newRow("17 digits") << "999999999999999" << "";
+    }
+    void allowanceShownWhole()
+    {
+        QFETCH(QString, rate);
+        QFETCH(QString, allowance);
+        Reset(QStringLiteral("Niemcy"));
+        SetChecked(W->CBFeeding, true);
+        for (QCheckBox* box : {W->CBBreakfast, W->CBDinner, W->CBSupper})
+            SetChecked(box, true);
+        Click(W->RBCustomRate);
+        W->ECustomRate->clear();
+        QTest::keyClicks(W->ECustomRate, rate);
+        const QList<MessageBoxSeam::Shown> boxes = BoxesDuring([this] { Click(W->BCalculate); });
+        if (allowance.isEmpty()) {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].text, RateTooLarge);
+            QVERIFY(PrintButtonsDisabled(W->PrintResultsFrame));
+            return;
+        }
+        QCOMPARE(boxes.size(), 0);
+        QCOMPARE(W->LAllowance->text(), QString(allowance).replace(u' ', QChar(0xA0)) + QStringLiteral(" EUR"));
+        const QStringList printed = PrintedLines(W->PrintResultsFrame, FDir.filePath(QStringLiteral("cyfry.pdf")));
+        QVERIFY2(printed.contains(QStringLiteral("Należna dieta: ") + allowance + QStringLiteral(" EUR")),
+                 qPrintable(printed.join(u'\n')));
+    }
+
     // The rate OBLICZ writes into the field reads back as the same figure:
     // a second press shows and prints the same; a rate that the field cannot
     // show is refused as too large and stays as typed. The rewritten rate

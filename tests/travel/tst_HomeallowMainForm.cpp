@@ -193,6 +193,40 @@ private Q_SLOTS:
         }
     }
 
+    // Every allowance shown and printed is the allowance worked out, in
+    // full: half a day's custom rate, the result written with 15, 16 and 17
+    // digits; one that needs more than the number format's 15 significant
+    // digits is refused as too large, the rate kept as typed.
+    void allowanceShownWhole_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("allowance"); // blanks for the thousands separator; empty when refused
+        QTest::newRow("15 digits") << "9999999999999" << "4 999 999 999 999,50";
+        QTest::newRow("16 digits, 15 significant") << "99999999999999" << "49 999 999 999 999,50";
+        QTest::newRow("17 digits") << "999999999999999" << "";
+    }
+    void allowanceShownWhole()
+    {
+        QFETCH(QString, rate);
+        QFETCH(QString, allowance);
+        Reset();
+        Click(W->RBCustomRate);
+        W->ECustomRate->clear();
+        QTest::keyClicks(W->ECustomRate, rate);
+        const QList<MessageBoxSeam::Shown> boxes = BoxesDuring([this] { Click(W->BCalculate); });
+        if (allowance.isEmpty()) {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].text, RateTooLarge);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->ECustomRate));
+            QVERIFY(PrintButtonsDisabled(W->PrintResultsFrame));
+            return;
+        }
+        QCOMPARE(boxes.size(), 0);
+        QCOMPARE(W->LAllowance->text(), QString(allowance).replace(u' ', QChar(0xA0)));
+        const QStringList printed = PrintedLines(W->PrintResultsFrame, FDir.filePath(QStringLiteral("cyfry.pdf")));
+        QVERIFY2(printed.contains(QStringLiteral("Należna dieta: ") + allowance), qPrintable(printed.join(u'\n')));
+    }
+
     // A rate whose allowance cannot be held in grosze is refused with a
     // message of its own.
     void overflowingRate()

@@ -40,6 +40,7 @@ namespace {
 
 const QString Refusal = QStringLiteral("Należy podać prawidłową dodatnią wartość źródłową.");
 const QString TooLarge = QStringLiteral("Wynik przeliczenia jest zbyt duży, aby można go było wyświetlić.");
+const QString SourceTooLarge = QStringLiteral("Wartość źródłowa jest zbyt duża, aby można ją było przeliczyć.");
 
 QString PdfText(const QString& pdf)
 {
@@ -359,9 +360,24 @@ private Q_SLOTS:
         QTest::newRow("letters only") << "abc" << "lb" << "kg" << "0" << "" << Refusal;
         QTest::newRow("nothing") << "" << "lb" << "kg" << "0" << "" << Refusal;
         QTest::newRow("zero with decimals") << "0,000" << "lb" << "kg" << "0" << "" << Refusal;
-        QTest::newRow("beyond double") << "1e400" << "lb" << "kg" << "1e400" << "" << Refusal;
+        // A number too large to read or to show is named so, and stays as typed.
+        QTest::newRow("beyond double") << "1e400" << "lb" << "kg" << "1e400" << "" << SourceTooLarge;
+        QTest::newRow("20 digits") << "10000000000000000000" << "lb" << "kg" << "10000000000000000000" << ""
+                                   << SourceTooLarge;
+        QTest::newRow("20 digits and a fraction") << "12345678901234567890,5" << "lb" << "kg"
+                                                  << "12345678901234567890,5" << "" << SourceTooLarge;
+        QTest::newRow("exponent of 20 digits") << "1e10000000000000000000" << "lb" << "kg"
+                                               << "1e10000000000000000000" << "" << SourceTooLarge;
+        QTest::newRow("largest double written") << "1,7976931348623157e308" << "lb" << "lb"
+                                                << "1,7976931348623157e308" << "" << SourceTooLarge;
+        QTest::newRow("20 digits, negative") << "-10000000000000000000" << "lb" << "kg" << "-10000000000000000000"
+                                             << "" << Refusal;
+        QTest::newRow("fraction of 20 digits") << "0,12345678901234567890" << "lb" << "kg"
+                                               << "0,12345678901234567890" << "" << Refusal;
+        QTest::newRow("1E300") << "1E300" << "lb" << "lb" << "1E300" << "1E300" << QString();
         QTest::newRow("below double") << "1e-400" << "lb" << "kg" << "0" << "" << Refusal;
-        QTest::newRow("10 000 digits") << QString(10000, u'7') << "lb" << "kg" << QString(10000, u'7') << "" << Refusal;
+        QTest::newRow("10 000 digits") << QString(10000, u'7') << "lb" << "kg" << QString(10000, u'7') << ""
+                                       << SourceTooLarge;
         QTest::newRow("result beyond double") << "1e306" << "t" << "mg" << "1E306" << "" << TooLarge;
         QTest::newRow("blanks and letters around") << " 1 kg " << "lb" << "kg" << "1" << "0,45359237" << QString();
         QTest::newRow("exponent") << "1,5e3" << "g" << "kg" << "1500" << "1,5" << QString();

@@ -59,14 +59,8 @@ TKRX300VAL26_AA::TKRX300VAL26_AA(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
     BClose = FUi->BClose;
     GoOnlineFrame = FUi->GoOnlineFrame;
 
-    SetFixedDialogFrame(this, width(), height());
-    for (QGroupBox* group : {GroupBox1, GroupBox4, GroupBox3, GroupBox2})
-        SetGroupCaptionFont(group);
-    SetResultPanelLook(LAllowance);
-    SetOnlineLinkFont(GoOnlineFrame);
-    SetUpDownReadOnly(UDWholeDays);
-    EWholeDays = UDWholeDays->findChild<QLineEdit*>();
-    EWholeDays->setObjectName(QStringLiteral("EWholeDays"));
+    EWholeDays = SetUpAllowanceWindow(this, {GroupBox1, GroupBox4, GroupBox3, GroupBox2}, LAllowance, GoOnlineFrame,
+                                      ECustomRate, UDWholeDays);
 
     setWindowTitle(MyApp()->Title());
     GoOnlineFrame->CalcType = cvtAbroadAllowance;
@@ -166,28 +160,12 @@ void TKRX300VAL26_AA::BCalculateClick()
     data.Supper = CBFeeding->isChecked() && CBSupper->isChecked();
     CalcForeignAllowance(data);
 
-    // A rate that the field cannot show is refused, so is a rate of 0 or
-    // less, and so is one too large for the allowance it gives to be held
-    // in grosze.
-    if (RBCustomRate->isChecked() && !rewrittenRate) {
-        ErrorMsg(RateTooLarge);
-        ECustomRate->setFocus();
+    const std::optional<UnicodeString> allowance =
+        CheckedAllowance(ECustomRate, RBCustomRate->isChecked(), rewrittenRate, data.Allowance);
+    if (!allowance)
         return;
-    }
-    if (RBCustomRate->isChecked() && !(customRate > 0)) {
-        ErrorMsg("Jeśli wybrano zastosowanie własnej stawki diety, należy wprowadzić jej poprawną większą od 0 "
-                 "wartość liczbową.");
-        ECustomRate->setFocus();
-        return;
-    }
-    if (!std::isfinite(data.Allowance)) {
-        ErrorMsg(RateTooLarge);
-        ECustomRate->setFocus();
-        return;
-    }
-
     const QString currency = data.Country ? QString::fromUtf8(data.Country->Currency) : QString();
-    LAllowance->setText(AmountText(data.Allowance) + u' ' + currency);
+    LAllowance->setText(*allowance + u' ' + currency);
 
     PrintResultsFrame->SetEnabled(false);
     {

@@ -53,14 +53,8 @@ TKRX300VAL26_DA::TKRX300VAL26_DA(QWidget* AOwner) : TBaseForm(AOwner), FUi(new U
     BClose = FUi->BClose;
     GoOnlineFrame = FUi->GoOnlineFrame;
 
-    SetFixedDialogFrame(this, width(), height());
-    for (QGroupBox* group : {GroupBox1, GroupBox4, GroupBox3, GroupBox2})
-        SetGroupCaptionFont(group);
-    SetResultPanelLook(LAllowance);
-    SetOnlineLinkFont(GoOnlineFrame);
-    SetUpDownReadOnly(UDWholeDays);
-    EWholeDays = UDWholeDays->findChild<QLineEdit*>();
-    EWholeDays->setObjectName(QStringLiteral("EWholeDays"));
+    EWholeDays = SetUpAllowanceWindow(this, {GroupBox1, GroupBox4, GroupBox3, GroupBox2}, LAllowance, GoOnlineFrame,
+                                      ECustomRate, UDWholeDays);
 
     setWindowTitle(MyApp()->Title());
     GoOnlineFrame->CalcType = cvtDomesticAllowance;
@@ -139,27 +133,11 @@ void TKRX300VAL26_DA::BCalculateClick()
     data.Supper = CBFeeding->isChecked() && CBSupper->isChecked();
     CalcDomesticAllowance(data);
 
-    // A rate that the field cannot show is refused, so is a rate of 0 or
-    // less, and so is one too large for the allowance it gives to be held
-    // in grosze.
-    if (RBCustomRate->isChecked() && !rewrittenRate) {
-        ErrorMsg(RateTooLarge);
-        ECustomRate->setFocus();
+    const std::optional<UnicodeString> allowance =
+        CheckedAllowance(ECustomRate, RBCustomRate->isChecked(), rewrittenRate, data.Allowance);
+    if (!allowance)
         return;
-    }
-    if (RBCustomRate->isChecked() && !(customRate > 0)) {
-        ErrorMsg("Jeśli wybrano zastosowanie własnej stawki diety, należy wprowadzić jej poprawną większą od 0 "
-                 "wartość liczbową.");
-        ECustomRate->setFocus();
-        return;
-    }
-    if (!std::isfinite(data.Allowance)) {
-        ErrorMsg(RateTooLarge);
-        ECustomRate->setFocus();
-        return;
-    }
-
-    LAllowance->setText(AmountText(data.Allowance));
+    LAllowance->setText(*allowance);
 
     PrintResultsFrame->SetEnabled(false);
     {

@@ -1,33 +1,19 @@
 #pragma once
 // The main window of areaconv: the converter frame over the program's unit table.
-#include "frame/BaseForm.h"
 #include "units/Unitsconverter.h"
+#include "units/Unitsmainform.h"
 
 #include <memory>
 
 namespace Ui {
 class TKRX300VAL26_AU;
 }
-class QFrame;
-class QPushButton;
-class TGoOnlineFrame;
-class TUnitsConverterFrame;
 
-class TKRX300VAL26_AU : public TBaseForm {
+class TKRX300VAL26_AU : public TUnitsMainForm {
     Q_OBJECT
 public:
     explicit TKRX300VAL26_AU(QWidget* AOwner = nullptr);
     ~TKRX300VAL26_AU() override;
-
-    TUnitsConverterFrame* UnitsConverterFrame;
-    QPushButton* BHelp;
-    QPushButton* BClose;
-    TGoOnlineFrame* GoOnlineFrame;
-    QFrame* Bevel1;
-
-    void FormShow();
-    void BHelpClick();
-    void BCloseClick();
 
 private:
     std::unique_ptr<Ui::TKRX300VAL26_AU> FUi;

@@ -1,30 +1,22 @@
 #include "units/volumeconv/MainForm.h"
 
-#include "frame/AboutForm.h"
-#include "frame/AppCommons.h"
-#include "frame/GoOnlineFrm.h"
-#include "platform/Application.h"
 #include "print/PrintResultsFrm.h"
 #include "units/Unitsconverterfrm.h"
-#include "units/Unitsmainform.h"
-#include "volumeconv/ui_MainForm.h"
 #include "units/Unitsdictionaryfrm.h"
+#include "volumeconv/ui_MainForm.h"
 
 #include <QLabel>
-#include <QPushButton>
+
+namespace {
+const TUnitsProgram Program{u"imp_gal", u"l", u"Konwersja jednostek objętości", cvtVolumeUnits};
+} // namespace
 
 TKRX300VAL26_VU* KRX300VAL26_VU = nullptr;
 
-TKRX300VAL26_VU::TKRX300VAL26_VU(QWidget* AOwner) : TBaseForm(AOwner), FUi(std::make_unique<Ui::TKRX300VAL26_VU>())
+TKRX300VAL26_VU::TKRX300VAL26_VU(QWidget* AOwner)
+    : TUnitsMainForm(AOwner, Program), FUi(std::make_unique<Ui::TKRX300VAL26_VU>())
 {
-    FUi->setupUi(this);
-    UnitsConverterFrame = FUi->UnitsConverterFrame;
-    BHelp = FUi->BHelp;
-    BClose = FUi->BClose;
-    GoOnlineFrame = FUi->GoOnlineFrame;
-    Bevel1 = FUi->Bevel1;
-    UnitsMainForm::SetUp(this, UnitsConverterFrame, BHelp, BClose, GoOnlineFrame);
-
+    Build(*FUi, FUnitsConverter);
     // The window is 100 pixels wider than the other converters': so are the
     // unit lists, the buttons (the print buttons too) move with their right
     // edge, and the relation spans the frame, right-aligned.
@@ -36,23 +28,6 @@ TKRX300VAL26_VU::TKRX300VAL26_VU(QWidget* AOwner) : TBaseForm(AOwner), FUi(std::
     UnitsConverterFrame->LUnitsRelation->setGeometry(0, UnitsConverterFrame->LUnitsRelation->y(), 405,
                                                      UnitsConverterFrame->LUnitsRelation->height());
     UnitsConverterFrame->LUnitsRelation->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    setWindowTitle(MyApp()->Title());
-    GoOnlineFrame->CalcType = cvtVolumeUnits;
-
-    ConnectHandler(this, &TBaseForm::OnShow, this, &TKRX300VAL26_VU::FormShow);
-    ConnectHandler(BHelp, &QPushButton::clicked, this, &TKRX300VAL26_VU::BHelpClick);
-    ConnectHandler(BClose, &QPushButton::clicked, this, &TKRX300VAL26_VU::BCloseClick);
 }
 
 TKRX300VAL26_VU::~TKRX300VAL26_VU() = default;
-
-void TKRX300VAL26_VU::FormShow()
-{
-    UnitsMainForm::ShowConverter(UnitsConverterFrame, &FUnitsConverter, QStringLiteral("imp_gal"), QStringLiteral("l"),
-                                 QStringLiteral("Konwersja jednostek objętości"));
-}
-
-void TKRX300VAL26_VU::BHelpClick() { AboutWnd->ShowModal(); }
-
-void TKRX300VAL26_VU::BCloseClick() { close(); }
