@@ -88,6 +88,51 @@ if(PZ_SANITIZE)
 else()
   set(PZ_TEST_TIMEOUT 300)
 endif()
+
+# What a test runs with, whatever the environment of the one who runs it
+# says: the variables below are cleared, and a test that needs one sets it
+# itself (TestSupport names the print service; a test points the programs at
+# its own servers). PZ_SCREENSHOT_DIR and PZ_PREVIEW_SCREENSHOT, where a
+# developer asks for pictures of the windows, pass through.
+set(PZ_TEST_CLEARED_VARIABLES
+  # The suite's settings and the seams of its tests.
+  PZ_VENDOR_HOST PZ_REGISTRY_HOST PZ_CA_FILE PZ_MSGBOX_LOG PZ_SHELLEXECUTE_LOG
+  PZ_TEST_PRINTER PZ_PROBE_THROW PZ_LAUNCHPAD_IN_SUITE PZ_FIRST_PAINT_FD
+  # The print service and the default printer.
+  CUPS_SERVER CUPS_USER CUPS_ENCRYPTION CUPS_ANYROOT CUPS_EXPIREDCERTS CUPS_GSSSERVICENAME
+  CUPS_DATADIR CUPS_SERVERROOT CUPS_STATEDIR CUPS_CACHEDIR CUPS_SERVERBIN IPP_PORT PRINTER LPDEST
+  # Temporary files go to /tmp.
+  TMPDIR
+  # The locale is Polish in every category, in every message.
+  LANGUAGE LC_CTYPE LC_NUMERIC LC_TIME LC_COLLATE LC_MONETARY LC_MESSAGES LC_PAPER LC_NAME
+  LC_ADDRESS LC_TELEPHONE LC_MEASUREMENT LC_IDENTIFICATION
+  # The displays: a test that needs one starts its own.
+  DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE
+  # Qt's look and scale, which the tests of layouts measure.
+  QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING
+  QT_SCALE_FACTOR_ROUNDING_POLICY QT_FONT_DPI QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME
+  QT_QPA_PLATFORM_PLUGIN_PATH QT_PLUGIN_PATH QT_FATAL_WARNINGS QT_FATAL_CRITICALS QT_IM_MODULE
+  QTEST_FUNCTION_TIMEOUT QTEST_ENVIRONMENT
+  # Proxies: the tests' servers listen on 127.0.0.1.
+  http_proxy https_proxy all_proxy no_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY NO_PROXY)
+
+# Sets the environment of test `test` (private runtime folder of its own
+# name) from the list above and the variables given as NAME=value.
+function(pz_test_environment test)
+  set(_modifications "")
+  foreach(_variable IN LISTS PZ_TEST_CLEARED_VARIABLES)
+    list(APPEND _modifications "${_variable}=unset:")
+  endforeach()
+  foreach(_setting IN ITEMS
+      QT_QPA_PLATFORM=offscreen LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8
+      XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime/${test}
+      PZ_SUITE_DIR=${PZ_SUITE_DIR} PZ_SOURCE_DIR=${PROJECT_SOURCE_DIR} ${ARGN})
+    string(REGEX REPLACE "^([^=]+)=" "\\1=set:" _setting "${_setting}")
+    list(APPEND _modifications "${_setting}")
+  endforeach()
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION "${_modifications}")
+endfunction()
+
 function(pz_test name)
   cmake_parse_arguments(ARG "LOGIC;PRINTERS" "PRODUCT_NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -101,17 +146,16 @@ function(pz_test name)
   if(ARG_LOGIC)
     set_tests_properties(${name} PROPERTIES LABELS logic)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${PZ_TEST_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime/${name};PZ_SUITE_DIR=${PZ_SUITE_DIR};PZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${PZ_TEST_TIMEOUT})
+  pz_test_environment(${name})
   # A test of printing runs a second time with a private print service whose
   # PDF queue is the default printer.
   if(ARG_PRINTERS)
     add_test(NAME ${name}_cups COMMAND ${name})
     set_tests_properties(${name}_cups PROPERTIES
       TIMEOUT ${PZ_TEST_TIMEOUT}
-      SKIP_RETURN_CODE 77
-      ENVIRONMENT "PZ_TEST_PRINTER=cups;QT_QPA_PLATFORM=offscreen;LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime/${name}_cups;PZ_SUITE_DIR=${PZ_SUITE_DIR};PZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      SKIP_RETURN_CODE 77)
+    pz_test_environment(${name}_cups PZ_TEST_PRINTER=cups)
   endif()
 endfunction()
 

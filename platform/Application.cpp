@@ -17,12 +17,14 @@
 #include <QLocale>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStyleOption>
 #include <QTranslator>
 #include <QTreeView>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -84,18 +86,31 @@ public:
         if (Context && SourceText && std::strcmp(Context, "QGuiApplication") == 0 &&
             std::strcmp(SourceText, "QT_LAYOUT_DIRECTION") == 0)
             return {};
+        // Reading the catalogue may ask for a text itself (the error of a
+        // file that cannot be opened when no descriptor is left): that text
+        // stays as it is, rather than waiting on this thread for the read
+        // that asks for it.
+        if (FLoadingThread.load() == QThread::currentThreadId())
+            return {};
         std::call_once(FLoaded, [this] {
+            FLoadingThread.store(QThread::currentThreadId());
+            // A catalogue that cannot be read (no descriptor left, a damaged
+            // file) stays empty and translates nothing. It is not freed
+            // here: a translator that goes removes itself from the
+            // application, which first waits for the texts being asked, this
+            // one among them.
             FCatalogue = std::make_unique<QTranslator>();
-            if (!FCatalogue->load(FFileName))
-                FCatalogue.reset();
-            else if (QCoreApplication* application = QCoreApplication::instance())
+            static_cast<void>(FCatalogue->load(FFileName));
+            if (QCoreApplication* application = QCoreApplication::instance())
                 FCatalogue->moveToThread(application->thread());  // freed with this one, on the GUI thread
+            FLoadingThread.store(nullptr);
         });
-        return FCatalogue ? FCatalogue->translate(Context, SourceText, Disambiguation, N) : QString();
+        return FCatalogue->translate(Context, SourceText, Disambiguation, N);
     }
 
 private:
     const QString FFileName;
+    mutable std::atomic<Qt::HANDLE> FLoadingThread{nullptr};
     mutable std::once_flag FLoaded;
     mutable std::unique_ptr<QTranslator> FCatalogue;
 };
@@ -200,10 +215,11 @@ private:
 };
 
 // Qt's messages while the application object connects to the display.
-// When no display can be reached (no DISPLAY, a server that is gone) Qt
-// ends the process with a fatal message and SIGABRT; the program ends with
-// a message of its own instead. The other messages are held back and passed
-// on once the connection stands.
+// When the graphics platform cannot start (no DISPLAY, a server that is
+// gone, a platform plug-in that cannot be loaded) Qt ends the process with a
+// fatal message and SIGABRT; the program ends with a message of its own
+// instead, which says which it was. The other messages are held back and
+// passed on once the connection stands.
 struct THeldMessage {
     QtMsgType Type;
     QByteArray File, Function, Category;
@@ -213,10 +229,45 @@ struct THeldMessage {
 QtMessageHandler GPlatformStartPrevious = nullptr;
 QList<THeldMessage>* GPlatformStartHeld = nullptr;
 
+// Why the platform did not start, from Qt's fatal message and the messages
+// before it: the X platform warns that it could not connect to the display
+// (Wayland's that it could not create the display's connection) before Qt
+// gives up on the plug-in.
+QString PlatformStartFailure(const QString& fatal)
+{
+    QStringList texts;
+    for (const THeldMessage& m : std::as_const(*GPlatformStartHeld))
+        texts.append(m.Text);
+    texts.append(fatal);
+    for (const QString& text : std::as_const(texts)) {
+        if (text.contains(QLatin1String("could not connect to display"), Qt::CaseInsensitive) ||
+            text.contains(QLatin1String("Failed to create wl_display"), Qt::CaseInsensitive))
+            return QStringLiteral("brak połączenia z ekranem graficznym");
+    }
+    static const QRegularExpression pluginName(QStringLiteral("platform plugin \"([^\"]*)\""));
+    QString plugin;
+    for (const QString& text : std::as_const(texts)) {
+        if (const QRegularExpressionMatch found = pluginName.match(text); found.hasMatch()) {
+            plugin = found.captured(1);
+            break;
+        }
+    }
+    if (fatal.contains(QLatin1String("platform plugin"), Qt::CaseInsensitive))
+        return plugin.isEmpty()
+                   ? QStringLiteral("nie można wczytać wtyczki platformy graficznej")
+                   : QStringLiteral("nie można wczytać wtyczki platformy graficznej „%1”").arg(plugin);
+    QString first = fatal.section(u'\n', 0, 0).trimmed();
+    while (first.endsWith(u'.'))
+        first.chop(1);
+    return QStringLiteral("błąd platformy graficznej: %1").arg(first);
+}
+
 void PlatformStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type == QtFatalMsg) {
-        std::fputs("Nie można uruchomić programu: brak połączenia z ekranem graficznym.\n", stderr);
+        const QString message =
+            QStringLiteral("Nie można uruchomić programu: ") + PlatformStartFailure(text) + QStringLiteral(".\n");
+        std::fputs(message.toUtf8().constData(), stderr);
         std::fflush(stderr);
         std::_Exit(1);
     }
@@ -243,6 +294,10 @@ void AfterPlatformStart()
     }
 }
 
+// A signal that changes nothing, caught where ignoring it would be passed on
+// to the programs started from here.
+void IgnoreSignal(int) {}
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(BeforePlatformStart(argc), argv)
@@ -268,8 +323,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(BeforePlatform
     // The main form ends the message loop, not the last visible window.
     setQuitOnLastWindowClosed(false);
     // A write beyond the file-size limit fails, and is reported as such,
-    // instead of ending the program with the user's work.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // instead of ending the program with the user's work. The signal is
+    // caught, not ignored: a program started from here (a calculator, the
+    // browser) begins with the default, as one the user starts does.
+    struct sigaction fileSizeExceeded {};
+    fileSizeExceeded.sa_handler = &IgnoreSignal;
+    fileSizeExceeded.sa_flags = SA_RESTART;
+    sigemptyset(&fileSizeExceeded.sa_mask);
+    sigaction(SIGXFSZ, &fileSizeExceeded, nullptr);
     // The suite keeps no settings in the user's home. Qt's file dialogs
     // would keep their folders, history and column widths in Qt's own
     // settings file there; those settings now lead nowhere: nothing is

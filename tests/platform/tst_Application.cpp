@@ -4,6 +4,7 @@
 // lists show a scroll bar and whose fields without a frame show the focus.
 #include "platform/Application.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XServer.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -20,8 +21,15 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
 #include <memory>
 #include <thread>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -29,6 +37,17 @@ bool Mapped(const char* fileName)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(fileName);
+}
+
+QString Probe() { return QCoreApplication::applicationDirPath() + QStringLiteral("/pz_application_probe"); }
+
+// The signals a process ignores and blocks, as its status shows them.
+quint64 StatusMask(const QByteArray& status, const QByteArray& name)
+{
+    for (const QByteArray& line : status.split('\n'))
+        if (line.startsWith(QByteArray(name + ':')))
+            return line.mid(name.size() + 1).trimmed().toULongLong(nullptr, 16);
+    return ~quint64(0);
 }
 
 int Threads() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
@@ -72,6 +91,91 @@ private Q_SLOTS:
         QVERIFY(Mapped("qtbase_pl.qm"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Anuluj"));
         QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    }
+
+    // With no file descriptor left, neither catalogue can be read (Qt asks
+    // for the text of that error while it reads, the one catalogue of its
+    // own asking the other): the program goes on, in the suite's own texts
+    // where it has them, also once descriptors are free again.
+    void catalogueWithoutDescriptors()
+    {
+        QProcess probe;
+        probe.setChildProcessModifier([] {
+            const rlimit few{64, 64};
+            ::setrlimit(RLIMIT_NOFILE, &few);
+        });
+        probe.start(Probe(), {QStringLiteral("texts")});
+        QVERIFY(TestSupport::WaitForStarted(probe));
+        const auto stop = qScopeGuard([&] {
+            probe.kill();
+            TestSupport::WaitForFinished(probe);
+        });
+        QVERIFY2(TestSupport::WaitForFinished(probe), "the program waits on itself");
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        const QList<QByteArray> lines = probe.readAllStandardOutput().split('\n');
+        QCOMPARE(lines.size(), 5);
+        for (const int line : {0, 2})
+            QVERIFY2(lines.at(line) == "Anuluj" || lines.at(line) == "Cancel", lines.at(line).constData());
+        QCOMPARE(lines.at(1), QByteArray("Strony"));
+        QCOMPARE(lines.at(3), QByteArray("Strony"));
+    }
+
+    // A program, or the browser for a link, that a program of the suite
+    // starts begins as one the user starts: no signal ignored, none blocked,
+    // though the program catches SIGXFSZ and was itself started ignoring
+    // SIGHUP with SIGUSR1 blocked. Qt starts the browser, which inherits
+    // what the program was given, but never an ignored SIGXFSZ.
+    void startedProgramsBeginWithDefaultSignals_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<quint64>("clear");
+        QTest::newRow("program") << false << ~quint64(0);
+        QTest::newRow("link") << true << (quint64(1) << (SIGXFSZ - 1));
+    }
+    void startedProgramsBeginWithDefaultSignals()
+    {
+        QFETCH(bool, link);
+        QFETCH(quint64, clear);
+        QTemporaryDir dir;
+        const QString status = dir.filePath(QStringLiteral("status"));
+        const QString opener = dir.filePath(link ? QStringLiteral("xdg-open") : QStringLiteral("program"));
+        {
+            QFile script(opener);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nexec cat /proc/self/status > \"" + QFile::encodeName(status) + "\"\n");
+        }
+        QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        TestSupport::TXServer x;
+        if (link) {
+            // Qt opens links only on a real display.
+            QVERIFY2(x.Start(QSize(800, 600)), qPrintable(x.Error()));
+            env = x.Environment();
+            env.insert(QStringLiteral("PATH"), dir.path() + u':' + env.value(QStringLiteral("PATH")));
+        }
+        QProcess probe;
+        probe.setProcessEnvironment(env);
+        probe.setChildProcessModifier([] {
+            std::signal(SIGHUP, SIG_IGN);
+            sigset_t held;
+            sigemptyset(&held);
+            sigaddset(&held, SIGUSR1);
+            sigprocmask(SIG_BLOCK, &held, nullptr);
+        });
+        probe.start(Probe(), {QStringLiteral("open"), link ? QStringLiteral("https://www.example.test/") : opener});
+        QVERIFY(TestSupport::WaitForStarted(probe));
+        QVERIFY(TestSupport::WaitForFinished(probe));
+        QCOMPARE(probe.readAllStandardOutput(), QByteArray("42\n"));
+        QByteArray seen;
+        QVERIFY(TestSupport::WaitUntil([&] {
+            QFile file(status);
+            seen = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return seen.contains("SigCgt:");
+        }));
+        QCOMPARE(StatusMask(seen, "SigIgn") & clear, quint64(0));
+        QCOMPARE(StatusMask(seen, "SigBlk") & clear, quint64(0));
     }
 
     // A tall group frame: the pixels of the platform's own style, and no

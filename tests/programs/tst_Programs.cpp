@@ -242,31 +242,43 @@ private Q_SLOTS:
 
     // Started where no display can be reached, a program ends with a short
     // Polish message and an exit status that tells of the failure, not with
-    // Qt's abort.
+    // Qt's abort; a graphics platform that cannot be loaded is named as such.
     void withoutDisplay_data()
     {
+        const QString noDisplay = QStringLiteral("Nie można uruchomić programu: brak połączenia z ekranem graficznym.\n");
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("message");
         for (const char* program : {"acctverify", "homeallow", "launchpad"})
-            QTest::addRow("%s, no DISPLAY", program) << QString::fromLatin1(program) << QString();
+            QTest::addRow("%s, no DISPLAY", program) << QString::fromLatin1(program) << QString() << QString() << noDisplay;
         // A display that names a server that is not there.
-        QTest::newRow("intlverify, display gone") << QStringLiteral("intlverify") << QStringLiteral(":4711");
+        QTest::newRow("intlverify, display gone") << QStringLiteral("intlverify") << QStringLiteral(":4711") << QString()
+                                                  << noDisplay;
+        QTest::newRow("X platform named, display gone")
+            << QStringLiteral("weightconv") << QStringLiteral(":4711") << QStringLiteral("xcb") << noDisplay;
+        QTest::newRow("unknown platform")
+            << QStringLiteral("weightconv") << QStringLiteral(":4711") << QStringLiteral("brak")
+            << QStringLiteral("Nie można uruchomić programu: nie można wczytać wtyczki platformy graficznej „brak”.\n");
     }
     void withoutDisplay()
     {
         QFETCH(QString, program);
         QFETCH(QString, display);
+        QFETCH(QString, platform);
+        QFETCH(QString, message);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
             env.remove(QString::fromLatin1(name));
         if (!display.isEmpty())
             env.insert(QStringLiteral("DISPLAY"), display);
+        if (!platform.isEmpty())
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         const auto run = TestSupport::RunProcess(TestSupport::ProgramPath(program), {}, env);
         QVERIFY(run.finished);
         QVERIFY2(!run.crashed, run.err.constData());
         QVERIFY(run.exitCode != 0);
-        QCOMPARE(QString::fromUtf8(run.err),
-                 QStringLiteral("Nie można uruchomić programu: brak połączenia z ekranem graficznym.\n"));
+        QCOMPARE(QString::fromUtf8(run.err), message);
     }
     // On an X server, a program's window carries the program's own icon at
     // each size the program holds, as its menu entry shows it. With

@@ -261,7 +261,14 @@ QStringList ReportBody(const QByteArrayList& script, const QByteArray& end)
     return body;
 }
 
-TFileSizeLimit::TFileSizeLimit(qint64 bytes) : FOldHandler(std::signal(SIGXFSZ, SIG_IGN))
+namespace {
+void IgnoreFileSizeSignal(int) {}
+} // namespace
+
+// The signal is caught, not ignored, so that a program started under the
+// limit begins with its default, as under `ulimit -f`, and must see to it
+// itself.
+TFileSizeLimit::TFileSizeLimit(qint64 bytes) : FOldHandler(std::signal(SIGXFSZ, &IgnoreFileSizeSignal))
 {
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);

@@ -65,7 +65,9 @@ QStringList ReportBody(const QByteArrayList& script, const QByteArray& end = "<p
 
 // While it lives, no regular file that this process writes can grow beyond
 // `bytes` (RLIMIT_FSIZE), and a write beyond fails with EFBIG instead of
-// raising SIGXFSZ: the files the code under test writes meet a full disk.
+// ending the process with SIGXFSZ: the files the code under test writes
+// meet a full disk. A program started meanwhile gets the limit and the
+// signal's default, as from a shell after `ulimit -f`.
 class TFileSizeLimit {
 public:
     explicit TFileSizeLimit(qint64 bytes);
