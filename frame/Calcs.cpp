@@ -344,7 +344,10 @@ bool RunCalc(TCalcType type)
     }
     if (*found) {
         const HWND window = *found;
-        const std::optional<BOOL> activated = waits.For<BOOL>([window] { return SetForegroundWindow(window); });
+        // Of several copies, one that answers is brought to the front: a
+        // stopped one gives way.
+        const std::optional<BOOL> activated = waits.For<BOOL>(
+            [className] { return SetForegroundWindow(FindAnsweringWindow(className.constData())); });
         if (!activated || *activated) {
             SetSilent(window, className, !activated);
             return bool(activated);

@@ -20,6 +20,7 @@
 
 #include <signal.h>
 
+using TestSupport::TOnDisplay;
 using TestSupport::TXServer;
 using TestSupport::WaitUntil;
 
@@ -61,27 +62,6 @@ quint64 StartPlaced(const TXServer& x, QProcess& launchpad, QRect* client)
     return placed ? window : 0;
 }
 
-// While it lives, this test finds windows on that display, as a program of
-// that graphical session does.
-class TOnDisplay {
-public:
-    explicit TOnDisplay(const QString& display) : FSaved(qgetenv("DISPLAY"))
-    {
-        qputenv("DISPLAY", display.toLocal8Bit());
-    }
-    ~TOnDisplay()
-    {
-        if (FSaved.isEmpty())
-            qunsetenv("DISPLAY");
-        else
-            qputenv("DISPLAY", FSaved);
-    }
-    TOnDisplay(const TOnDisplay&) = delete;
-    TOnDisplay& operator=(const TOnDisplay&) = delete;
-
-private:
-    QByteArray FSaved;
-};
 
 } // namespace
 

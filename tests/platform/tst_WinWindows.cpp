@@ -154,7 +154,9 @@ private Q_SLOTS:
         QCOMPARE(SetForegroundWindow(window), otherUser ? FALSE : TRUE);
         if (otherUser) {
             QVERIFY(!FindAnsweringWindow("TPZFOREIGN"));
-            QVERIFY(Taken(accepted) > 0);
+            // The serving child counts the connection once it has taken it.
+            int taken = 0;
+            QVERIFY(TestSupport::WaitUntil([&] { return (taken += Taken(accepted)) > 0; }));
         }
 
         QWidget own;

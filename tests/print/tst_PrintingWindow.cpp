@@ -35,6 +35,8 @@ class TestPrintingWindow : public QObject {
     Q_OBJECT
     TestSupport::TPrivateCups* FService = nullptr;
     std::unique_ptr<TXServer> FX;
+    // The window is found on its display, as launchpad of that session finds it.
+    std::unique_ptr<TestSupport::TOnDisplay> FOnDisplay;
     QTemporaryDir FTemp;
     QString FTitle; // of the calculator's window
 
@@ -130,6 +132,7 @@ private Q_SLOTS:
             QSKIP("no private print service");
         FX = std::make_unique<TXServer>();
         QVERIFY2(FX->Start(QSize(1024, 768)), qPrintable(FX->Error()));
+        FOnDisplay = std::make_unique<TestSupport::TOnDisplay>(FX->Display());
         QVERIFY(FTemp.isValid());
     }
 

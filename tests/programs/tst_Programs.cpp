@@ -291,6 +291,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, className);
         QFETCH(QString, caption);
         QVERIFY2(!X().Display().isEmpty(), "no X server");
+        const TestSupport::TOnDisplay onDisplay(X().Display());
 
         QProcess process;
         process.setProcessEnvironment(X().Environment());

@@ -169,4 +169,17 @@ quint64 TXServer::ActiveWindow() const
     return Tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed().toULongLong();
 }
 
+TOnDisplay::TOnDisplay(const QString& display) : FSaved(qgetenv("DISPLAY"))
+{
+    qputenv("DISPLAY", display.toLocal8Bit());
+}
+
+TOnDisplay::~TOnDisplay()
+{
+    if (FSaved.isEmpty())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", FSaved);
+}
+
 } // namespace TestSupport

@@ -1,6 +1,7 @@
 #pragma once
 // A real X server for the tests of windows as the user sees them: Xvfb on a
 // free display with the openbox window manager, for the life of the object.
+#include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -51,6 +52,19 @@ private:
     std::unique_ptr<QProcess> FWindowManager;
     QString FDisplay;
     QString FError;
+};
+
+// While it lives, this test process finds the suite's windows on that
+// display, as a program of that graphical session does.
+class TOnDisplay {
+public:
+    explicit TOnDisplay(const QString& display);
+    ~TOnDisplay();
+    TOnDisplay(const TOnDisplay&) = delete;
+    TOnDisplay& operator=(const TOnDisplay&) = delete;
+
+private:
+    QByteArray FSaved;
 };
 
 } // namespace TestSupport
