@@ -659,8 +659,9 @@ private Q_SLOTS:
         QVERIFY(TestSupport::WaitUntil([] { return !KRX300VAL26->isVisible(); }));
         QVERIFY(MessageBoxSeam::TakeShown().isEmpty());
         // The close has been carried out: whatever it sent is on the socket.
+        // The click asked which copy answers; the close asked nothing more.
         if (hungWindow)
-            QCOMPARE(hungWindow->Requests(), QStringList{QStringLiteral("activate")});
+            QCOMPARE(hungWindow->Requests(), QStringList{QStringLiteral("title")});
     }
 
     // The real launchpad closes every calculator it finds running and ends.
