@@ -26,7 +26,9 @@ using TestSupport::WaitUntil;
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+// As long as windows are waited for anywhere in the tests: a loaded machine
+// starts and frames a program slowly.
+constexpr int kDeadlineMs = TestSupport::LongWaitMs;
 const QString kTitle = QStringLiteral("Pentara Zadozoz");
 
 // Closes launchpad (and so the calculators it started) and waits for its end.
@@ -47,18 +49,30 @@ quint64 StartPlaced(const TXServer& x, QProcess& launchpad, QRect* client)
 {
     launchpad.setProcessEnvironment(x.Environment());
     launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
+    if (!TestSupport::WaitForStarted(launchpad)) {
+        qWarning("launchpad did not start");
+        return 0;
+    }
+    // The window is looked for anew each time: the one found first may be
+    // replaced while the program starts.
     quint64 window = 0;
-    const bool placed =
-        TestSupport::WaitForStarted(launchpad) &&
-        WaitUntil([&] { return (window = x.FindWindow(kTitle)) != 0; }, kDeadlineMs) &&
-        WaitUntil(
-            [&] {
-                const QRect frame = x.FrameGeometry(window);
-                *client = x.ClientGeometry(window);
-                return !frame.isNull() && x.WorkArea().contains(frame);
-            },
-            kDeadlineMs) &&
-        WaitUntil([&] { return x.ActiveWindow() == window; }, kDeadlineMs);
+    const char* missing = "its window";
+    const bool placed = WaitUntil(
+        [&] {
+            window = x.FindWindow(kTitle);
+            if (window == 0)
+                return (missing = "its window", false);
+            const QRect frame = x.FrameGeometry(window);
+            *client = x.ClientGeometry(window);
+            if (frame.isNull() || !x.WorkArea().contains(frame))
+                return (missing = "its frame within the work area", false);
+            if (x.ActiveWindow() != window)
+                return (missing = "its activation", false);
+            return true;
+        },
+        kDeadlineMs);
+    if (!placed)
+        qWarning("launchpad on the X server: no %s", missing);
     return placed ? window : 0;
 }
 
