@@ -76,7 +76,6 @@ quint64 StartPlaced(const TXServer& x, QProcess& launchpad, QRect* client)
     return placed ? window : 0;
 }
 
-
 } // namespace
 
 class TestLaunchpadDesktop : public QObject {
