@@ -16,10 +16,11 @@ void RunOnWorkerThread(const std::function<void()>& work);
 
 // Waits until `done` holds, at most `limitMs`; on the GUI thread it keeps
 // painting and serving timers and sockets meanwhile, and the user's input
-// is dropped (but to the widgets of a TInputDuringWork). True when it holds. For work on a thread of its own
-// that may wait on another machine without a bound, and that the caller
-// may leave running: such work owns everything it touches (copies, shared
-// pointers) and leaves its outcome there.
+// is dropped (but to the widgets of a TInputDuringWork). True when it
+// holds. For work on a thread of its own that may wait on another machine
+// without a bound, and that the caller may leave running: such work owns
+// everything it touches (copies, shared pointers) and leaves its outcome
+// there.
 bool WaitWithin(int limitMs, const std::function<bool()>& done);
 
 // While it lives, the waits of RunOnWorkerThread on the GUI thread let the
