@@ -56,15 +56,6 @@ QStringList AddressPieces(const QString& AText)
     return pieces;
 }
 
-// The widest piece of an address.
-int WidestPiece(const QString& AText, const QFontMetrics& AMetrics)
-{
-    int widest = 0;
-    for (const QString& piece : AddressPieces(AText))
-        widest = std::max(widest, AMetrics.horizontalAdvance(piece));
-    return widest;
-}
-
 // The address in lines of at most AWidth pixels, each ending where a line
 // of an address may end; only a piece wider than a line by itself is
 // broken where it reaches the width.
@@ -151,9 +142,7 @@ void TUpdateMessageBoxWnd::LayOut(const UnicodeString& AMessage, const UnicodeSt
     const int widest = std::max(AreaWidth, available.width() - FrameAllowance - AreaLeft - RightMargin);
     const QFontMetrics messageMetrics(MessageLabel->font());
     const QFontMetrics linkMetrics(LLink->font());
-    const int area = std::clamp(std::max(Wrapped(AMessage, messageMetrics, AreaWidth).width(),
-                                         WidestPiece(ALink, linkMetrics)),
-                                AreaWidth, widest);
+    const int area = std::clamp(Wrapped(AMessage, messageMetrics, AreaWidth).width(), AreaWidth, widest);
 
     // The link wraps within the message's width where an address may be
     // broken, and a very long one ends after a few lines with "…"; a click
