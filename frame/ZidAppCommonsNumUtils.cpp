@@ -501,11 +501,12 @@ QByteArray SubtractDigits(QByteArray a, const QByteArray& b)
 // The exact decimal that StrToDecimal's steps stand for before any
 // rounding, (integer + fraction / 10^L) * 10^exponent, as significant
 // digits and the power of ten of the first (0.D1D2... * 10^Exponent), for
-// parts that it reads; nothing for zero. The exponent in 128 bits, as the
-// power of ten may lie anywhere in the 64-bit range.
+// parts that it reads; nothing for zero. The exponent as an extended real,
+// which holds every integer below 2^64 exactly, as the power of ten may lie
+// anywhere in the 64-bit range.
 struct TExactDecimal {
     QByteArray Digits;
-    __int128 Exponent = 0;
+    long double Exponent = 0;
     bool Negative = false;
 };
 
@@ -538,7 +539,8 @@ TExactDecimal ExactDecimal(const TDecimalText& parts)
     digits.remove(0, first);
     if (digits.isEmpty())
         return exact;
-    exact.Exponent = __int128(digits.size()) + exponent - length;
+    exact.Exponent = static_cast<long double>(digits.size()) + static_cast<long double>(exponent)
+                     - static_cast<long double>(length);
     while (digits.endsWith('0'))
         digits.chop(1);
     exact.Digits = digits;
@@ -565,16 +567,27 @@ TTypedFigure TypedValue(const UnicodeString& text)
         // figure read must be those digits exactly.
         const TExactDecimal exact = ExactDecimal(parts);
         const TFloatDigits written = ToFloatDigits(reading.Value, GeneralPrecision, 9999);
-        if (written.Digits != exact.Digits || __int128(written.Exponent) != exact.Exponent
+        if (written.Digits != exact.Digits || static_cast<long double>(written.Exponent) != exact.Exponent
             || written.Negative != exact.Negative) {
             shown.Refusal = TFigureRefusal::TooManyDigits;
             shown.Negative = exact.Negative;
             return shown;
         }
     }
-    shown.Value = reading.Value;
-    shown.Negative = reading.Value < 0;
-    shown.Text = FormatDecimal(reading.Value, -1);
+    // The figure is the one that reading the field again gives, the same
+    // decimal, so that a second conversion is the first one (StrToDecimal's
+    // steps may end a unit of the last place apart for two ways of writing
+    // one number).
+    const AnsiString written = FormatDecimal(reading.Value, -1);
+    const TDecimalReading again = ReadDecimal(QString::fromUtf8(written));
+    if (again.Refusal != TFigureRefusal::None || !std::isfinite(again.Value)
+        || FormatDecimal(again.Value, -1) != written) {
+        shown.Refusal = TFigureRefusal::TooManyDigits;
+        return shown;
+    }
+    shown.Value = again.Value;
+    shown.Negative = again.Value < 0;
+    shown.Text = written;
     return shown;
 }
 } // namespace

@@ -291,6 +291,7 @@ private Q_SLOTS:
         QTest::newRow("zeros after the digits") << "1 234,5000" << "1234,5" << none << false;
         QTest::newRow("exponent") << "1,5e3" << "1500" << none << false;
         QTest::newRow("1E300") << "1E300" << "1E300" << none << false;
+        QTest::newRow("another way to write it") << "113e56" << "1,13E58" << none << false;
         QTest::newRow("small") << "0,00001" << "0,00001" << none << false;
         QTest::newRow("15 digits, small") << "1,23456789012345e-300" << "1,23456789012345E-300" << none << false;
         QTest::newRow("commas") << "1,2,3" << "1,023" << none << false;
@@ -331,7 +332,7 @@ private Q_SLOTS:
         if (shown) {
             // What the field shows reads back as the figure converted.
             QCOMPARE(Exact(StrToDecimal(text)), Exact(shown.Value));
-            QCOMPARE(Exact(ReadDecimalValue(typed)), Exact(shown.Value));
+            QCOMPARE(FormatDecimal(ReadDecimalValue(typed), -1), shown.Text);
         }
     }
 

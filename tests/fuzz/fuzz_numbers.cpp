@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TTypedFigure value = TypedFigure(text, -1);
     if (value) {
         if (FormatDecimal(value.Value, -1) != value.Text || ReadDecimalValue(QString::fromUtf8(value.Text)) != value.Value
-            || ReadDecimalValue(text) != value.Value || value.Negative != (value.Value < 0))
+            || FormatDecimal(decimal, -1) != value.Text || value.Negative != (value.Value < 0))
             __builtin_trap();
     } else if (value.Refusal == TFigureRefusal::None || !value.Text.isEmpty()) {
         __builtin_trap();
