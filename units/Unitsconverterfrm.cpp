@@ -19,7 +19,6 @@
 #include <QPushButton>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 
 using Unitsconverter::TUnit;
