@@ -1,9 +1,13 @@
 #include "frame/FormLayout.h"
 
+#include <QEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
 #include <QLineEdit>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
 
 #include <limits>
@@ -75,3 +79,61 @@ void SetTabOrderAround(const QList<QWidget*>& before, const QWidget* frame, cons
 }
 
 void SetFigureFieldLength(QLineEdit* edit) { edit->setMaxLength(std::numeric_limits<int>::max()); }
+
+namespace {
+
+// The width a line edit draws its text in: inside its frame and text
+// margins, less the two pixels it keeps each side and the caret's pixel.
+int TextRoom(const QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
+}
+
+// Draws the field's text in the largest size, from its own down, that
+// holds the whole text.
+class TFigureFit : public QObject {
+public:
+    TFigureFit(QLineEdit* edit) : QObject(edit), FEdit(edit), FFont(edit->font())
+    {
+        FPixels = FFont.pixelSize() > 0 ? FFont.pixelSize() : QFontInfo(FFont).pixelSize();
+        edit->installEventFilter(this);
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this] { Fit(); });
+        Fit();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == FEdit && event->type() == QEvent::Resize)
+            Fit();
+        return false;
+    }
+
+private:
+    void Fit()
+    {
+        const int room = TextRoom(FEdit);
+        const QString text = FEdit->text();
+        QFont font = FFont;
+        for (int pixels = FPixels; pixels >= (FPixels * 2 + 2) / 3; --pixels) {
+            font.setPixelSize(pixels);
+            if (QFontMetrics(font).horizontalAdvance(text) <= room)
+                break;
+        }
+        if (font != FEdit->font())
+            FEdit->setFont(font);
+    }
+
+    QLineEdit* FEdit;
+    QFont FFont;
+    int FPixels = 0;
+};
+
+} // namespace
+
+void ShowFigureWhole(QLineEdit* edit) { new TFigureFit(edit); }

@@ -30,3 +30,10 @@ void SetTabOrderAround(const QList<QWidget*>& before, const QWidget* frame, cons
 // for the reading to judge (refused as too large where it is), instead of
 // being cut at a line edit's 32 767 characters into another number.
 void SetFigureFieldLength(QLineEdit* edit);
+
+// A field of a figure shows its whole text: drawn in the field's font, or
+// in a smaller size of it where the text is wider than the field, down to
+// two thirds of the size; a longer text scrolls as in any field. Set after
+// the field has its font; the size follows each change of the text and of
+// the field's width.
+void ShowFigureWhole(QLineEdit* edit);

@@ -104,25 +104,56 @@ double StrToDecimal(const UnicodeString& text)
     return NumUtilsDetail::ReadDecimalParts(QString::fromUtf8(normalized), DecimalChar());
 }
 
-double ReadDecimalValue(const UnicodeString& text)
+namespace {
+// A typed number's parts as StrToDecimal splits them: a leading "-", the
+// integer text, the fraction text after the decimal separator and the
+// exponent text after "e".
+struct TDecimalText {
+    bool Negative = false;
+    QString Integer;
+    QString Fraction;
+    QString Exponent;
+};
+
+TDecimalText SplitDecimalText(const UnicodeString& text)
 {
-    try {
-        return StrToDecimal(text);
-    } catch (const EConvertError&) {
-    }
-    // The parts as StrToDecimal splits them, each read by its digits.
+    TDecimalText parts;
     QString rest = QString::fromUtf8(NormalizeNumberText(text));
-    const bool negative = rest.startsWith(u'-');
-    if (negative)
+    parts.Negative = rest.startsWith(u'-');
+    if (parts.Negative)
         rest.remove(0, 1);
-    QString exponentText;
     if (const qsizetype e = rest.indexOf(u'e'); e >= 0) {
-        exponentText = rest.mid(e + 1);
+        parts.Exponent = rest.mid(e + 1);
         rest.truncate(e);
     }
     const qsizetype d = rest.indexOf(DecimalChar());
-    const QString integerText = d < 0 ? rest : rest.left(d);
-    const QString fractionText = d < 0 ? QString() : rest.mid(d + 1);
+    parts.Integer = d < 0 ? rest : Trim(rest.left(d));
+    parts.Fraction = d < 0 ? QString() : Trim(rest.mid(d + 1));
+    return parts;
+}
+
+bool HasNonZeroDigit(const QString& digits)
+{
+    return std::any_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+}
+
+// What StrToDecimal makes of a text, telling apart why it raises.
+struct TDecimalReading {
+    TFigureRefusal Refusal = TFigureRefusal::None;
+    double Value = 0;
+    bool Negative = false;
+};
+
+TDecimalReading ReadDecimal(const UnicodeString& text)
+{
+    TDecimalReading reading;
+    const TDecimalText parts = SplitDecimalText(text);
+    reading.Negative = parts.Negative;
+    try {
+        reading.Value = StrToDecimal(text);
+        return reading;
+    } catch (const EConvertError&) {
+    }
     enum TPart { Read, Overflow, Bad };
     const auto part = [](const QString& digits) {
         const AnsiString kept = KeepDigits(digits);
@@ -137,23 +168,36 @@ double ReadDecimalValue(const UnicodeString& text)
             return Overflow;
         }
     };
-    const TPart integer = part(integerText);
-    const TPart fraction = part(fractionText);
-    const TPart exponent = part(exponentText);
-    const bool smallerPower = KeepDigits(exponentText).startsWith('-');
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double huge = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (integer == Bad || fraction != Read || exponent == Bad)
-        return nan;
-    if (exponent == Overflow) {
-        if (smallerPower)
-            return nan;
-        const AnsiString digits = KeepDigits(integerText) + KeepDigits(fractionText);
-        return digits.count('0') == digits.size() ? 0.0 : huge;
+    const TPart integer = part(parts.Integer);
+    const TPart fraction = part(parts.Fraction);
+    const TPart exponent = part(parts.Exponent);
+    const bool smallerPower = KeepDigits(parts.Exponent).startsWith('-');
+    if (integer == Bad || fraction == Bad || exponent == Bad) {
+        reading.Refusal = TFigureRefusal::NotANumber;
+    } else if (fraction == Overflow) {
+        // More fraction digits than the reading holds.
+        reading.Refusal = TFigureRefusal::TooManyDigits;
+    } else if (exponent == Overflow && !HasNonZeroDigit(parts.Integer + parts.Fraction)) {
+        // Zero stays zero however large the power of ten.
+        reading.Value = 0;
+    } else {
+        // A smaller power of ten might bring the digits back into range,
+        // which the reading cannot hold; a larger one cannot.
+        reading.Refusal = smallerPower ? TFigureRefusal::TooManyDigits : TFigureRefusal::TooLarge;
     }
-    // The integer digits overflow; a smaller power of ten might bring the
-    // value back, which StrToDecimal cannot read.
-    return smallerPower ? nan : huge;
+    return reading;
+}
+} // namespace
+
+double ReadDecimalValue(const UnicodeString& text)
+{
+    const TDecimalReading reading = ReadDecimal(text);
+    switch (reading.Refusal) {
+    case TFigureRefusal::None: return reading.Value;
+    case TFigureRefusal::TooLarge:
+        return reading.Negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    default: return std::numeric_limits<double>::quiet_NaN();
+    }
 }
 
 AnsiString NormalizeAmountText(const UnicodeString& text)
@@ -187,49 +231,6 @@ double ParseAmount(const UnicodeString& text) { return ReadAmount(text).Value; }
 double StrToRoundedFloat(const UnicodeString& text, unsigned digits)
 {
     return RoundHalfAwayFromZero(ParseAmount(text), digits);
-}
-
-std::optional<TAmountText> RoundTypedAmount(const UnicodeString& text, int decimals, bool magnitude)
-{
-    decimals = std::clamp(decimals, 0, 18);
-    const TAmountReading reading = ReadAmount(text);
-    if (reading.TooLarge)
-        return std::nullopt;
-    TAmountText shown;
-    if (reading.Value != 0) {
-        // A number as ReadAmount took it: an optional "-", digits and
-        // perhaps the decimal separator with more digits. It is rounded as
-        // written, not as the nearest binary fraction.
-        const QString typed = QString::fromUtf8(NormalizeAmountText(text));
-        const bool negative = typed.startsWith(u'-') && !magnitude;
-        const QString unsigned_ = typed.startsWith(u'-') ? typed.mid(1) : typed;
-        const qsizetype d = unsigned_.indexOf(DecimalChar());
-        const QString integerDigits = d < 0 ? unsigned_ : unsigned_.left(d);
-        const QString fractionDigits = d < 0 ? QString() : unsigned_.mid(d + 1);
-        QByteArray scaled = (integerDigits + fractionDigits.left(decimals)).toLatin1();
-        scaled.append(QByteArray(std::max<qsizetype>(0, decimals - fractionDigits.size()), '0'));
-        if (fractionDigits.size() > decimals && fractionDigits.at(decimals) >= u'5') {
-            qsizetype i = scaled.size() - 1;
-            while (i >= 0 && scaled.at(i) == '9')
-                scaled[i--] = '0';
-            if (i >= 0)
-                scaled[i] = char(scaled.at(i) + 1);
-            else
-                scaled.prepend('1');
-        }
-        // A digit before the point, none after the last digit.
-        QByteArray plain = '0' + scaled;
-        if (decimals > 0)
-            plain.insert(plain.size() - decimals, '.');
-        double value = 0;
-        std::from_chars(plain.constData(), plain.constData() + plain.size(), value);
-        shown.Value = negative ? -value : value;
-    }
-    const std::optional<AnsiString> whole = FormatDecimalWhole(shown.Value, decimals);
-    if (!whole)
-        return std::nullopt;
-    shown.Text = *whole;
-    return shown;
 }
 
 // ---------------------------------------------------------------- formatting
@@ -422,4 +423,176 @@ AnsiString FormatScaledDigits(const QByteArray& scaledDigits, int decimals)
 AnsiString CurrencyToText(qint64 tenThousandths, int decimals, int further, bool plus)
 {
     return FormatDecimal(double(static_cast<long double>(tenThousandths) / 10000.0L), decimals, further, plus);
+}
+
+// ---------------------------------------------------------------- typed figures
+
+namespace {
+TTypedFigure TypedAmount(const UnicodeString& text, int decimals, bool magnitude)
+{
+    decimals = std::clamp(decimals, 0, 18);
+    const TAmountReading reading = ReadAmount(text);
+    TTypedFigure shown;
+    shown.Negative = reading.Value < 0 && !magnitude;
+    if (reading.TooLarge) {
+        shown.Refusal = TFigureRefusal::TooLarge;
+        shown.Negative = NormalizeAmountText(text).startsWith('-') && !magnitude;
+        return shown;
+    }
+    if (reading.Value != 0) {
+        // A number as ReadAmount took it: an optional "-", digits and
+        // perhaps the decimal separator with more digits. It is rounded as
+        // written, not as the nearest binary fraction.
+        const QString typed = QString::fromUtf8(NormalizeAmountText(text));
+        const bool negative = typed.startsWith(u'-') && !magnitude;
+        const QString unsigned_ = typed.startsWith(u'-') ? typed.mid(1) : typed;
+        const qsizetype d = unsigned_.indexOf(DecimalChar());
+        const QString integerDigits = d < 0 ? unsigned_ : unsigned_.left(d);
+        const QString fractionDigits = d < 0 ? QString() : unsigned_.mid(d + 1);
+        QByteArray scaled = (integerDigits + fractionDigits.left(decimals)).toLatin1();
+        scaled.append(QByteArray(std::max<qsizetype>(0, decimals - fractionDigits.size()), '0'));
+        if (fractionDigits.size() > decimals && fractionDigits.at(decimals) >= u'5') {
+            qsizetype i = scaled.size() - 1;
+            while (i >= 0 && scaled.at(i) == '9')
+                scaled[i--] = '0';
+            if (i >= 0)
+                scaled[i] = char(scaled.at(i) + 1);
+            else
+                scaled.prepend('1');
+        }
+        // A digit before the point, none after the last digit.
+        QByteArray plain = '0' + scaled;
+        if (decimals > 0)
+            plain.insert(plain.size() - decimals, '.');
+        double value = 0;
+        std::from_chars(plain.constData(), plain.constData() + plain.size(), value);
+        shown.Value = negative ? -value : value;
+    }
+    const std::optional<AnsiString> whole = FormatDecimalWhole(shown.Value, decimals);
+    if (!whole) {
+        shown.Refusal = TFigureRefusal::TooLarge;
+        return shown;
+    }
+    shown.Text = *whole;
+    return shown;
+}
+
+
+// The digits of a 64-bit integer's magnitude.
+QByteArray MagnitudeDigits(qint64 value)
+{
+    return QByteArray::number(value < 0 ? 0 - quint64(value) : quint64(value));
+}
+
+// a - b for texts of decimal digits with a >= b.
+QByteArray SubtractDigits(QByteArray a, const QByteArray& b)
+{
+    int borrow = 0;
+    for (qsizetype i = a.size() - 1, j = b.size() - 1; i >= 0; --i, --j) {
+        int digit = a.at(i) - '0' - borrow - (j >= 0 ? b.at(j) - '0' : 0);
+        borrow = digit < 0;
+        if (digit < 0)
+            digit += 10;
+        a[i] = char('0' + digit);
+    }
+    return a;
+}
+
+// The exact decimal that StrToDecimal's steps stand for before any
+// rounding, (integer + fraction / 10^L) * 10^exponent, as significant
+// digits and the power of ten of the first (0.D1D2... * 10^Exponent), for
+// parts that it reads; nothing for zero. The exponent as an extended real,
+// which holds every integer below 2^64 exactly, as the power of ten may lie
+// anywhere in the 64-bit range.
+struct TExactDecimal {
+    QByteArray Digits;
+    long double Exponent = 0;
+    bool Negative = false;
+};
+
+TExactDecimal ExactDecimal(const TDecimalText& parts)
+{
+    TExactDecimal exact;
+    const qint64 integer = parts.Integer.isEmpty() ? 0 : DigitsToInt64(parts.Integer);
+    const qint64 fraction = parts.Fraction.isEmpty() ? 0 : DigitsToInt64(parts.Fraction);
+    const qint64 exponent = parts.Exponent.isEmpty() ? 0 : DigitsToInt64(parts.Exponent);
+    const qsizetype length = parts.Fraction.size();
+    const QByteArray integerDigits = integer == 0 ? QByteArray() : MagnitudeDigits(integer);
+    QByteArray fractionDigits = fraction == 0 ? QByteArray() : MagnitudeDigits(fraction);
+    fractionDigits.prepend(QByteArray(std::max<qsizetype>(0, length - fractionDigits.size()), '0'));
+    // Both parts may carry a sign of their own ("--5", "1,-5"); the
+    // fraction's magnitude is below 10^L, the integer's at least 1.
+    QByteArray digits;
+    bool negative = false;
+    if (integer == 0 || fraction == 0 || (integer < 0) == (fraction < 0)) {
+        digits = integerDigits + fractionDigits;
+        negative = integer != 0 ? integer < 0 : fraction < 0;
+    } else {
+        digits = SubtractDigits(integerDigits + QByteArray(length, '0'), fractionDigits);
+        negative = integer < 0;
+    }
+    if (parts.Negative)
+        negative = !negative;
+    qsizetype first = 0;
+    while (first < digits.size() && digits.at(first) == '0')
+        ++first;
+    digits.remove(0, first);
+    if (digits.isEmpty())
+        return exact;
+    exact.Exponent = static_cast<long double>(digits.size()) + static_cast<long double>(exponent)
+                     - static_cast<long double>(length);
+    while (digits.endsWith('0'))
+        digits.chop(1);
+    exact.Digits = digits;
+    exact.Negative = negative;
+    return exact;
+}
+
+TTypedFigure TypedValue(const UnicodeString& text)
+{
+    TTypedFigure shown;
+    const TDecimalReading reading = ReadDecimal(text);
+    shown.Negative = reading.Negative;
+    shown.Refusal = reading.Refusal;
+    if (reading.Refusal != TFigureRefusal::None)
+        return shown;
+    if (std::isinf(reading.Value)) {
+        shown.Refusal = TFigureRefusal::TooLarge;
+        shown.Negative = reading.Value < 0;
+        return shown;
+    }
+    const TDecimalText parts = SplitDecimalText(text);
+    if (reading.Value != 0 || HasNonZeroDigit(parts.Integer + parts.Fraction)) {
+        // The value text shows the double's 15 significant digits: the
+        // figure read must be those digits exactly.
+        const TExactDecimal exact = ExactDecimal(parts);
+        const TFloatDigits written = ToFloatDigits(reading.Value, GeneralPrecision, 9999);
+        if (written.Digits != exact.Digits || static_cast<long double>(written.Exponent) != exact.Exponent
+            || written.Negative != exact.Negative) {
+            shown.Refusal = TFigureRefusal::TooManyDigits;
+            shown.Negative = exact.Negative;
+            return shown;
+        }
+    }
+    // The figure is the one that reading the field again gives, the same
+    // decimal, so that a second conversion is the first one (StrToDecimal's
+    // steps may end a unit of the last place apart for two ways of writing
+    // one number).
+    const AnsiString written = FormatDecimal(reading.Value, -1);
+    const TDecimalReading again = ReadDecimal(QString::fromUtf8(written));
+    if (again.Refusal != TFigureRefusal::None || !std::isfinite(again.Value)
+        || FormatDecimal(again.Value, -1) != written) {
+        shown.Refusal = TFigureRefusal::TooManyDigits;
+        return shown;
+    }
+    shown.Value = again.Value;
+    shown.Negative = again.Value < 0;
+    shown.Text = written;
+    return shown;
+}
+} // namespace
+
+TTypedFigure TypedFigure(const UnicodeString& text, int decimals, bool magnitude)
+{
+    return decimals < 0 ? TypedValue(text) : TypedAmount(text, decimals, magnitude);
 }

@@ -48,17 +48,41 @@ struct TAmountReading {
 };
 TAmountReading ReadAmount(const UnicodeString& text);
 
-// A typed amount rounded to `decimals` decimals from the digits as typed,
-// halves away from zero (1,005 gives 1,01), or its magnitude when
-// `magnitude` is set: the text an amount field then shows and the number
-// that text stands for. A text that is no number gives 0. Nothing when the
-// amount is too large to be shown whole: beyond the range of a double, or
-// a figure that FormatDecimal cannot write in full (FormatDecimalWhole).
-struct TAmountText {
+// Why a figure field does not write back what was typed.
+enum class TFigureRefusal {
+    None,
+    NotANumber,    // the reading raises for a reason other than size
+    TooLarge,      // beyond the range the reading or a double holds
+    TooManyDigits, // a number the field's text cannot show whole
+};
+
+// A typed figure as its field writes it back: the text the field then
+// shows and the number that text stands for, or the reason it is refused
+// (the field then keeps what was typed). `Negative` tells a refused text's
+// sign as well.
+struct TTypedFigure {
     AnsiString Text;
     double Value = 0;
+    TFigureRefusal Refusal = TFigureRefusal::None;
+    bool Negative = false;
+    explicit operator bool() const { return Refusal == TFigureRefusal::None; }
 };
-std::optional<TAmountText> RoundTypedAmount(const UnicodeString& text, int decimals, bool magnitude = false);
+
+// The one rule by which every figure field writes its figure back.
+// With `decimals` of 0 or more, an amount field: the text as ParseAmount
+// reads it, rounded to `decimals` decimals from the digits as typed, halves
+// away from zero (1,005 gives 1,01), or its magnitude when `magnitude` is
+// set, in FormatDecimal's number format; a text that is no number gives 0;
+// TooLarge beyond the range of a double or for a figure that the format
+// cannot write in full (FormatDecimalWhole).
+// With a negative `decimals`, a value field: the text as StrToDecimal reads
+// it, in its value text (FormatDecimal's general format), never rounded: a
+// number that the value text cannot show exactly as read is TooManyDigits
+// (16 significant digits or more, a value that a double cannot hold so
+// near zero) or TooLarge (beyond the range of a double, or integer digits
+// or a power of ten that the reading cannot hold); a text that StrToDecimal
+// refuses for another reason is NotANumber.
+TTypedFigure TypedFigure(const UnicodeString& text, int decimals, bool magnitude = false);
 
 // The value as text with the regional separators. A negative `decimals`
 // gives the general format (up to 15 significant digits, no thousands

@@ -33,18 +33,48 @@ constexpr int FrameAllowance = 24;
 // A longer link is cut short after so many lines.
 constexpr int LinkLines = 3;
 
-// The text in lines of at most AWidth pixels, broken at any character: an
-// address has no blanks to break at.
-QString BreakAnywhere(const QString& AText, const QFontMetrics& AMetrics, int AWidth)
+// The pieces of an address between the places where a line may end: after
+// a "/", before a "?" or an "&", so that a value in the address is never
+// cut.
+QStringList AddressPieces(const QString& AText)
+{
+    QStringList pieces;
+    QString piece;
+    for (const QChar c : AText) {
+        if ((c == u'?' || c == u'&') && !piece.isEmpty()) {
+            pieces << piece;
+            piece.clear();
+        }
+        piece += c;
+        if (c == u'/') {
+            pieces << piece;
+            piece.clear();
+        }
+    }
+    if (!piece.isEmpty())
+        pieces << piece;
+    return pieces;
+}
+
+// The address in lines of at most AWidth pixels, each ending where a line
+// of an address may end; only a piece wider than a line by itself is
+// broken where it reaches the width.
+QString BreakAddress(const QString& AText, const QFontMetrics& AMetrics, int AWidth)
 {
     QStringList lines;
     QString line;
-    for (const QChar c : AText) {
-        if (!line.isEmpty() && AMetrics.horizontalAdvance(line + c) > AWidth) {
+    for (const QString& piece : AddressPieces(AText)) {
+        if (!line.isEmpty() && AMetrics.horizontalAdvance(line + piece) > AWidth) {
             lines << line;
             line.clear();
         }
-        line += c;
+        for (const QChar c : piece) {
+            if (!line.isEmpty() && AMetrics.horizontalAdvance(line + c) > AWidth) {
+                lines << line;
+                line.clear();
+            }
+            line += c;
+        }
     }
     lines << line;
     return lines.join(u'\n');
@@ -114,9 +144,10 @@ void TUpdateMessageBoxWnd::LayOut(const UnicodeString& AMessage, const UnicodeSt
     const QFontMetrics linkMetrics(LLink->font());
     const int area = std::clamp(Wrapped(AMessage, messageMetrics, AreaWidth).width(), AreaWidth, widest);
 
-    // The link wraps within the message's width, and a very long one ends
-    // after a few lines with "…"; a click opens it whole.
-    QStringList lines = BreakAnywhere(ALink, linkMetrics, area).split(u'\n');
+    // The link wraps within the message's width where an address may be
+    // broken, and a very long one ends after a few lines with "…"; a click
+    // opens it whole.
+    QStringList lines = BreakAddress(ALink, linkMetrics, area).split(u'\n');
     if (lines.size() > LinkLines) {
         lines = lines.mid(0, LinkLines);
         QString& last = lines.last();

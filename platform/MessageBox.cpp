@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/WindowFrame.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -145,6 +147,9 @@ int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption,
     for (int i = 0; i < set.buttons.size(); ++i)
         if (set.buttons.at(i).second == IDCANCEL || set.buttons.size() == 1)
             dialog.setEscapeButton(pushButtons.at(i));
+    // A box is a fixed dialog: the close button alone in its title bar, as
+    // the suite's other fixed dialogs have.
+    AskCloseButtonOnly(&dialog);
     dialog.exec();
     const int index = int(pushButtons.indexOf(static_cast<QPushButton*>(dialog.clickedButton())));
     box.answer = index >= 0 ? set.buttons.at(index).second : IDCANCEL;

@@ -156,11 +156,11 @@ const char RateTooLarge[] = "Własna stawka diety jest zbyt duża, aby można by
 
 std::optional<double> RewriteCustomRate(QLineEdit* Edit)
 {
-    const std::optional<TAmountText> shown = RoundTypedAmount(Edit->text(), 2);
+    const TTypedFigure shown = TypedFigure(Edit->text(), 2);
     if (!shown)
         return std::nullopt;
-    SetEditText(Edit, QString::fromUtf8(shown->Text));
-    return shown->Value;
+    SetEditText(Edit, QString::fromUtf8(shown.Text));
+    return shown.Value;
 }
 
 std::optional<UnicodeString> CheckedAllowance(QLineEdit* Edit, bool CustomRateUsed, const std::optional<double>& Rate,

@@ -66,7 +66,7 @@ UnicodeString CurrencyText(double Amount);
 // The custom rate typed into the field, rounded to grosze as typed (1,005
 // gives 1,01; a text that is no number gives 0), written back into the
 // field with 2 decimals; the rate is the figure the field then shows.
-// Nothing when the field cannot show the rate whole (RoundTypedAmount): the
+// Nothing when the field cannot show the rate whole (TypedFigure): the
 // field keeps what was typed.
 std::optional<double> RewriteCustomRate(QLineEdit* Edit);
 // The allowance's text as the window shows it, after the checks of a

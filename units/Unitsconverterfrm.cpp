@@ -19,7 +19,6 @@
 #include <QPushButton>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 
 using Unitsconverter::TUnit;
@@ -37,7 +36,7 @@ UnicodeString FirstSymbol(const TUnit* AUnit)
     return AUnit->FSymbols->GetItem(0)->FSymbol;
 }
 
-// The number of a typed text: NaN when the text cannot be read, an
+// The number of a shown text: NaN when the text cannot be read, an
 // infinity where it names a number too large to read or to hold.
 double ReadValue(const UnicodeString& AText) { return ReadDecimalValue(AText); }
 
@@ -65,6 +64,9 @@ TUnitsConverterFrame::TUnitsConverterFrame(QWidget* AOwner) : QFrame(AOwner), FU
     UnitsLayout::SetColor(EDstValue, QPalette::Text, UnitsLayout::clMaroon);
     // The result reads as a field of the window's face that is not typed into.
     UnitsLayout::SetColor(EDstValue, QPalette::Base, palette().color(QPalette::Button));
+    // Every value the converter writes, up to 21 characters, shows whole.
+    ShowFigureWhole(ESrcValue);
+    ShowFigureWhole(EDstValue);
 
     // The keyboard's order: the source value and unit, the target value and
     // unit, "Zamień", "OBLICZ", the print buttons.
@@ -158,23 +160,21 @@ void TUnitsConverterFrame::Calculate()
         ESrcValue->setFocus();
     };
     const QString notPositive = QStringLiteral("Należy podać prawidłową dodatnią wartość źródłową.");
-    const QString tooLarge = QStringLiteral("Wartość źródłowa jest zbyt duża, aby można ją było przeliczyć.");
-    const double typed = ReadValue(ESrcValue->text());
-    // The conversion runs on the figure the field then shows (the value
-    // text keeps 15 digits), as reading the field again gives it. A text
-    // that cannot be read, or a value too large to read or to show, stays
-    // as the user typed it.
-    if (std::isnan(typed) || typed == -std::numeric_limits<double>::infinity()) {
-        refuse(notPositive);
+    // The value is converted as the field shows it, which is as it was
+    // typed: a figure that the value text cannot show whole stays as typed
+    // and is named for what it is.
+    const TTypedFigure typed = TypedFigure(ESrcValue->text(), -1);
+    if (!typed) {
+        if (typed.Refusal == TFigureRefusal::NotANumber || typed.Negative)
+            refuse(notPositive);
+        else if (typed.Refusal == TFigureRefusal::TooLarge)
+            refuse(QStringLiteral("Wartość źródłowa jest zbyt duża, aby można ją było przeliczyć."));
+        else
+            refuse(QStringLiteral("Wartość źródłowa ma zbyt wiele cyfr, aby można ją było przeliczyć."));
         return;
     }
-    const UnicodeString shown = std::isfinite(typed) ? UnitsValueText(typed) : UnicodeString();
-    const double value = std::isfinite(typed) ? ReadValue(shown) : typed;
-    if (value == std::numeric_limits<double>::infinity()) {
-        refuse(tooLarge);
-        return;
-    }
-    SetEditText(ESrcValue, shown);
+    SetEditText(ESrcValue, QString::fromUtf8(typed.Text));
+    const double value = typed.Value;
     if (!(value > 0)) {
         refuse(notPositive);
         return;
@@ -186,11 +186,16 @@ void TUnitsConverterFrame::Calculate()
         return;
     conversion.SrcValue = value;
     FConverter->Convert(conversion);
-    // A result beyond the range of a double is no value to show or print;
-    // the source value itself was valid.
-    if (!std::isfinite(double(conversion.DstValue))) {
-        ErrorMsg(QStringLiteral("Wynik przeliczenia jest zbyt duży, aby można go było wyświetlić.").toUtf8());
-        ESrcValue->setFocus();
+    // A result beyond the range of a double is no value to show or print,
+    // nor one so near zero that a double holds it as 0 or with fewer
+    // digits than the value text shows; the source value itself was valid.
+    const double result = double(conversion.DstValue);
+    if (!std::isfinite(result)) {
+        refuse(QStringLiteral("Wynik przeliczenia jest zbyt duży, aby można go było wyświetlić."));
+        return;
+    }
+    if (std::fpclassify(result) != FP_NORMAL) {
+        refuse(QStringLiteral("Wynik przeliczenia jest zbyt mały, aby można go było wyświetlić."));
         return;
     }
 

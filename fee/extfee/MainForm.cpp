@@ -200,13 +200,13 @@ void TKRX300VAL26_PF::FormShow()
 {
     EAmount->setFocus();
     SetEditText(EAmount, QString::fromUtf8(FormatDecimal(0, 2)));
-    // As wide as the date fields, and wide enough for the largest amount it
-    // accepts to show whole; it grows to the left, its right edge in line
-    // with theirs.
-    const int right = EAmount->x() + FirstDayFrame->EDate->width();
-    const int width = std::max(FirstDayFrame->EDate->width(), LargestAmountWidth(EAmount));
-    EAmount->setGeometry(right - width, EAmount->y(), width, EAmount->height());
-    Label2->resize(std::min(Label2->width(), EAmount->x() - Label2->x() - 4), Label2->height());
+    // As wide as the date fields, its left edge in line with theirs, and
+    // wide enough for the largest amount it accepts to show whole: it grows
+    // to the right, at most to the right edge of the group's fields.
+    const int left = FirstDayFrame->x() + FirstDayFrame->EDate->x();
+    const int width = std::min(std::max(FirstDayFrame->EDate->width(), LargestAmountWidth(EAmount)),
+                               GBData->contentsRect().right() - left);
+    EAmount->setGeometry(left, EAmount->y(), width, EAmount->height());
 }
 
 void TKRX300VAL26_PF::EAmountChange() { PrintResultsFrame->ClearScript(); }
@@ -234,14 +234,14 @@ void TKRX300VAL26_PF::BCalcClick()
     // though the nearest binary fraction lies just below the half. The fee
     // is worked out on the figure the field then shows; an amount that the
     // field cannot show whole is refused and stays as typed.
-    const std::optional<TAmountText> shown = RoundTypedAmount(EAmount->text(), 2, true);
+    const TTypedFigure shown = TypedFigure(EAmount->text(), 2, true);
     if (!shown) {
         ErrorMsg(AmountTooLarge);
         EAmount->setFocus();
         return;
     }
-    SetEditText(EAmount, QString::fromUtf8(shown->Text));
-    const double amount = shown->Value;
+    SetEditText(EAmount, QString::fromUtf8(shown.Text));
+    const double amount = shown.Value;
     if (amount == 0) {
         ErrorMsg("Kwota podstawy obliczenia opłaty musi być większa od 0.");
         return;

@@ -297,11 +297,13 @@ private Q_SLOTS:
         }
         QCOMPARE(W->EAmount->text(), QStringLiteral("0,00"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(W->EAmount));
-        // At least as wide as the date fields, its right edge in line with
-        // theirs, and wide enough for the largest amount (figuresWhole).
+        // At least as wide as the date fields, its left edge in line with
+        // theirs, wide enough for the largest amount (figuresWhole) and
+        // within the group.
         QVERIFY(W->EAmount->width() >= W->FirstDayFrame->EDate->width());
-        QCOMPARE(W->EAmount->geometry().right(),
-                 W->FirstDayFrame->x() + W->FirstDayFrame->EDate->geometry().right());
+        for (TTDateFrame* frame : {W->FirstDayFrame, W->LastDayFrame, W->DecisionDateFrame})
+            QCOMPARE(W->EAmount->x(), frame->x() + frame->EDate->x());
+        QVERIFY(W->GBData->contentsRect().contains(W->EAmount->geometry()));
         QVERIFY(W->Label2->geometry().right() < W->EAmount->x());
         QCOMPARE(PrintButtonsState(), 0);
         QCOMPARE(W->PProlongationFee->text(), QString());

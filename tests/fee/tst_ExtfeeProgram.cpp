@@ -110,8 +110,8 @@ private Q_SLOTS:
         QCOMPARE(Entries(folder), QStringList());
     }
 
-    // Under a real window manager the calendar and the about box have the
-    // close button alone in their title bars, as the main window keeps its
+    // Under a real window manager the calendar, the about box and the
+    // message boxes have the close button alone in their title bars, as the main window keeps its
     // minimise button: a 174-pixel calendar then has room for its caption.
     // Each is opened from the keyboard, from the amount field.
     void dialogsHaveCloseButtonOnly_data()
@@ -120,6 +120,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::newRow("calendar") << QStringList{"shift+Tab", "F4"} << QStringLiteral("Wybierz datę...");
         QTest::newRow("about box") << QStringList{"Tab", "Tab", "Tab", "space"} << QStringLiteral("O programie...");
+        // The error box of a zero amount, captioned as the main window.
+        QTest::newRow("error box") << QStringList{"Return"} << QString();
     }
     void dialogsHaveCloseButtonOnly()
     {
@@ -152,8 +154,8 @@ private Q_SLOTS:
         x.Tool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
         quint64 dialog = 0;
         QVERIFY(TestSupport::WaitUntil([&] {
-            dialog = x.FindWindow(title);
-            return dialog != 0 && !x.FrameGeometry(dialog).isNull() && x.ActiveWindow() == dialog;
+            dialog = title.isEmpty() ? x.ActiveWindow() : x.FindWindow(title);
+            return dialog != 0 && dialog != main && !x.FrameGeometry(dialog).isNull() && x.ActiveWindow() == dialog;
         }));
         const QString allowed = actions(dialog);
         QVERIFY2(allowed.contains(QLatin1String("_NET_WM_ACTION_CLOSE")), qPrintable(allowed));

@@ -219,9 +219,9 @@ private Q_SLOTS:
     }
 
     // A typed amount is rounded as its digits were typed and is refused
-    // (nothing) where the field could not show it whole: 15 significant
+    // as too large where the field could not show it whole: 15 significant
     // digits are shown, the 16th and 17th would be cut.
-    void roundTypedAmount_data()
+    void typedAmount_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("decimals");
@@ -248,24 +248,92 @@ private Q_SLOTS:
         QTest::newRow("309 nines") << QString(309, u'9') << 2 << "" << 0.0;
         QTest::newRow("100 000 digits") << QString(100000, u'7') << 2 << "" << 0.0;
     }
-    void roundTypedAmount()
+    void typedAmount()
     {
         QFETCH(QString, typed);
         QFETCH(int, decimals);
         QFETCH(QString, text);
         QFETCH(double, value);
-        const std::optional<TAmountText> shown = RoundTypedAmount(typed, decimals);
-        QCOMPARE(shown.has_value(), !text.isEmpty());
+        const TTypedFigure shown = TypedFigure(typed, decimals);
+        QCOMPARE(bool(shown), !text.isEmpty());
         if (shown) {
-            QCOMPARE(QString::fromUtf8(shown->Text), QString(text).replace(u' ', Nbsp));
-            QCOMPARE(Exact(shown->Value), Exact(value));
-            QCOMPARE(Exact(ParseAmount(QString::fromUtf8(shown->Text))), Exact(value));
+            QCOMPARE(QString::fromUtf8(shown.Text), QString(text).replace(u' ', Nbsp));
+            QCOMPARE(Exact(shown.Value), Exact(value));
+            QCOMPARE(Exact(ParseAmount(QString::fromUtf8(shown.Text))), Exact(value));
+        } else {
+            QCOMPARE(shown.Refusal, TFigureRefusal::TooLarge);
+            QVERIFY(shown.Text.isEmpty());
         }
         // The magnitude: the same figure without its sign.
-        const std::optional<TAmountText> magnitude = RoundTypedAmount(typed, decimals, true);
-        QCOMPARE(magnitude.has_value(), shown.has_value());
+        const TTypedFigure magnitude = TypedFigure(typed, decimals, true);
+        QCOMPARE(bool(magnitude), bool(shown));
+        QVERIFY(!magnitude.Negative);
         if (magnitude)
-            QCOMPARE(Exact(magnitude->Value), Exact(std::fabs(value)));
+            QCOMPARE(Exact(magnitude.Value), Exact(std::fabs(value)));
+    }
+
+    // A value field writes back what StrToDecimal reads only where its value
+    // text shows that figure exactly; otherwise it names the reason, and a
+    // figure too large or with too many digits keeps its sign.
+    void typedValue_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text"); // empty when refused
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<bool>("negative");
+        const int none = int(TFigureRefusal::None);
+        const int large = int(TFigureRefusal::TooLarge);
+        const int digits = int(TFigureRefusal::TooManyDigits);
+        const int nan = int(TFigureRefusal::NotANumber);
+        QTest::newRow("15 digits") << "123456789012345" << "123456789012345" << none << false;
+        QTest::newRow("15 digits of a fraction") << "0,123456789012345" << "0,123456789012345" << none << false;
+        QTest::newRow("15 digits with a fraction") << "1234567890123,45" << "1234567890123,45" << none << false;
+        QTest::newRow("zeros after the digits") << "1 234,5000" << "1234,5" << none << false;
+        QTest::newRow("exponent") << "1,5e3" << "1500" << none << false;
+        QTest::newRow("1E300") << "1E300" << "1E300" << none << false;
+        QTest::newRow("another way to write it") << "113e56" << "1,13E58" << none << false;
+        QTest::newRow("small") << "0,00001" << "0,00001" << none << false;
+        QTest::newRow("15 digits, small") << "1,23456789012345e-300" << "1,23456789012345E-300" << none << false;
+        QTest::newRow("commas") << "1,2,3" << "1,023" << none << false;
+        QTest::newRow("two minus signs") << "--5" << "5" << none << false;
+        QTest::newRow("minus in the integer") << "--1,5" << "0,5" << none << false;
+        QTest::newRow("negative") << "-3,25" << "-3,25" << none << true;
+        QTest::newRow("no digits") << "abc" << "0" << none << false;
+        QTest::newRow("zero") << "-0,000" << "0" << none << false;
+        QTest::newRow("zero to a power of 20 digits") << "0e-10000000000000000000" << "0" << none << false;
+        QTest::newRow("16 digits") << "12345678901234,56" << "" << digits << false;
+        QTest::newRow("16 nines") << "9999999999999999" << "" << digits << false;
+        QTest::newRow("16 nines with grouping") << "99 999 999 999 999,99" << "" << digits << false;
+        QTest::newRow("19 fraction digits") << "0,1234567890123456789" << "" << digits << false;
+        QTest::newRow("20 fraction digits") << "0,12345678901234567890" << "" << digits << false;
+        QTest::newRow("16 digits, negative") << "-12345678901234,56" << "" << digits << true;
+        QTest::newRow("17 digits of the largest double") << "1,7976931348623157e308" << "" << digits << false;
+        QTest::newRow("below double") << "1e-400" << "" << digits << false;
+        QTest::newRow("subnormal") << "1,2345e-320" << "" << digits << false;
+        QTest::newRow("smaller power of 20 digits") << "2e-10000000000000000000" << "" << digits << false;
+        QTest::newRow("20 digits to a smaller power") << "100000000000000000000e-10" << "" << digits << false;
+        QTest::newRow("beyond double") << "1e400" << "" << large << false;
+        QTest::newRow("20 digits") << "10000000000000000000" << "" << large << false;
+        QTest::newRow("20 digits, negative") << "-10000000000000000000" << "" << large << true;
+        QTest::newRow("power of 20 digits") << "2e10000000000000000000" << "" << large << false;
+        QTest::newRow("lone minus in the fraction") << "1,-" << "" << nan << false;
+        QTest::newRow("lone minus as exponent") << "5e-" << "" << nan << false;
+    }
+    void typedValue()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(int, refusal);
+        QFETCH(bool, negative);
+        const TTypedFigure shown = TypedFigure(typed, -1);
+        QCOMPARE(int(shown.Refusal), refusal);
+        QCOMPARE(shown.Negative, negative);
+        QCOMPARE(QString::fromUtf8(shown.Text), text);
+        if (shown) {
+            // What the field shows reads back as the figure converted.
+            QCOMPARE(Exact(StrToDecimal(text)), Exact(shown.Value));
+            QCOMPARE(FormatDecimal(ReadDecimalValue(typed), -1), shown.Text);
+        }
     }
 
     // A value too large to read is told from a text that is no number:

@@ -54,13 +54,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What an amount field receives reads back as the figure it shows, and
     // shows it whole; a typed amount is refused only where it is too large.
     const int decimals = (mode >> 2) % 5;
-    const std::optional<TAmountText> typed = RoundTypedAmount(text, decimals);
+    const TTypedFigure typed = TypedFigure(text, decimals);
     if (typed) {
-        if (ParseAmount(QString::fromUtf8(typed->Text)) != typed->Value
-            || FormatDecimal(typed->Value, decimals) != typed->Text
-            || FormatDecimalWhole(typed->Value, decimals) != typed->Text)
+        if (ParseAmount(QString::fromUtf8(typed.Text)) != typed.Value
+            || FormatDecimal(typed.Value, decimals) != typed.Text
+            || FormatDecimalWhole(typed.Value, decimals) != typed.Text)
             __builtin_trap();
-    } else if (!reading.TooLarge && std::fabs(reading.Value) < std::pow(10.0, 14 - decimals)) {
+    } else if (typed.Refusal != TFigureRefusal::TooLarge
+               || (!reading.TooLarge && std::fabs(reading.Value) < std::pow(10.0, 14 - decimals))) {
+        __builtin_trap();
+    }
+    // What a value field writes back is its value text, which reads back as
+    // the figure read from the typed text; a refused figure has a reason,
+    // and one that is read but refused has more digits than the text shows.
+    const TTypedFigure value = TypedFigure(text, -1);
+    if (value) {
+        if (FormatDecimal(value.Value, -1) != value.Text || ReadDecimalValue(QString::fromUtf8(value.Text)) != value.Value
+            || FormatDecimal(decimal, -1) != value.Text || value.Negative != (value.Value < 0))
+            __builtin_trap();
+    } else if (value.Refusal == TFigureRefusal::None || !value.Text.isEmpty()) {
+        __builtin_trap();
+    } else if (std::isfinite(decimal) && decimal != 0 && value.Refusal != TFigureRefusal::TooManyDigits) {
+        __builtin_trap();
+    } else if (std::isfinite(decimal) && decimal != 0
+               && ReadDecimalValue(QString::fromUtf8(FormatDecimal(decimal, -1))) == decimal
+               && FormatDecimal(decimal, -1).size() < 8 && QString::fromUtf8(FormatDecimal(decimal, -1)) == text) {
+        // A value text typed as it is written is never refused.
         __builtin_trap();
     }
     for (const double value : {reading.Value, RoundHalfAwayFromZero(reading.Value, unsigned(decimals))}) {

@@ -213,6 +213,9 @@ private Q_SLOTS:
         QTest::newRow("long link") << QStringLiteral("3.1") << longLink << QString() << longLink;
         const QString twoLines = link + QStringLiteral("&plik=") + QString(60, u'x');
         QTest::newRow("link of two lines") << QStringLiteral("3.1") << twoLines << twoLines << twoLines;
+        const QString value = QStringLiteral("http://www.pentara.example/zadozoz/aktualizacje/pobierz.php?"
+                                             "produkt=pentara-zadozoz-biuro&wersja=3.1");
+        QTest::newRow("value at a line's end") << QStringLiteral("3.1") << value << value << value;
         QTest::newRow("Polish letters")
             << QStringLiteral("3.1") << QStringLiteral("https://www.pentara.example/zadozoz/pobierz.php?plik=zażółć-gęślą")
             << QStringLiteral("https://www.pentara.example/zadozoz/pobierz.php?plik=zażółć-gęślą")
@@ -267,6 +270,12 @@ private Q_SLOTS:
             QVERIFY(link.startsWith(QString(text).remove(u'\n').chopped(1)));
         } else {
             QCOMPARE(QString(text).remove(u'\n'), shown);
+            // Lines end after a "/" or before a "?" or an "&": never
+            // within a name or a value.
+            const QStringList lines = text.split(u'\n');
+            for (qsizetype i = 1; i < lines.size(); ++i)
+                QVERIFY2(lines[i - 1].endsWith(u'/') || lines[i].startsWith(u'?') || lines[i].startsWith(u'&'),
+                         qPrintable(text));
         }
         // A link never widens the window: it wraps within the message's width.
         if (!version.contains(QLatin1String("-wydanie")))

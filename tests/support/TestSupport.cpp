@@ -328,6 +328,25 @@ QString EditStartFault(const QLineEdit* edit)
     return QString();
 }
 
+QString EditWholeFault(QLineEdit* edit)
+{
+    const int kept = edit->cursorPosition();
+    edit->setCursorPosition(int(edit->text().size()));
+    // The field places its text as it paints.
+    edit->repaint();
+    const QRect end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    edit->setCursorPosition(kept);
+    const QRect contents = edit->contentsRect();
+    const int start = end.left() - edit->fontMetrics().horizontalAdvance(edit->text());
+    if (start < contents.left() || end.left() > contents.right())
+        return QStringLiteral("the text from %1 to %2 in a field from %3 to %4")
+            .arg(start)
+            .arg(end.left())
+            .arg(contents.left())
+            .arg(contents.right());
+    return QString();
+}
+
 } // namespace TestSupport
 
 namespace TestSupport {

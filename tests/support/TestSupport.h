@@ -91,6 +91,11 @@ QString ResultsFrameFaults(const QWidget* window);
 // empty when it shows its start or the whole text fits.
 QString EditStartFault(const QLineEdit* edit);
 
+// Why an edit does not show its whole text at once (part of it scrolled or
+// drawn outside its field); empty when it does. Moves the caret to the end
+// and back. Laid out as shown, so call it on a shown window.
+QString EditWholeFault(QLineEdit* edit);
+
 // Waiting for something that another process, thread or the event loop
 // brings about. Each returns true as soon as what it waits for holds, also
 // when it held already before the call, and false only when it did not come

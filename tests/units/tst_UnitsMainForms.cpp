@@ -41,6 +41,8 @@ namespace {
 const QString Refusal = QStringLiteral("Należy podać prawidłową dodatnią wartość źródłową.");
 const QString TooLarge = QStringLiteral("Wynik przeliczenia jest zbyt duży, aby można go było wyświetlić.");
 const QString SourceTooLarge = QStringLiteral("Wartość źródłowa jest zbyt duża, aby można ją było przeliczyć.");
+const QString TooManyDigits = QStringLiteral("Wartość źródłowa ma zbyt wiele cyfr, aby można ją było przeliczyć.");
+const QString ResultTooSmall = QStringLiteral("Wynik przeliczenia jest zbyt mały, aby można go było wyświetlić.");
 
 QString PdfText(const QString& pdf)
 {
@@ -369,13 +371,19 @@ private Q_SLOTS:
         QTest::newRow("exponent of 20 digits") << "1e10000000000000000000" << "lb" << "kg"
                                                << "1e10000000000000000000" << "" << SourceTooLarge;
         QTest::newRow("largest double written") << "1,7976931348623157e308" << "lb" << "lb"
-                                                << "1,7976931348623157e308" << "" << SourceTooLarge;
+                                                << "1,7976931348623157e308" << "" << TooManyDigits;
+        QTest::newRow("largest double shown") << "1,79769313486232e308" << "lb" << "lb" << "1,79769313486232e308"
+                                              << "" << SourceTooLarge;
         QTest::newRow("20 digits, negative") << "-10000000000000000000" << "lb" << "kg" << "-10000000000000000000"
                                              << "" << Refusal;
         QTest::newRow("fraction of 20 digits") << "0,12345678901234567890" << "lb" << "kg"
-                                               << "0,12345678901234567890" << "" << Refusal;
+                                               << "0,12345678901234567890" << "" << TooManyDigits;
+        QTest::newRow("16 digits, negative") << "-12345678901234,56" << "lb" << "kg" << "-12345678901234,56" << ""
+                                             << Refusal;
+        QTest::newRow("lone minus in the fraction") << "1,-" << "lb" << "kg" << "1,-" << "" << Refusal;
         QTest::newRow("1E300") << "1E300" << "lb" << "lb" << "1E300" << "1E300" << QString();
-        QTest::newRow("below double") << "1e-400" << "lb" << "kg" << "0" << "" << Refusal;
+        QTest::newRow("below double") << "1e-400" << "lb" << "kg" << "1e-400" << "" << TooManyDigits;
+        QTest::newRow("result below double") << "1e-300" << "mg" << "t" << "1E-300" << "" << ResultTooSmall;
         QTest::newRow("10 000 digits") << QString(10000, u'7') << "lb" << "kg" << QString(10000, u'7') << ""
                                        << SourceTooLarge;
         QTest::newRow("result beyond double") << "1e306" << "t" << "mg" << "1E306" << "" << TooLarge;
@@ -417,35 +425,119 @@ private Q_SLOTS:
         }
     }
 
-    // The values OBLICZ writes into the fields read back as the same
-    // figures: a second press converts and prints the same, however many
-    // digits were typed; both fields show their start.
-    void rewrittenValues_data()
+    // Typed and pasted values of every converter: a figure that the value
+    // text shows whole is converted as typed, the field and the printed
+    // report show it and the result whole; any other stays as typed, with
+    // the message of its cause. The results are the exact decimal products
+    // of the tables' sizes rounded to 15 significant digits (worked out
+    // with Python's decimal module).
+    void convertedAsTyped_data()
     {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("about 1e15") << "1234567890123456,78";
-        QTest::newRow("about 1e16") << "98765432109876543";
-        QTest::newRow("about 1e20") << "1,2345678901234567e20";
-        QTest::newRow("about 1e300") << "9,8765432109876543e300";
-        QTest::newRow("about 1e-300") << "9,8765432109876543e-300";
-    }
-    void rewrittenValues()
-    {
-        QFETCH(QString, typed);
-        Reset();
-        Type(typed);
-        const auto press = [this] {
-            QTest::mouseClick(F->BCalculate, Qt::LeftButton);
-            return QStringList{F->ESrcValue->text(), F->EDstValue->text(),
-                               ReportBody(F->PrintResultsFrame->DocumentScript).join(u'/')};
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<QString>("dst");
+        QTest::addColumn<QString>("shown");   // the source field after OBLICZ
+        QTest::addColumn<QString>("result");  // empty when refused
+        QTest::addColumn<QString>("message"); // when refused
+        const auto row = [](const char* name, const char* program, bool pasted, const QString& typed, const char* src,
+                            const char* dst, const QString& shown, const QString& result, const QString& message = {}) {
+            QTest::newRow(name) << QString::fromLatin1(program) << pasted << typed << src << dst << shown << result
+                                << message;
         };
-        const QStringList first = press();
-        QVERIFY(Printable());
-        QCOMPARE(press(), first);
-        for (const QLineEdit* field : {F->ESrcValue, F->EDstValue}) {
-            const QString startFault = EditStartFault(field);
-            QVERIFY2(startFault.isEmpty(), qPrintable(field->objectName() + u' ' + startFault));
+        row("16 digits", "weightconv", false, "12345678901234,56", "lb", "kg", "12345678901234,56", "", TooManyDigits);
+        row("16 digits pasted", "weightconv", true, "12 345 678 901 234,56", "lb", "kg", "12 345 678 901 234,56", "",
+            TooManyDigits);
+        row("15 digits", "weightconv", false, "12345678901234,6", "lb", "kg", "12345678901234,6", "5599905752070");
+        row("15 digits pasted", "weightconv", true, "123 456 789 012 345", "lb", "kg", "123456789012345",
+            "55999057520699,5");
+        row("mg to long ton", "weightconv", false, "1", "mg", "LT", "1", "9,84206527611061E-10");
+        row("oz to long ton", "weightconv", false, "1", "oz", "LT", "1", "0,0000279017857142857");
+        row("16 nines", "lengthconv", false, "9999999999999999", "mi", "km", "9999999999999999", "", TooManyDigits);
+        row("19 fraction digits", "lengthconv", true, "0,1234567890123456789", "mi", "km", "0,1234567890123456789", "",
+            TooManyDigits);
+        row("15 fraction digits", "lengthconv", false, "0,123456789012345", "mi", "pm", "0,123456789012345",
+            "198684442656283");
+        row("pm to mi", "lengthconv", false, "1", "pm", "mi", "1", "6,21371192237334E-16");
+        row("nm to NM", "lengthconv", false, "1", "nm", "n_m", "1", "5,39956803455724E-13");
+        row("three-digit exponent", "lengthconv", false, "1,23456789012345e-90", "pm", "km", "1,23456789012345E-90",
+            "1,23456789012345E-105");
+        row("16 nines with a fraction", "areaconv", true, "99 999 999 999 999,99", "mi2", "km2",
+            "99 999 999 999 999,99", "", TooManyDigits);
+        row("mm2 to mi2", "areaconv", false, "1", "mm2", "mi2", "1", "3,86102158542446E-13");
+        row("km2 to m2", "areaconv", false, "123456789012345", "km2", "m2", "123456789012345",
+            "1,23456789012345E20");
+        row("fraction of 20 digits", "volumeconv", true, "0,12345678901234567890", "imp_gal", "l",
+            "0,12345678901234567890", "", TooManyDigits);
+        row("below double", "volumeconv", false, "1e-400", "imp_gal", "l", "1e-400", "", TooManyDigits);
+        row("beyond double", "volumeconv", false, "1e400", "imp_gal", "l", "1e400", "", SourceTooLarge);
+        row("20 digits", "volumeconv", true, "10000000000000000000", "imp_gal", "l", "10000000000000000000", "",
+            SourceTooLarge);
+        row("ul to US dry gal", "volumeconv", false, "1", "ul", "us_dry_gal", "1", "2,27020746067214E-7");
+        row("exponent", "volumeconv", false, "1,5e3", "ml", "l", "1500", "1,5");
+    }
+    void convertedAsTyped()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, pasted);
+        QFETCH(QString, typed);
+        QFETCH(QString, src);
+        QFETCH(QString, dst);
+        QFETCH(QString, shown);
+        QFETCH(QString, result);
+        QFETCH(QString, message);
+        Use(program);
+        Reset();
+        Pick(F->SrcUnitFrame, src);
+        Pick(F->DstUnitFrame, dst);
+        F->ESrcValue->setFocus();
+        F->ESrcValue->selectAll();
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(typed);
+            QTest::keyClick(F->ESrcValue, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(F->ESrcValue, typed);
         }
+        QCOMPARE(F->ESrcValue->text(), typed);
+        if (result.isEmpty())
+            MessageBoxSeam::AnswerNext(IDOK);
+        QTest::mouseClick(F->BCalculate, Qt::LeftButton);
+        const auto boxes = MessageBoxSeam::TakeShown();
+        QCOMPARE(F->ESrcValue->text(), shown);
+        if (result.isEmpty()) {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].text, message);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(F->ESrcValue));
+            QCOMPARE(F->EDstValue->text(), QStringLiteral("0"));
+            QVERIFY(!Printable());
+            return;
+        }
+        QCOMPARE(boxes.size(), 0);
+        QCOMPARE(F->EDstValue->text(), result);
+        for (QLineEdit* field : {F->ESrcValue, F->EDstValue}) {
+            const QString fault = EditWholeFault(field);
+            QVERIFY2(fault.isEmpty(), qPrintable(field->objectName() + u' ' + fault));
+        }
+        Screenshot(W, QStringLiteral("%1-%2.png").arg(program, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        // A second press converts the same.
+        QTest::mouseClick(F->BCalculate, Qt::LeftButton);
+        QCOMPARE(F->ESrcValue->text(), shown);
+        QCOMPARE(F->EDstValue->text(), result);
+
+        const QString pdf = FDir.filePath(QStringLiteral("typed.pdf"));
+        QFile::remove(pdf);
+        Printer()->setOutputFileName(pdf);
+        QTest::mouseClick(F->PrintResultsFrame->BPrint, Qt::LeftButton);
+        // (A long line wraps on the page.)
+        const QString text = PdfText(pdf).simplified();
+        const Unitsconverter::TUnitsList* units = F->FConverter->FUnits;
+        for (const QString& line :
+             QStringList{QStringLiteral("Wartość i jednostka źródłowa: ") + shown + QStringLiteral(" × ") +
+                             units->FindBySysId(src)->GetDisplayName(),
+                         QStringLiteral("Wartość i jednostka docelowa: ") + result + QStringLiteral(" × ") +
+                             units->FindBySysId(dst)->GetDisplayName()})
+            QVERIFY2(text.contains(line), qPrintable(line + u'\n' + text));
     }
 
     // A pasted text with line breaks reads as one number.
