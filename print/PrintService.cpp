@@ -5,7 +5,9 @@
 #include "print/PreviewProgressForm.h"
 
 #include <QByteArrayList>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
@@ -51,6 +53,8 @@ struct TCups {
     decltype(&::cupsLastError) LastError = nullptr;
     decltype(&::cupsLastErrorString) LastErrorString = nullptr;
     decltype(&::cupsSetPasswordCB2) SetPasswordCallback = nullptr;
+    decltype(&::cupsDoRequest) DoRequest = nullptr;
+    decltype(&::httpGetStatus) GetStatus = nullptr;
 };
 
 template <class F>
@@ -78,7 +82,8 @@ const TCups* LoadCups()
             Resolve(library, cups.DoFileRequest, "cupsDoFileRequest") &&
             Resolve(library, cups.LastError, "cupsLastError") &&
             Resolve(library, cups.LastErrorString, "cupsLastErrorString") &&
-            Resolve(library, cups.SetPasswordCallback, "cupsSetPasswordCB2"))
+            Resolve(library, cups.SetPasswordCallback, "cupsSetPasswordCB2") &&
+            Resolve(library, cups.DoRequest, "cupsDoRequest") && Resolve(library, cups.GetStatus, "httpGetStatus"))
             loaded = &cups;
         // The library stays loaded until the process ends.
     });
@@ -234,7 +239,93 @@ private:
     bool FShown = false;
 };
 
+// Whether a server was named for libcups (CUPS_SERVER, or ServerName in a
+// client.conf) rather than its own choice of the local scheduler.
+bool ServerNamed()
+{
+    if (!qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+        return true;
+    const QByteArray root = qEnvironmentVariableIsEmpty("CUPS_SERVERROOT") ? QByteArray("/etc/cups")
+                                                                         : qgetenv("CUPS_SERVERROOT");
+    for (const QString& path : {QString(QDir::homePath() + QStringLiteral("/.cups/client.conf")),
+                               QString(QFile::decodeName(root) + QStringLiteral("/client.conf"))}) {
+        QFile conf(path);
+        if (!conf.open(QIODevice::ReadOnly))
+            continue;
+        while (!conf.atEnd())
+            if (conf.readLine().trimmed().toLower().startsWith("servername "))
+                return true;
+    }
+    return false;
+}
+
 } // namespace
+
+TServiceAnswer ProbePrintService()
+{
+    TServiceAnswer result;
+    const TCups* cups = LoadCups();
+    if (!cups) {
+        result.Kind = TServiceAnswer::NoService;
+        return result;
+    }
+    cups->SetPasswordCallback(&DeclinePassword, nullptr);
+    const QByteArray server = cups->Server();
+    // A local scheduler that is not there: no print service is installed
+    // or started on this machine, and Qt prints into files.
+    if (server.startsWith('/') && !QFileInfo::exists(QFile::decodeName(server))) {
+        result.Kind = TServiceAnswer::NoService;
+        return result;
+    }
+    TSilence silence;
+    silence.Limit = std::chrono::milliseconds(PrintServiceSilenceMs());
+    silence.LastAsked = Clock::now();
+    silence.SetSince(silence.LastAsked);
+    http_t* http = cups->Connect(server.constData(), cups->Port(), nullptr, AF_UNSPEC, cups->Encryption(), 1,
+                                 int(silence.Limit.count()), nullptr);
+    if (!http) {
+        const bool local = server == "localhost" && !ServerNamed();
+        result.Kind = local ? TServiceAnswer::NoService : TServiceAnswer::Refused;
+        return result;
+    }
+    silence.LastAsked = Clock::now();
+    silence.SetSince(silence.LastAsked);
+    const double every = double(std::min<long long>(silence.Limit.count(), 1000)) / 1000.0;
+    cups->SetTimeout(http, every, &WaitOn, &silence);
+    // The default printer: a question every scheduler answers at once.
+    ipp_t* response = cups->DoRequest(http, cups->NewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    if (response) {
+        cups->Delete(response);
+    } else if (silence.GivenUp) {
+        result.Kind = TServiceAnswer::Silent;
+    } else {
+        const http_status_t status = cups->GetStatus(http);
+        if (status >= HTTP_STATUS_BAD_REQUEST) {
+            result.Kind = TServiceAnswer::Failed;
+            const QString text = QString::fromUtf8(cups->LastErrorString()).trimmed();
+            result.Detail = text.isEmpty() ? QStringLiteral("HTTP %1").arg(int(status))
+                                           : QStringLiteral("HTTP %1: %2").arg(int(status)).arg(text);
+        } else {
+            result.Kind = TServiceAnswer::Broken;
+        }
+    }
+    cups->Close(http);
+    return result;
+}
+
+QString PrintServiceFaultMessage(const QString& AWhat, const TServiceAnswer& AAnswer)
+{
+    QString fault;
+    switch (AAnswer.Kind) {
+    case TServiceAnswer::Refused: fault = QStringLiteral("nie przyjmuje połączeń"); break;
+    case TServiceAnswer::Broken: fault = QStringLiteral("zerwała połączenie"); break;
+    case TServiceAnswer::Failed: fault = QStringLiteral("zgłosiła błąd (%1)").arg(AAnswer.Detail); break;
+    default: fault = QStringLiteral("nie odpowiada"); break;
+    }
+    return QStringLiteral("%1: usługa drukowania (CUPS) %2. Sprawdź, czy serwer wydruku działa i czy komputer ma z nim "
+                          "połączenie (w razie potrzeby zapytaj administratora), a potem spróbuj ponownie.")
+        .arg(AWhat, fault);
+}
 
 void DeclinePrintServicePasswords()
 {

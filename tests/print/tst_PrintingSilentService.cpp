@@ -9,13 +9,13 @@
 #include "print/PreviewProgressForm.h"
 #include "print/PrintPreviewForm.h"
 #include "print/PrintResultsFrm.h"
+#include "print/PrinterSetupForm.h"
 #include "print/Printers.h"
 #include "print/Printing.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
@@ -122,11 +122,10 @@ private Q_SLOTS:
         frame.SetEnabled(true);
         bool offered = false;
         TestSupport::OnNextModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            auto* dialog = qobject_cast<TPrinterSetupWnd*>(modal);
             QVERIFY(dialog);
-            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-            offered = printers && printers->findText(TestSupport::TPrivateCups::QueueName()) >= 0;
-            dialog->reject();
+            offered = dialog->CBPrinter->findText(TestSupport::TPrivateCups::QueueName()) >= 0;
+            dialog->BCancel->click();
         });
         frame.BPrinter->click();
         QVERIFY(offered);
