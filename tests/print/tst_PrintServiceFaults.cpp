@@ -27,9 +27,11 @@
 
 namespace {
 
-QByteArrayList Script()
+// A report titled ATitle: the print service's PDF queue names its file
+// after it.
+QByteArrayList Script(const QByteArray& ATitle = "Zestawienie")
 {
-    return {"<document><head><title>Zestawienie</title></head>",
+    return {"<document><head><title>" + ATitle + "</title></head>",
             "<page width=\"100mm\" height=\"70mm\" fontface=\"Arial\" fontsize=\"12\"/><body>", "<p>Wiersz</p>",
             "</body></document>"};
 }
@@ -226,6 +228,10 @@ private Q_SLOTS:
         });
         Press(FFrame->BPrinter);
         QVERIFY(offered);
+        // A title of its own: the scheduler killed may print its last job
+        // again, into the file of that job's title.
+        FFrame->DocumentScript = Script(socket ? "Po gniazdie" : "Po porcie");
+        auto script = qScopeGuard([this] { FFrame->DocumentScript = Script(); });
         Press(FFrame->BPrint);
         QCOMPARE(MessageBoxSeam::TakeShown().size(), 0);
         QCOMPARE(FService->TakeOutput().size(), 1);
