@@ -18,6 +18,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -224,6 +226,13 @@ private Q_SLOTS:
             auto* dialog = qobject_cast<TPrinterSetupWnd*>(modal);
             QVERIFY(dialog);
             offered = dialog->CBPrinter->findText(TestSupport::TPrivateCups::QueueName()) >= 0;
+            // With PZ_SCREENSHOT_DIR set (and a display) the set-up is kept
+            // there for a look.
+            const QString shots = QString::fromLocal8Bit(qgetenv("PZ_SCREENSHOT_DIR"));
+            if (!shots.isEmpty() && socket && TestSupport::WaitForExposed(dialog)) {
+                QTest::qWait(300);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/printer-setup.png"));
+            }
             dialog->BCancel->click();
         });
         Press(FFrame->BPrinter);

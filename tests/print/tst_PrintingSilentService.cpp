@@ -9,6 +9,7 @@
 #include "print/PreviewProgressForm.h"
 #include "print/PrintPreviewForm.h"
 #include "print/PrintResultsFrm.h"
+#include "print/PrintService.h"
 #include "print/PrinterSetupForm.h"
 #include "print/Printers.h"
 #include "print/Printing.h"
@@ -55,6 +56,9 @@ private Q_SLOTS:
         InitPageComposer(TestSupport::SharedLibraryPath("libpagecomposer.so"));
         Application->CreateForm(PreviewProgressWnd);
         Application->CreateForm(PrintPreviewWnd);
+        // A press waits for a silent service as long as the service may keep
+        // silent: here not long.
+        SetPrintServiceSilenceMs(2000);
         // Before anything has asked it for its printers.
         FService->Freeze();
     }
