@@ -168,6 +168,9 @@ private Q_SLOTS:
     void reportLaidOutWhileSilent()
     {
         QVERIFY(FService->StartScheduler());
+        // The question itself is not given up before the deadline.
+        SetPrintServiceSilenceMs(120000);
+        auto silence = qScopeGuard([] { SetPrintServiceSilenceMs(3000); });
         FService->Freeze();
         bool thawed = false;
         QTimer late;
