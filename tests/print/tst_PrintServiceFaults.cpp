@@ -68,17 +68,6 @@ struct TFaultServer {
     }
 };
 
-// Counts the GUI thread's timer ticks while it lives.
-struct TTicks {
-    int Count = 0;
-    QTimer Timer;
-    TTicks()
-    {
-        QObject::connect(&Timer, &QTimer::timeout, [this] { ++Count; });
-        Timer.start(20);
-    }
-};
-
 void UseServer(const QString& AServer) { qputenv("CUPS_SERVER", AServer.toLocal8Bit()); }
 
 const QString Advice = QStringLiteral(". Sprawdź, czy serwer wydruku działa i czy komputer ma z nim połączenie (w razie "
@@ -261,7 +250,7 @@ private Q_SLOTS:
         auto back = qScopeGuard([this] { UseServer(FService->Address()); });
         SetPrintServiceSilenceMs(60000);
         auto silence = qScopeGuard([] { SetPrintServiceSilenceMs(3000); });
-        const TTicks ticks;
+        const TestSupport::TTicks ticks;
         int askedWhileChoosing = -1;
         TestSupport::OnNextModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<TPrinterSetupWnd*>(modal);

@@ -30,17 +30,6 @@ QByteArrayList Script()
             "</body></document>"};
 }
 
-// Counts the GUI thread's timer ticks while it lives.
-struct TTicks {
-    int Count = 0;
-    QTimer Timer;
-    TTicks()
-    {
-        QObject::connect(&Timer, &QTimer::timeout, [this] { ++Count; });
-        Timer.start(20);
-    }
-};
-
 } // namespace
 
 class TestPrintingSilentService : public QObject {
@@ -73,7 +62,7 @@ private Q_SLOTS:
     // resolution; the window keeps serving its events meanwhile.
     void reportLaidOutWithoutAnswer()
     {
-        const TTicks ticks;
+        const TestSupport::TTicks ticks;
         double width = 0;
         double height = 0;
         GetPrintablePageDimensionsMm(width, height);
