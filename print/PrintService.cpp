@@ -115,6 +115,32 @@ struct TSilence {
 
 const char* DeclinePassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
+int WaitOn(http_t*, void* data);
+
+// The silence of the service counted from now, with the current limit.
+void StartSilence(TSilence& ASilence)
+{
+    ASilence.Limit = std::chrono::milliseconds(PrintServiceSilenceMs());
+    ASilence.LastAsked = Clock::now();
+    ASilence.SetSince(ASilence.LastAsked);
+}
+
+// A connection to the service (AServer, or the one libcups names), whose
+// silence is counted from when it is made and given up after the limit;
+// null when nobody takes it.
+http_t* ConnectToService(const TCups& cups, TSilence& ASilence, const char* AServer = nullptr)
+{
+    http_t* http = cups.Connect(AServer ? AServer : cups.Server(), cups.Port(), nullptr, AF_UNSPEC, cups.Encryption(),
+                                1, int(ASilence.Limit.count()), nullptr);
+    if (!http)
+        return nullptr;
+    ASilence.LastAsked = Clock::now();
+    ASilence.SetSince(ASilence.LastAsked);
+    const double every = double(std::min<long long>(ASilence.Limit.count(), 1000)) / 1000.0;
+    cups.SetTimeout(http, every, &WaitOn, &ASilence);
+    return http;
+}
+
 // Whether to wait on after a second of silence: no once the silence has
 // lasted long enough, and never again after that.
 int WaitOn(http_t*, void* data)
@@ -278,20 +304,13 @@ TServiceAnswer ProbePrintService()
         return result;
     }
     TSilence silence;
-    silence.Limit = std::chrono::milliseconds(PrintServiceSilenceMs());
-    silence.LastAsked = Clock::now();
-    silence.SetSince(silence.LastAsked);
-    http_t* http = cups->Connect(server.constData(), cups->Port(), nullptr, AF_UNSPEC, cups->Encryption(), 1,
-                                 int(silence.Limit.count()), nullptr);
+    StartSilence(silence);
+    http_t* http = ConnectToService(*cups, silence, server.constData());
     if (!http) {
         const bool local = server == "localhost" && !ServerNamed();
         result.Kind = local ? TServiceAnswer::NoService : TServiceAnswer::Refused;
         return result;
     }
-    silence.LastAsked = Clock::now();
-    silence.SetSince(silence.LastAsked);
-    const double every = double(std::min<long long>(silence.Limit.count(), 1000)) / 1000.0;
-    cups->SetTimeout(http, every, &WaitOn, &silence);
     // The default printer: a question every scheduler answers at once.
     ipp_t* response = cups->DoRequest(http, cups->NewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
     if (response) {
@@ -302,9 +321,8 @@ TServiceAnswer ProbePrintService()
         const http_status_t status = cups->GetStatus(http);
         if (status >= HTTP_STATUS_BAD_REQUEST) {
             result.Kind = TServiceAnswer::Failed;
-            const QString text = QString::fromUtf8(cups->LastErrorString()).trimmed();
-            result.Detail = text.isEmpty() ? QStringLiteral("HTTP %1").arg(int(status))
-                                           : QStringLiteral("HTTP %1: %2").arg(int(status)).arg(text);
+            // The number alone: the server's own words are English.
+            result.Detail = QStringLiteral("HTTP %1").arg(int(status));
         } else {
             result.Kind = TServiceAnswer::Broken;
         }
@@ -356,9 +374,7 @@ QString SubmitToPrintService(const QPrinter& APrinter, const QString& AFile)
     QString refusal;
     bool unanswered = false;
     TSilence silence;
-    silence.Limit = std::chrono::milliseconds(PrintServiceSilenceMs());
-    silence.LastAsked = Clock::now();
-    silence.SetSince(silence.LastAsked);
+    StartSilence(silence);
     THandOverNotice notice(silence);
     // A press meanwhile is dropped, not held back until after the print: it
     // would start the print once more.
@@ -369,16 +385,11 @@ QString SubmitToPrintService(const QPrinter& APrinter, const QString& AFile)
         list.reserve(options.size());
         for (const auto& [name, value] : options)
             list.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
-        http_t* http = cups->Connect(cups->Server(), cups->Port(), nullptr, AF_UNSPEC, cups->Encryption(), 1,
-                                     int(silence.Limit.count()), nullptr);
+        http_t* http = ConnectToService(*cups, silence);
         if (!http) {
             refusal = QStringLiteral("usługa drukowania nie działa");
             return;
         }
-        silence.LastAsked = Clock::now();
-        silence.SetSince(silence.LastAsked);
-        const double every = double(std::min<long long>(silence.Limit.count(), 1000)) / 1000.0;
-        cups->SetTimeout(http, every, &WaitOn, &silence);
         // One Print-Job request that carries the file: one answer to wait for.
         char uri[1024] = {};
         cups->AssembleUri(HTTP_URI_CODING_ALL, uri, int(sizeof uri), "ipp", nullptr, "localhost", cups->Port(),

@@ -126,7 +126,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::newRow("nothing listens") << QString() << QStringLiteral("nie przyjmuje połączeń");
         QTest::newRow("closes") << QStringLiteral("close") << QStringLiteral("zerwała połączenie");
-        QTest::newRow("HTTP 500") << QStringLiteral("500") << QStringLiteral("zgłosiła błąd (HTTP 500");
+        QTest::newRow("HTTP 500") << QStringLiteral("500") << QStringLiteral("zgłosiła błąd (HTTP 500)");
     }
     void refusedServerIsNamed()
     {
@@ -144,8 +144,7 @@ private Q_SLOTS:
               std::pair{FFrame->BPrint, QStringLiteral("Nie można drukować")}}) {
             Press(button);
             const QString text = TakeMessage();
-            QVERIFY2(text.startsWith(what + QStringLiteral(": usługa drukowania (CUPS) ") + fault), qPrintable(text));
-            QVERIFY2(text.endsWith(Advice), qPrintable(text));
+            QCOMPARE(text, what + QStringLiteral(": usługa drukowania (CUPS) ") + fault + Advice);
         }
         QVERIFY(!PrinterIfAnswered());
         QVERIFY(!FFrame->PrinterSetupDialog);
