@@ -148,7 +148,6 @@ bool AskPrintServiceAfresh(std::shared_ptr<TPendingAnswer<T>>& pending, F ask, G
 TServicePrinter PdfPrinterEntry()
 {
     TServicePrinter pdf;
-    pdf.Description = PdfPrinterName();
     for (const QPageSize::PageSizeId id : {QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::A6, QPageSize::B5,
                                            QPageSize::Letter, QPageSize::Legal})
         pdf.Papers << QPageSize(id);
@@ -170,7 +169,6 @@ TServicePrinters ListPrinters()
             const QPrinterInfo info = QPrinterInfo::printerInfo(name);
             TServicePrinter printer;
             printer.Name = name;
-            printer.Description = info.description().isEmpty() ? name : info.description();
             printer.Papers = info.supportedPageSizes();
             printer.DefaultPaper = info.defaultPageSize();
             list.Printers << printer;

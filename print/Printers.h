@@ -50,7 +50,6 @@ QString PdfPrinterName();
 // printers offers it; Qt's PDF printer has no name.
 struct TServicePrinter {
     QString Name;
-    QString Description;
     QList<QPageSize> Papers;
     QPageSize DefaultPaper;
 };
