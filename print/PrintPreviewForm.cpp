@@ -13,6 +13,7 @@
 #include "platform/WinVersion.h"
 #include "print/PageComposer.h"
 #include "print/PrintRangeForm.h"
+#include "print/PrinterSetupForm.h"
 #include "print/Printers.h"
 #include "ui_PrintPreviewForm.h"
 
@@ -20,7 +21,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -475,17 +475,13 @@ void TPrintPreviewWnd::CBScaleSelect()
 
 void TPrintPreviewWnd::BPrinterClick()
 {
-    // Qt's dialog asks the print service on the GUI thread: it opens only
-    // once the service has answered off it.
-    if (!PrinterIfAnswered() || !PrintServiceAnswers()) {
-        ErrorMsg(PrintServiceSilentMessage(QStringLiteral("Nie można otworzyć ustawień drukarki")).toUtf8());
-        return;
-    }
     try {
-        const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(this));
-        if (dialog->exec() != QDialog::Accepted)
+        // The printers are listed off the GUI thread, the choice made there.
+        TPrinterSetupWnd* made = nullptr;
+        const bool chosen = ChoosePrinter(made, this);
+        const std::unique_ptr<TPrinterSetupWnd> dialog(made);
+        if (!chosen)
             return;
-        PrinterSetupDone(*Printer());
         // The pages are laid out again for the paper now chosen, as the
         // printing after the preview will lay them out; a window that
         // allows it first has its script rewritten for the new paper.

@@ -3,11 +3,11 @@
 #include "frame/FormLayout.h"
 #include "frame/Messageboxes.h"
 #include "platform/Application.h"
+#include "print/PrinterSetupForm.h"
 #include "print/Printers.h"
 #include "print/Printing.h"
 #include "ui_PrintResultsFrm.h"
 
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -86,27 +86,10 @@ void TPrintResultsFrame::BPrinterClick()
     const TPressGuard press(*this);
     if (!press.First())
         return;
-    // The dialog belongs to the window that holds the frame. Whatever the
-    // user confirms applies to the current printer, which every later print
-    // and preview uses.
-    // Qt's dialog asks the print service for its printers on the GUI
-    // thread: it opens only once the service has answered off it.
-    QStringList printers;
-    if (!PrinterIfAnswered() || !PrintServiceAnswers(&printers)) {
-        ErrorMsg(PrintServiceSilentMessage(QStringLiteral("Nie można otworzyć ustawień drukarki")).toUtf8());
-        return;
-    }
-    // It is made at the first click and kept: building Qt's print dialog
-    // (its printer list, its file-name completer) costs as much as the rest
-    // of a calculator's start-up. It is made again when the service's
-    // printers have changed since.
-    if (!PrinterSetupDialog || printers != FDialogPrinters) {
-        delete PrinterSetupDialog;
-        PrinterSetupDialog = NewPrinterSetupDialog(this);
-        FDialogPrinters = printers;
-    }
-    if (PrinterSetupDialog->exec() == QDialog::Accepted)
-        PrinterSetupDone(*Printer());
+    // The dialog belongs to the window that holds the frame and is kept
+    // for the next click. Whatever the user confirms applies to the
+    // current printer, which every later print and preview uses.
+    ChoosePrinter(PrinterSetupDialog, this);
 }
 
 void TPrintResultsFrame::BPreviewClick()

@@ -10,7 +10,7 @@
 namespace Ui {
 class TPrintResultsFrame;
 }
-class QPrintDialog;
+class TPrinterSetupWnd;
 class QPushButton;
 
 class TPrintResultsFrame : public QFrame {
@@ -22,9 +22,9 @@ public:
     QPushButton* BPrinter;
     QPushButton* BPreview;
     QPushButton* BPrint;
-    // The printer set-up dialog of the current printer; none until the
-    // printer button is first clicked.
-    QPrintDialog* PrinterSetupDialog = nullptr;
+    // The printer set-up dialog; none until the printer button is first
+    // clicked and the print service has listed its printers.
+    TPrinterSetupWnd* PrinterSetupDialog = nullptr;
     // The current document script, one UTF-8 line per item; the frame owns
     // it and lends it to the printing functions for the length of a call.
     QByteArrayList DocumentScript;
@@ -48,7 +48,4 @@ private:
     Ui::TPrintResultsFrame* FUi;
     // A button's work is under way: a press meanwhile does nothing.
     bool FBusy = false;
-    // The printers of the print service when the set-up dialog was made:
-    // a dialog made before the service answered offers none of them.
-    QStringList FDialogPrinters;
 };

@@ -5,7 +5,9 @@
 #include "print/PreviewProgressForm.h"
 
 #include <QByteArrayList>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
@@ -51,6 +53,8 @@ struct TCups {
     decltype(&::cupsLastError) LastError = nullptr;
     decltype(&::cupsLastErrorString) LastErrorString = nullptr;
     decltype(&::cupsSetPasswordCB2) SetPasswordCallback = nullptr;
+    decltype(&::cupsDoRequest) DoRequest = nullptr;
+    decltype(&::httpGetStatus) GetStatus = nullptr;
 };
 
 template <class F>
@@ -78,7 +82,8 @@ const TCups* LoadCups()
             Resolve(library, cups.DoFileRequest, "cupsDoFileRequest") &&
             Resolve(library, cups.LastError, "cupsLastError") &&
             Resolve(library, cups.LastErrorString, "cupsLastErrorString") &&
-            Resolve(library, cups.SetPasswordCallback, "cupsSetPasswordCB2"))
+            Resolve(library, cups.SetPasswordCallback, "cupsSetPasswordCB2") &&
+            Resolve(library, cups.DoRequest, "cupsDoRequest") && Resolve(library, cups.GetStatus, "httpGetStatus"))
             loaded = &cups;
         // The library stays loaded until the process ends.
     });
@@ -109,6 +114,32 @@ struct TSilence {
 };
 
 const char* DeclinePassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+int WaitOn(http_t*, void* data);
+
+// The silence of the service counted from now, with the current limit.
+void StartSilence(TSilence& ASilence)
+{
+    ASilence.Limit = std::chrono::milliseconds(PrintServiceSilenceMs());
+    ASilence.LastAsked = Clock::now();
+    ASilence.SetSince(ASilence.LastAsked);
+}
+
+// A connection to the service (AServer, or the one libcups names), whose
+// silence is counted from when it is made and given up after the limit;
+// null when nobody takes it.
+http_t* ConnectToService(const TCups& cups, TSilence& ASilence, const char* AServer = nullptr)
+{
+    http_t* http = cups.Connect(AServer ? AServer : cups.Server(), cups.Port(), nullptr, AF_UNSPEC, cups.Encryption(),
+                                1, int(ASilence.Limit.count()), nullptr);
+    if (!http)
+        return nullptr;
+    ASilence.LastAsked = Clock::now();
+    ASilence.SetSince(ASilence.LastAsked);
+    const double every = double(std::min<long long>(ASilence.Limit.count(), 1000)) / 1000.0;
+    cups.SetTimeout(http, every, &WaitOn, &ASilence);
+    return http;
+}
 
 // Whether to wait on after a second of silence: no once the silence has
 // lasted long enough, and never again after that.
@@ -234,7 +265,85 @@ private:
     bool FShown = false;
 };
 
+// Whether a server was named for libcups (CUPS_SERVER, or ServerName in a
+// client.conf) rather than its own choice of the local scheduler.
+bool ServerNamed()
+{
+    if (!qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+        return true;
+    const QByteArray root = qEnvironmentVariableIsEmpty("CUPS_SERVERROOT") ? QByteArray("/etc/cups")
+                                                                         : qgetenv("CUPS_SERVERROOT");
+    for (const QString& path : {QString(QDir::homePath() + QStringLiteral("/.cups/client.conf")),
+                               QString(QFile::decodeName(root) + QStringLiteral("/client.conf"))}) {
+        QFile conf(path);
+        if (!conf.open(QIODevice::ReadOnly))
+            continue;
+        while (!conf.atEnd())
+            if (conf.readLine().trimmed().toLower().startsWith("servername "))
+                return true;
+    }
+    return false;
+}
+
 } // namespace
+
+TServiceAnswer ProbePrintService()
+{
+    TServiceAnswer result;
+    const TCups* cups = LoadCups();
+    if (!cups) {
+        result.Kind = TServiceAnswer::NoService;
+        return result;
+    }
+    cups->SetPasswordCallback(&DeclinePassword, nullptr);
+    const QByteArray server = cups->Server();
+    // A local scheduler that is not there: no print service is installed
+    // or started on this machine, and Qt prints into files.
+    if (server.startsWith('/') && !QFileInfo::exists(QFile::decodeName(server))) {
+        result.Kind = TServiceAnswer::NoService;
+        return result;
+    }
+    TSilence silence;
+    StartSilence(silence);
+    http_t* http = ConnectToService(*cups, silence, server.constData());
+    if (!http) {
+        const bool local = server == "localhost" && !ServerNamed();
+        result.Kind = local ? TServiceAnswer::NoService : TServiceAnswer::Refused;
+        return result;
+    }
+    // The default printer: a question every scheduler answers at once.
+    ipp_t* response = cups->DoRequest(http, cups->NewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    if (response) {
+        cups->Delete(response);
+    } else if (silence.GivenUp) {
+        result.Kind = TServiceAnswer::Silent;
+    } else {
+        const http_status_t status = cups->GetStatus(http);
+        if (status >= HTTP_STATUS_BAD_REQUEST) {
+            result.Kind = TServiceAnswer::Failed;
+            // The number alone: the server's own words are English.
+            result.Detail = QStringLiteral("HTTP %1").arg(int(status));
+        } else {
+            result.Kind = TServiceAnswer::Broken;
+        }
+    }
+    cups->Close(http);
+    return result;
+}
+
+QString PrintServiceFaultMessage(const QString& AWhat, const TServiceAnswer& AAnswer)
+{
+    QString fault;
+    switch (AAnswer.Kind) {
+    case TServiceAnswer::Refused: fault = QStringLiteral("nie przyjmuje połączeń"); break;
+    case TServiceAnswer::Broken: fault = QStringLiteral("zerwała połączenie"); break;
+    case TServiceAnswer::Failed: fault = QStringLiteral("zgłosiła błąd (%1)").arg(AAnswer.Detail); break;
+    default: fault = QStringLiteral("nie odpowiada"); break;
+    }
+    return QStringLiteral("%1: usługa drukowania (CUPS) %2. Sprawdź, czy serwer wydruku działa i czy komputer ma z nim "
+                          "połączenie (w razie potrzeby zapytaj administratora), a potem spróbuj ponownie.")
+        .arg(AWhat, fault);
+}
 
 void DeclinePrintServicePasswords()
 {
@@ -265,9 +374,7 @@ QString SubmitToPrintService(const QPrinter& APrinter, const QString& AFile)
     QString refusal;
     bool unanswered = false;
     TSilence silence;
-    silence.Limit = std::chrono::milliseconds(PrintServiceSilenceMs());
-    silence.LastAsked = Clock::now();
-    silence.SetSince(silence.LastAsked);
+    StartSilence(silence);
     THandOverNotice notice(silence);
     // A press meanwhile is dropped, not held back until after the print: it
     // would start the print once more.
@@ -278,16 +385,11 @@ QString SubmitToPrintService(const QPrinter& APrinter, const QString& AFile)
         list.reserve(options.size());
         for (const auto& [name, value] : options)
             list.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
-        http_t* http = cups->Connect(cups->Server(), cups->Port(), nullptr, AF_UNSPEC, cups->Encryption(), 1,
-                                     int(silence.Limit.count()), nullptr);
+        http_t* http = ConnectToService(*cups, silence);
         if (!http) {
             refusal = QStringLiteral("usługa drukowania nie działa");
             return;
         }
-        silence.LastAsked = Clock::now();
-        silence.SetSince(silence.LastAsked);
-        const double every = double(std::min<long long>(silence.Limit.count(), 1000)) / 1000.0;
-        cups->SetTimeout(http, every, &WaitOn, &silence);
         // One Print-Job request that carries the file: one answer to wait for.
         char uri[1024] = {};
         cups->AssembleUri(HTTP_URI_CODING_ALL, uri, int(sizeof uri), "ipp", nullptr, "localhost", cups->Port(),

@@ -19,6 +19,32 @@ QString SubmitToPrintService(const QPrinter& APrinter, const QString& AFile);
 // that asks the print service calls it first.
 void DeclinePrintServicePasswords();
 
+// How a question to the print service went.
+struct TServiceAnswer {
+    enum TKind {
+        Answered,  // the service answered (whatever it said)
+        NoService, // no print service on this machine: no printer installed
+        Refused,   // nobody takes the connection (the server is down or restarting)
+        Broken,    // the connection was closed or reset before an answer
+        Failed,    // the server answered with an error of its own (Detail)
+        Silent,    // no answer within PrintServiceSilenceMs
+    };
+    TKind Kind = Answered;
+    QString Detail;
+    bool Usable() const { return Kind == Answered || Kind == NoService; }
+};
+
+// Asks the print service that libcups names (CUPS_SERVER, client.conf or
+// the local scheduler) one short question, on the calling thread, which it
+// may keep up to PrintServiceSilenceMs: for a worker thread. A local
+// scheduler whose socket is not there, when no server was named, is no
+// print service at all.
+TServiceAnswer ProbePrintService();
+
+// The message for a print service that cannot serve: what could not be
+// done (AWhat, "Nie można drukować"), why, and what to do.
+QString PrintServiceFaultMessage(const QString& AWhat, const TServiceAnswer& AAnswer);
+
 // How long the service may keep silent before a job is given up; by
 // default 15 seconds. Tests set it short for themselves.
 int PrintServiceSilenceMs();

@@ -1,14 +1,12 @@
 #include "print/Printers.h"
 
+#include "frame/BaseForm.h"
+#include "frame/Waitcursor.h"
 #include "platform/WorkerThread.h"
 #include "print/PrintService.h"
 
 #include <QCoreApplication>
-#include <QDialogButtonBox>
-#include <QEvent>
-#include <QPrintDialog>
 #include <QPrintEngine>
-#include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -69,7 +67,7 @@ constexpr int ServiceWaitMs = 1000;
 
 // An answer of the print service that a worker thread waits for; the
 // thread may outlive the wait, and then leaves its answer here for a later
-// call.
+// call (or drops it with the last reference, on its own thread).
 template <class T>
 struct TPendingAnswer {
     std::mutex Lock;
@@ -78,18 +76,37 @@ struct TPendingAnswer {
     bool WaitedOut = false; // GUI thread only
 };
 
+// The printer made off the GUI thread, with how the service answered.
+struct TMadePrinter {
+    std::unique_ptr<QPrinter> Printer;
+    TServiceAnswer Service;
+};
+
 // The printer being made off the GUI thread, while the service is silent.
-std::shared_ptr<TPendingAnswer<QPrinter*>> GPendingPrinter;
-// The question for the printers' names still without an answer.
-std::shared_ptr<TPendingAnswer<QStringList>> GPendingNames;
+std::shared_ptr<TPendingAnswer<TMadePrinter>> GPendingPrinter;
+// The list of printers still without an answer.
+std::shared_ptr<TPendingAnswer<TServicePrinters>> GPendingList;
+// Why the last question found no printer.
+TServiceAnswer GLastFault{TServiceAnswer::Silent, {}};
 
 // The sheet last read from a printer.
 TPrinterSheet GLastSheet;
 
+template <class T>
+bool AnswerDone(const std::shared_ptr<TPendingAnswer<T>>& asked)
+{
+    const std::lock_guard<std::mutex> lock(asked->Lock);
+    return asked->Done;
+}
+
 // Asks on a worker thread (the one still asking, when there is one) and
-// waits about a second; true with the answer taken when it came by then.
+// waits AWaitMs; true with the answer taken when it came by then. Once a
+// question was waited out, a later call waits only when AWaitAgain says so
+// (a press of the user: the service may have come back), and otherwise
+// looks whether it has answered meanwhile and goes on at once.
 template <class T, class F>
-bool AskPrintService(std::shared_ptr<TPendingAnswer<T>>& pending, F ask, T& answer)
+bool AskPrintService(std::shared_ptr<TPendingAnswer<T>>& pending, F ask, T& answer, bool AWaitAgain,
+                     int AWaitMs = ServiceWaitMs)
 {
     if (!pending) {
         auto fresh = std::make_shared<TPendingAnswer<T>>();
@@ -100,45 +117,117 @@ bool AskPrintService(std::shared_ptr<TPendingAnswer<T>>& pending, F ask, T& answ
             DeclinePrintServicePasswords();
             T made = ask();
             const std::lock_guard<std::mutex> lock(fresh->Lock);
-            fresh->Answer = made;
+            fresh->Answer = std::move(made);
             fresh->Done = true;
         }).detach();
     }
     const std::shared_ptr<TPendingAnswer<T>> asked = pending;
-    // Waited for once: while the service stays silent, the later calls look
-    // whether it has answered meanwhile and go on at once.
-    if (!WaitWithin(asked->WaitedOut ? 0 : ServiceWaitMs, [asked] {
-            const std::lock_guard<std::mutex> lock(asked->Lock);
-            return asked->Done;
-        })) {
+    if (!WaitWithin(asked->WaitedOut && !AWaitAgain ? 0 : AWaitMs, [asked] { return AnswerDone(asked); })) {
         asked->WaitedOut = true;
         return false;
     }
     pending.reset();
-    answer = asked->Answer;
+    answer = std::move(asked->Answer);
     return true;
+}
+
+// Asks once more when the answer taken is a fault that was waiting from
+// an earlier question: the service may have come back since.
+template <class T, class F, class G>
+bool AskPrintServiceAfresh(std::shared_ptr<TPendingAnswer<T>>& pending, F ask, G fault, T& answer, bool AWaitAgain,
+                           int AWaitMs = ServiceWaitMs)
+{
+    const bool waiting = pending && AnswerDone(pending);
+    if (!AskPrintService(pending, ask, answer, AWaitAgain, AWaitMs))
+        return false;
+    if (waiting && !fault(answer).Usable())
+        return AskPrintService(pending, ask, answer, AWaitAgain, AWaitMs);
+    return true;
+}
+
+TServicePrinter PdfPrinterEntry()
+{
+    TServicePrinter pdf;
+    for (const QPageSize::PageSizeId id : {QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::A6, QPageSize::B5,
+                                           QPageSize::Letter, QPageSize::Legal})
+        pdf.Papers << QPageSize(id);
+    pdf.DefaultPaper = QPageSize(QPageSize::A4);
+    return pdf;
+}
+
+// The service's printers with their paper, asked on a worker thread.
+TServicePrinters ListPrinters()
+{
+    TServicePrinters list;
+    list.Service = ProbePrintService();
+    if (list.Service.Kind == TServiceAnswer::Answered) {
+        const QStringList names = QPrinterInfo::availablePrinterNames();
+        // Qt's print support, made on this thread, would ask for a password
+        // in a window of its own, off the GUI thread.
+        DeclinePrintServicePasswords();
+        for (const QString& name : names) {
+            const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+            TServicePrinter printer;
+            printer.Name = name;
+            printer.Papers = info.supportedPageSizes();
+            printer.DefaultPaper = info.defaultPageSize();
+            list.Printers << printer;
+        }
+        list.Default = QPrinterInfo::defaultPrinterName();
+    }
+    if (list.Service.Usable())
+        list.Printers << PdfPrinterEntry();
+    return list;
+}
+
+// The waits of a press that needs the service: the window is painted, the
+// pointer is busy and a close of the window waits for the answer.
+bool AskForPress(const std::function<bool()>& ask)
+{
+    const TCloseDeferral closeAfter;
+    const TWaitCursor busy;
+    return ask();
 }
 } // namespace
 
-QPrinter* PrinterIfAnswered()
+QString PdfPrinterName() { return QStringLiteral("Drukuj do pliku (PDF)"); }
+
+QPrinter* PrinterIfAnswered(bool AWaitAgain)
 {
     if (CurrentPrinter)
         return CurrentPrinter;
-    const bool first = !GPendingPrinter;
-    if (first)
-        // The GUI thread's own calls (Qt's set-up dialog) ask no password either.
+    if (!GPendingPrinter)
+        // The GUI thread's own calls ask no password either.
         DeclinePrintServicePasswords();
-    QPrinter* made = nullptr;
-    if (!AskPrintService<QPrinter*>(
-            GPendingPrinter, [] { return new QPrinter(QPrinter::HighResolution); }, made))
-        return nullptr;
-    // A service that answered only after giving up on its printers (it kept
-    // silent for minutes) leaves no printer: the next call asks again.
-    if (made->outputFormat() == QPrinter::PdfFormat && !first) {
-        delete made;
+    TMadePrinter made;
+    const auto ask = [] {
+        TMadePrinter printer;
+        printer.Service = ProbePrintService();
+        if (printer.Service.Usable())
+            printer.Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        DeclinePrintServicePasswords();
+        return printer;
+    };
+    const auto fault = [](const TMadePrinter& m) { return m.Service; };
+    bool answered = false;
+    if (AWaitAgain)
+        AskForPress([&] {
+            answered = AskPrintServiceAfresh(GPendingPrinter, ask, fault, made, true, PrintServiceSilenceMs());
+            return answered;
+        });
+    else
+        answered = AskPrintServiceAfresh(GPendingPrinter, ask, fault, made, false);
+    if (!answered) {
+        GLastFault = TServiceAnswer{TServiceAnswer::Silent, {}};
         return nullptr;
     }
-    CurrentPrinter = made;
+    // A service that is down or fails leaves no printer: the next call asks
+    // again, and its printers come back once it answers.
+    if (!made.Printer) {
+        GLastFault = made.Service;
+        return nullptr;
+    }
+    CurrentPrinter = made.Printer.release();
     // Qt falls back to its PDF printer when no printer is installed.
     if (CurrentPrinter->outputFormat() == QPrinter::PdfFormat)
         CurrentPrinter->setPageSize(QPageSize(QPageSize::A4));
@@ -150,26 +239,89 @@ QPrinter* Printer()
 {
     QPrinter* printer = PrinterIfAnswered();
     if (!printer)
-        throw EPrinter(PrintServiceSilentMessage(QStringLiteral("Nie można ustalić drukarki")));
+        throw EPrinter(PrintServiceMessage(QStringLiteral("Nie można ustalić drukarki")));
     return printer;
 }
 
 QString PrintServiceSilentMessage(const QString& AWhat)
 {
-    return QStringLiteral("%1: usługa drukowania (CUPS) nie odpowiada. Sprawdź, czy serwer wydruku działa i czy "
-                          "komputer ma z nim połączenie (w razie potrzeby zapytaj administratora), a potem spróbuj "
-                          "ponownie.")
-        .arg(AWhat);
+    return PrintServiceFaultMessage(AWhat, TServiceAnswer{TServiceAnswer::Silent, {}});
 }
 
-bool PrintServiceAnswers(QStringList* APrinterNames)
+QString PrintServiceMessage(const QString& AWhat) { return PrintServiceFaultMessage(AWhat, GLastFault); }
+
+bool ListServicePrinters(TServicePrinters& AList)
 {
-    QStringList names;
-    if (!AskPrintService<QStringList>(
-            GPendingNames, [] { return QPrinterInfo::availablePrinterNames(); }, names))
+    const auto ask = [] { return ListPrinters(); };
+    bool answered = false;
+    AskForPress([&] {
+        answered = AskPrintServiceAfresh(
+            GPendingList, ask, [](const TServicePrinters& l) { return l.Service; }, AList, true,
+            PrintServiceSilenceMs());
+        return answered;
+    });
+    if (!answered) {
+        GLastFault = TServiceAnswer{TServiceAnswer::Silent, {}};
         return false;
-    if (APrinterNames)
-        *APrinterNames = names;
+    }
+    if (!AList.Service.Usable()) {
+        GLastFault = AList.Service;
+        return false;
+    }
+    return true;
+}
+
+bool UsePrinterChoice(const TPrinterChoice& AChoice)
+{
+    QPrinter* current = Printer();
+    if (AChoice.Printer.isEmpty()) {
+        // Qt's PDF printer: nothing to ask the service.
+        if (!IsPdfPrinter(*current))
+            current->setOutputFormat(QPrinter::PdfFormat);
+        current->setPageSize(AChoice.Paper);
+        current->setPageOrientation(AChoice.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        if (AChoice.File.isEmpty())
+            ForgetPrintFile(*current);
+        else
+            current->setOutputFileName(AChoice.File);
+        return true;
+    }
+    // A printer of the service is made anew off the GUI thread (Qt reads
+    // its description from the service) and takes the current one's place
+    // only once it is whole; one made too late is dropped.
+    const QString docName = current->docName();
+    const int copies = current->copyCount();
+    const auto ask = [AChoice, docName, copies] {
+        TMadePrinter made;
+        made.Service = ProbePrintService();
+        if (made.Service.Kind != TServiceAnswer::Answered)
+            return made;
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        DeclinePrintServicePasswords();
+        printer->setPrinterName(AChoice.Printer);
+        printer->setPageSize(AChoice.Paper);
+        printer->setPageOrientation(AChoice.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer->setDocName(docName);
+        printer->setCopyCount(copies);
+        // A queue that went away meanwhile leaves Qt's PDF printer.
+        if (printer->isValid() && !IsPdfPrinter(*printer) && printer->printerName() == AChoice.Printer)
+            made.Printer = std::move(printer);
+        else
+            made.Service = TServiceAnswer{TServiceAnswer::Failed, QStringLiteral("nie ma drukarki „%1”").arg(AChoice.Printer)};
+        return made;
+    };
+    std::shared_ptr<TPendingAnswer<TMadePrinter>> pending;
+    TMadePrinter made;
+    bool answered = false;
+    AskForPress([&] {
+        answered = AskPrintService(pending, ask, made, true, PrintServiceSilenceMs());
+        return answered;
+    });
+    GLastFault = answered ? made.Service : TServiceAnswer{TServiceAnswer::Silent, {}};
+    if (!made.Printer)
+        return false;
+    delete CurrentPrinter;
+    CurrentPrinter = made.Printer.release();
     return true;
 }
 
@@ -197,47 +349,6 @@ int GetDeviceCaps(const QPrinter& printer, int index)
     case PHYSICALHEIGHT: return int(std::ceil(SheetInches(printer).height() * printer.logicalDpiY()));
     default: return 0;
     }
-}
-
-namespace {
-// Runs a function each time the watched widget is shown, after Qt's dialog
-// has set up its controls for that showing.
-class TShowFilter : public QObject {
-public:
-    TShowFilter(QObject* parent, std::function<void()> onShow) : QObject(parent), FOnShow(std::move(onShow)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched == parent())
-            FOnShow();
-        return false;
-    }
-
-private:
-    std::function<void()> FOnShow;
-};
-} // namespace
-
-QPrintDialog* NewPrinterSetupDialog(QWidget* parent)
-{
-    auto* dialog = new QPrintDialog(Printer(), parent);
-    dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    // Qt's dialog still shows the group of print ranges (and the odd/even
-    // page set in it) with the options off; it is hidden whenever shown.
-    const auto adapt = [dialog] {
-        if (auto* range = dialog->findChild<QWidget*>(QStringLiteral("gbPrintRange")))
-            range->hide();
-        if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
-            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
-                ok->setText(QStringLiteral("OK"));
-        }
-    };
-    adapt();
-    dialog->installEventFilter(new TShowFilter(dialog, adapt));
-    return dialog;
 }
 
 bool IsPdfPrinter(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }

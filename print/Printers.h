@@ -3,11 +3,14 @@
 // script writer, print run and preview of the program shares, and the
 // device capabilities read from it.
 #include "platform/SysUtils.h"
+#include "print/PrintService.h"
+
+#include <QList>
+#include <QPageSize>
 
 #include <QStringList>
 
 class QFileDialog;
-class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -22,20 +25,59 @@ public:
 // until the application object is destroyed. Needs the application object.
 // Finding the default printer asks the print service, which may be another
 // machine: that is done off the GUI thread and waited for about a second.
-// Raises EPrinter, naming the print service, when it did not answer; it is
-// asked again at the next call.
+// Raises EPrinter, naming the print service and why it cannot serve, when
+// it did not answer, is down or fails; it is asked again at the next call.
 QPrinter* Printer();
-// The same, or null when the print service did not answer: for what can go
-// on without the printer.
-QPrinter* PrinterIfAnswered();
+// The same, or null when the print service did not answer, is down or
+// fails: for what can go on without the printer. Once the service has been
+// waited for in vain, later calls look at once whether it has answered.
+// A press of the user that needs the printer (AWaitAgain) waits for it
+// again, as long as the service may keep silent, the window painted and
+// the pointer busy meanwhile.
+QPrinter* PrinterIfAnswered(bool AWaitAgain = false);
 
 // The message for a print service that does not answer: what could not be
 // done (AWhat, "Nie można drukować"), why, and what to do.
 QString PrintServiceSilentMessage(const QString& AWhat);
+// The same for why the last question to the service found no printer
+// (silent, down, the connection broken, an error of the server).
+QString PrintServiceMessage(const QString& AWhat);
 
-// Whether the print service answers within about a second, asked off the
-// GUI thread, with the names of its printers; false when it did not answer.
-bool PrintServiceAnswers(QStringList* APrinterNames = nullptr);
+// The name under which the choice of printers offers Qt's PDF printer.
+QString PdfPrinterName();
+
+// A printer of the print service with the paper it takes, as the choice of
+// printers offers it; Qt's PDF printer has no name.
+struct TServicePrinter {
+    QString Name;
+    QList<QPageSize> Papers;
+    QPageSize DefaultPaper;
+};
+struct TServicePrinters {
+    QList<TServicePrinter> Printers; // the service's, then the PDF printer
+    QString Default;                 // the service's default printer
+    TServiceAnswer Service;
+};
+
+// The print service's printers with their paper, asked on a worker thread
+// and waited for as long as the service may keep silent, the window
+// painted meanwhile; false (the reason kept for PrintServiceMessage) when
+// the service did not answer, is down or fails.
+bool ListServicePrinters(TServicePrinters& AList);
+
+// What the user chose in the printer set-up.
+struct TPrinterChoice {
+    QString Printer; // empty: Qt's PDF printer
+    QPageSize Paper;
+    bool Landscape = false;
+    QString File;    // the PDF printer's file for the next job, or none
+};
+
+// Makes the choice the current printer; a printer of the print service is
+// made off the GUI thread, waited for as ListServicePrinters waits. False
+// (the current printer unchanged, the reason kept for PrintServiceMessage)
+// when the service did not make it.
+bool UsePrinterChoice(const TPrinterChoice& AChoice);
 
 // The current printer's sheet as device capabilities (GetDeviceCaps) and
 // its orientation: those of APrinter, or, without it (the print service did
@@ -64,11 +106,6 @@ enum : int {
 // part counts, so that the sheet in millimetres comes out whole (A4 at 1200
 // pixels per inch is 9922 x 14032).
 int GetDeviceCaps(const QPrinter& printer, int index);
-
-// The printer set-up dialog over the current printer, owned by the parent:
-// Qt's print dialog as a set-up dialog, confirmed with "OK" and without a
-// choice of pages (the suite always prints the whole document).
-QPrintDialog* NewPrinterSetupDialog(QWidget* parent);
 
 // Whether the printer is Qt's PDF printer ("Drukuj do pliku (PDF)"), the
 // current printer when no printer is installed: its jobs go into a file.

@@ -504,9 +504,9 @@ bool PrintWorker(QIODevice& AScript, bool APreview, bool AShowProgress, TPrintPr
     // PDF printer without a file asks for one before its job begins. A
     // preview goes on without the print service when that does not answer,
     // on the paper last known.
-    QPrinter* const current = PrinterIfAnswered();
+    QPrinter* const current = PrinterIfAnswered(!APreview);
     if (!current && !APreview) {
-        ErrorMsg(PrintServiceSilentMessage(QStringLiteral("Nie można drukować")).toUtf8());
+        ErrorMsg(PrintServiceMessage(QStringLiteral("Nie można drukować")).toUtf8());
         return false;
     }
     if (current && (APreview || IsPdfPrinter(*current) ? !current->isValid() : !HasDeviceHandle(*current)))

@@ -12,6 +12,7 @@
 #include "print/PreviewProgressForm.h"
 #include "print/PrintPreviewForm.h"
 #include "print/PrintResultsFrm.h"
+#include "print/PrinterSetupForm.h"
 #include "print/Printers.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -88,16 +88,13 @@ QString PdfText(const QStringList& args)
 }
 
 // Chooses the PDF printer with the given file in the printer set-up.
-void SetUpPrintToFile(QPrintDialog* dialog, const QString& file)
+void SetUpPrintToFile(TPrinterSetupWnd* dialog, const QString& file)
 {
-    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-    QVERIFY(printers);
-    const int pdf = printers->findText(QStringLiteral("Drukuj do pliku (PDF)"));
+    const int pdf = dialog->CBPrinter->findText(QStringLiteral("Drukuj do pliku (PDF)"));
     QVERIFY(pdf >= 0);
-    printers->setCurrentIndex(pdf);
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-    QVERIFY(name && name->isEnabled());
-    name->setText(file);
+    dialog->CBPrinter->setCurrentIndex(pdf);
+    QVERIFY(dialog->EFile->isEnabled());
+    dialog->EFile->setText(file);
 }
 
 } // namespace
@@ -303,13 +300,13 @@ private Q_SLOTS:
         const QString typed = FDir.filePath(QStringLiteral("zestawienie-%1.pdf").arg(FRun));
         bool chosen = false;
         TestSupport::OnNextModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            auto* dialog = qobject_cast<TPrinterSetupWnd*>(modal);
             QVERIFY(dialog);
-            auto cancel = qScopeGuard([dialog] { dialog->reject(); });
+            auto cancel = qScopeGuard([dialog] { dialog->BCancel->click(); });
             SetUpPrintToFile(dialog, typed);
             cancel.dismiss();
             chosen = true;
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            dialog->BOK->click();
         });
         FFrame->BPrinter->click();
         QVERIFY(chosen);
@@ -356,26 +353,14 @@ private Q_SLOTS:
             a4Page = QSize(w->PageWidth(), w->PageHeight());
             w->BNextClick();
             TestSupport::OnNextModal([&](QWidget* modal) {
-                auto* dialog = qobject_cast<QPrintDialog*>(modal);
+                auto* dialog = qobject_cast<TPrinterSetupWnd*>(modal);
                 QVERIFY(dialog);
-                auto cancel = qScopeGuard([dialog] { dialog->reject(); });
-                // The paper, in the printer's properties.
-                bool a5Chosen = false;
-                TestSupport::OnNextModal([&](QWidget* properties) {
-                    auto* sizes = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-                    const int a5 = sizes ? sizes->findText(QStringLiteral("A5")) : -1;
-                    if (a5 >= 0) {
-                        sizes->setCurrentIndex(a5);
-                        a5Chosen = true;
-                    }
-                    properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-                });
-                auto* button = dialog->findChild<QAbstractButton*>(QStringLiteral("properties"));
-                QVERIFY(button);
-                button->click();
-                QVERIFY(a5Chosen);
+                auto cancel = qScopeGuard([dialog] { dialog->BCancel->click(); });
+                const int a5 = dialog->CBPaper->findText(QPageSize(QPageSize::A5).name());
+                QVERIFY(a5 >= 0);
+                dialog->CBPaper->setCurrentIndex(a5);
                 cancel.dismiss();
-                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                dialog->BOK->click();
             });
             w->BPrinterClick();
             previewPages = int(PageComp_GetPageCount(w->RendObj()));
@@ -402,20 +387,21 @@ private Q_SLOTS:
     void printerClick()
     {
         FFrame->SetEnabled(true);
-        QPrintDialog* dialog = nullptr;
+        TPrinterSetupWnd* dialog = nullptr;
         TestSupport::OnNextModal([&](QWidget* modal) {
-            dialog = qobject_cast<QPrintDialog*>(modal);
+            dialog = qobject_cast<TPrinterSetupWnd*>(modal);
             modal->close();
         });
         FFrame->BPrinter->click();
         QVERIFY(dialog);
         QCOMPARE(dialog, FFrame->PrinterSetupDialog);
-        QCOMPARE(dialog->printer(), Printer());
+        QCOMPARE(dialog->CBPrinter->currentText(),
+                 IsPdfPrinter(*Printer()) ? PdfPrinterName() : Printer()->printerName());
         QCOMPARE(dialog->window()->parentWidget()->window(), FWindow.get());
 
-        QPrintDialog* again = nullptr;
+        TPrinterSetupWnd* again = nullptr;
         TestSupport::OnNextModal([&](QWidget* modal) {
-            again = qobject_cast<QPrintDialog*>(modal);
+            again = qobject_cast<TPrinterSetupWnd*>(modal);
             modal->close();
         });
         FFrame->BPrinter->click();

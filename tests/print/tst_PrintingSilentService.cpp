@@ -9,13 +9,14 @@
 #include "print/PreviewProgressForm.h"
 #include "print/PrintPreviewForm.h"
 #include "print/PrintResultsFrm.h"
+#include "print/PrintService.h"
+#include "print/PrinterSetupForm.h"
 #include "print/Printers.h"
 #include "print/Printing.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
@@ -28,17 +29,6 @@ QByteArrayList Script()
             "<page width=\"100mm\" height=\"70mm\" fontface=\"Arial\" fontsize=\"12\"/><body>", "<p>Wiersz</p>",
             "</body></document>"};
 }
-
-// Counts the GUI thread's timer ticks while it lives.
-struct TTicks {
-    int Count = 0;
-    QTimer Timer;
-    TTicks()
-    {
-        QObject::connect(&Timer, &QTimer::timeout, [this] { ++Count; });
-        Timer.start(20);
-    }
-};
 
 } // namespace
 
@@ -55,6 +45,9 @@ private Q_SLOTS:
         InitPageComposer(TestSupport::SharedLibraryPath("libpagecomposer.so"));
         Application->CreateForm(PreviewProgressWnd);
         Application->CreateForm(PrintPreviewWnd);
+        // A press waits for a silent service as long as the service may keep
+        // silent: here not long.
+        SetPrintServiceSilenceMs(2000);
         // Before anything has asked it for its printers.
         FService->Freeze();
     }
@@ -69,7 +62,7 @@ private Q_SLOTS:
     // resolution; the window keeps serving its events meanwhile.
     void reportLaidOutWithoutAnswer()
     {
-        const TTicks ticks;
+        const TestSupport::TTicks ticks;
         double width = 0;
         double height = 0;
         GetPrintablePageDimensionsMm(width, height);
@@ -122,11 +115,10 @@ private Q_SLOTS:
         frame.SetEnabled(true);
         bool offered = false;
         TestSupport::OnNextModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            auto* dialog = qobject_cast<TPrinterSetupWnd*>(modal);
             QVERIFY(dialog);
-            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-            offered = printers && printers->findText(TestSupport::TPrivateCups::QueueName()) >= 0;
-            dialog->reject();
+            offered = dialog->CBPrinter->findText(TestSupport::TPrivateCups::QueueName()) >= 0;
+            dialog->BCancel->click();
         });
         frame.BPrinter->click();
         QVERIFY(offered);

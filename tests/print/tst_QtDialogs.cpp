@@ -1,9 +1,10 @@
-// Qt's own dialogs that the suite opens read Polish: the printer set-up
-// dialog with its printer properties and its file chooser. A text of Qt's
+// The dialogs that the suite opens read Polish: the printer set-up and
+// Qt's file chooser that it opens. A text of Qt's
 // that its Polish catalogue leaves in English fails the test, so that a Qt
 // update showing further English texts is noticed and the list below grows
 // with the texts seen in its screenshots.
 #include "platform/Application.h"
+#include "print/PrinterSetupForm.h"
 #include "print/Printers.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
@@ -18,7 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
+#include <QRadioButton>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -97,11 +98,6 @@ void VerifyPolish(const QWidget* dialog)
                                             english.join(QStringLiteral(", "))));
 }
 
-QAbstractButton* ButtonNamed(QWidget* dialog, const char* name)
-{
-    return dialog->findChild<QAbstractButton*>(QLatin1String(name));
-}
-
 } // namespace
 
 class TestQtDialogs : public QObject {
@@ -117,46 +113,22 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { FWindow.reset(); }
 
-    // Confirmed with "OK"; no choice of pages, also at its second showing.
+    // The suite's own set-up: Polish, confirmed with "OK", filled from the
+    // list of the print service, the current printer chosen.
     void printerSetupDialog()
     {
-        const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(FWindow.get()));
-        for (int round = 0; round < 2; ++round) {
-            bool checked = false;
-            TestSupport::OnNextModal([&](QWidget* modal) {
-                QCOMPARE(modal, static_cast<QWidget*>(dialog.get()));
-                auto* buttons = dialog->findChild<QDialogButtonBox*>();
-                QVERIFY(buttons);
-                QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
-                QWidget* range = dialog->findChild<QWidget*>(QStringLiteral("gbPrintRange"));
-                QVERIFY(range);
-                QVERIFY(!range->isVisible());
-                VerifyPolish(dialog.get());
-                checked = true;
-                dialog->reject();
-            });
-            dialog->exec();
-            QVERIFY(checked);
-        }
-    }
-
-    // The dialog is shown without a modal loop of its own, so that the one
-    // modal dialog each of these opens is the one the test answers.
-    void printerProperties()
-    {
-        const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(FWindow.get()));
-        dialog->show();
-        QAbstractButton* properties = ButtonNamed(dialog.get(), "properties");
-        QVERIFY(properties);
-        bool checked = false;
-        TestSupport::OnNextModal([&](QWidget* modal) {
-            VerifyPolish(modal);
-            checked = true;
-            static_cast<QDialog*>(modal)->reject();
-        });
-        properties->click();
-        QVERIFY(checked);
-        dialog->hide();
+        TServicePrinters list;
+        QVERIFY(ListServicePrinters(list));
+        TPrinterSetupWnd dialog(FWindow.get());
+        dialog.SetPrinters(list, *Printer());
+        VerifyPolish(&dialog);
+        QCOMPARE(dialog.BOK->text(), QStringLiteral("OK"));
+        QCOMPARE(dialog.BCancel->text(), QStringLiteral("Anuluj"));
+        QCOMPARE(dialog.CBPrinter->itemText(dialog.CBPrinter->count() - 1), PdfPrinterName());
+        QCOMPARE(dialog.CBPrinter->currentText(),
+                 IsPdfPrinter(*Printer()) ? PdfPrinterName() : Printer()->printerName());
+        QVERIFY(dialog.CBPaper->count() > 0);
+        QCOMPARE(dialog.EFile->isEnabled(), IsPdfPrinter(*Printer()));
     }
 
     // The output file's chooser: Polish, and its columns wide enough for
@@ -169,11 +141,14 @@ private Q_SLOTS:
         QVERIFY(listed.open(QIODevice::WriteOnly));
         listed.write("%PDF-1.4\n");
         listed.close();
-        Printer()->setOutputFileName(dir.filePath(QStringLiteral("wydruk.pdf")));
-        const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(FWindow.get()));
+        const std::unique_ptr<TPrinterSetupWnd> dialog(new TPrinterSetupWnd(FWindow.get()));
+        TServicePrinters list;
+        QVERIFY(ListServicePrinters(list));
+        dialog->SetPrinters(list, *Printer());
+        dialog->CBPrinter->setCurrentIndex(dialog->CBPrinter->findText(PdfPrinterName()));
+        dialog->EFile->setText(dir.filePath(QStringLiteral("wydruk.pdf")));
         dialog->show();
-        QAbstractButton* browse = ButtonNamed(dialog.get(), "fileBrowser");
-        QVERIFY(browse);
+        QAbstractButton* browse = dialog->BFile;
         QVERIFY(browse->isEnabled());
         bool checked = false;
         TestSupport::OnNextModal([&](QWidget* modal) {
@@ -226,42 +201,48 @@ private Q_SLOTS:
     }
 
     // The printer chosen in the set-up and confirmed with OK is the current
-    // printer afterwards: the PDF printer with the file typed in the dialog,
-    // also beside a system printer; and back to the system printer.
+    // printer afterwards, with the paper and orientation chosen: the PDF
+    // printer with the file typed in the dialog, also beside a system
+    // printer; and back to the system printer.
     void printerChosen()
     {
         QTemporaryDir dir;
-        QStringList choices{QStringLiteral("Drukuj do pliku (PDF)")};
+        QStringList choices{PdfPrinterName()};
         if (TestSupport::PrintService()) {
             Printer()->setPrinterName(TestSupport::TPrivateCups::QueueName());
             choices << TestSupport::TPrivateCups::QueueName();
         }
-        const std::unique_ptr<QPrintDialog> dialog(NewPrinterSetupDialog(FWindow.get()));
+        TPrinterSetupWnd* dialog = nullptr;
         for (const QString& choice : choices) {
             bool chosen = false;
-            TestSupport::OnNextModal([&](QWidget*) {
-                auto close = qScopeGuard([&] { dialog->reject(); });
-                auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-                QVERIFY(printers);
-                const int index = printers->findText(choice);
+            TestSupport::OnNextModal([&](QWidget* modal) {
+                auto* setup = qobject_cast<TPrinterSetupWnd*>(modal);
+                QVERIFY(setup);
+                auto close = qScopeGuard([&] { setup->BCancel->click(); });
+                const int index = setup->CBPrinter->findText(choice);
                 QVERIFY(index >= 0);
-                printers->setCurrentIndex(index);
-                if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")); file && file->isEnabled())
-                    file->setText(dir.filePath(QStringLiteral("wydruk.pdf")));
+                setup->CBPrinter->setCurrentIndex(index);
+                if (setup->EFile->isEnabled())
+                    setup->EFile->setText(dir.filePath(QStringLiteral("wydruk.pdf")));
+                const int a5 = setup->CBPaper->findText(QPageSize(QPageSize::A5).name());
+                QVERIFY(a5 >= 0);
+                setup->CBPaper->setCurrentIndex(a5);
+                setup->RBLandscape->setChecked(true);
                 close.dismiss();
                 chosen = true;
-                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                setup->BOK->click();
             });
-            dialog->exec();
-            PrinterSetupDone(*Printer());
+            QVERIFY(ChoosePrinter(dialog, FWindow.get()));
             QVERIFY(chosen);
-            QCOMPARE(dialog->result(), int(QDialog::Accepted));
             QCOMPARE(IsPdfPrinter(*Printer()), choice != TestSupport::TPrivateCups::QueueName());
             if (!IsPdfPrinter(*Printer()))
                 QCOMPARE(Printer()->printerName(), choice);
             QCOMPARE(Printer()->outputFileName(),
                      IsPdfPrinter(*Printer()) ? dir.filePath(QStringLiteral("wydruk.pdf")) : QString());
+            QVERIFY(Printer()->pageLayout().pageSize().isEquivalentTo(QPageSize(QPageSize::A5)));
+            QCOMPARE(Printer()->pageLayout().orientation(), QPageLayout::Landscape);
         }
+        delete dialog;
     }
 };
 

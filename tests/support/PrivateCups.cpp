@@ -9,7 +9,10 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <arpa/inet.h>
 #include <grp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +39,37 @@ bool GrantToLp(const QString& path, mode_t mode)
 
 } // namespace
 
-TPrivateCups::TPrivateCups() : FDir(QDir::tempPath() + QStringLiteral("/pzcups-XXXXXX")) {}
+TPrivateCups::TPrivateCups(bool AOnTcp) : FDir(QDir::tempPath() + QStringLiteral("/pzcups-XXXXXX"))
+{
+    if (!AOnTcp)
+        return;
+    // A port that is free now: the kernel's choice for a socket bound to 0.
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        FPort = ntohs(address.sin_port);
+    if (probe >= 0)
+        ::close(probe);
+}
+
+QString TPrivateCups::Address() const
+{
+    return FPort ? QStringLiteral("127.0.0.1:%1").arg(FPort) : QString();
+}
+
+void TPrivateCups::Kill()
+{
+    if (!FScheduler)
+        return;
+    FScheduler->kill();
+    WaitForFinished(*FScheduler);
+    delete FScheduler;
+    FScheduler = nullptr;
+}
 
 TPrivateCups::~TPrivateCups() { Stop(); }
 
@@ -115,10 +148,12 @@ bool TPrivateCups::Start()
         FError = QStringLiteral("cannot open the folder to the print service's user");
         return false;
     }
-    // Only the socket, no port: parallel tests never meet.
+    // Only the socket, and a port only when asked for: parallel tests never
+    // meet.
+    const QString port = FPort ? QStringLiteral("Listen 127.0.0.1:%1\n").arg(FPort) : QString();
     const bool written =
         WriteFile(root + QStringLiteral("/cupsd.conf"),
-                  QStringLiteral("Listen %1\nBrowsing No\nDefaultAuthType None\nWebInterface No\nLogLevel warn\n"
+                  port + QStringLiteral("Listen %1\nBrowsing No\nDefaultAuthType None\nWebInterface No\nLogLevel warn\n"
                                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                  // A queue that asks for a password.
                                  "<Location /printers/%2>\n  AuthType Basic\n  Require valid-user\n  Order allow,deny\n"

@@ -16,7 +16,9 @@ namespace TestSupport {
 
 class TPrivateCups {
 public:
-    TPrivateCups();
+    // With AOnTcp the scheduler listens on a free port of 127.0.0.1 as well,
+    // the same port for each start, as a print server of the network does.
+    explicit TPrivateCups(bool AOnTcp = false);
     ~TPrivateCups();
     TPrivateCups(const TPrivateCups&) = delete;
     TPrivateCups& operator=(const TPrivateCups&) = delete;
@@ -31,6 +33,8 @@ public:
     // again. A frozen scheduler runs again before it is ended, also when
     // the object goes.
     void Stop();
+    // The scheduler killed (SIGKILL): its socket file is left behind.
+    void Kill();
     bool StartScheduler();
     void Freeze();
     void Thaw();
@@ -41,6 +45,9 @@ public:
 
     // The socket to put into CUPS_SERVER, and the queue's name.
     QString Socket() const;
+    // "127.0.0.1:port", for CUPS_SERVER (empty without AOnTcp), and the port.
+    QString Address() const;
+    int Port() const { return FPort; }
     static QString QueueName() { return QStringLiteral("PZ_PDF"); }
     // A second queue of the driver, which asks for a password; AddQueue
     // adds it too.
@@ -58,6 +65,7 @@ private:
     QProcess* FScheduler = nullptr;
     QStringList FTaken;
     QString FError;
+    int FPort = 0;
 };
 
 } // namespace TestSupport

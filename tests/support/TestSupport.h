@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -131,6 +132,18 @@ bool WaitForActive(QWidget* window, int timeoutMs = LongWaitMs);
 // live program holds it). Non-blocking; the caller owns the descriptor.
 int ConnectToWindowSocket(const QString& className, int copy = 0);
 int ListenAsWindow(const QString& className, int copy = 0);
+
+// Counts the GUI thread's timer ticks while it lives: more than none after
+// a wait shows that the thread served its events meanwhile.
+struct TTicks {
+    int Count = 0;
+    QTimer Timer;
+    TTicks()
+    {
+        QObject::connect(&Timer, &QTimer::timeout, [this] { ++Count; });
+        Timer.start(20);
+    }
+};
 
 // A calculator or other program that a test starts and may stop
 // (SIGSTOP): continued and killed when the object goes, on every path.

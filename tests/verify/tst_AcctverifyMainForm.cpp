@@ -15,6 +15,7 @@
 #include "print/PreviewProgressForm.h"
 #include "print/PrintPreviewForm.h"
 #include "print/PrintResultsFrm.h"
+#include "print/PrinterSetupForm.h"
 #include "print/Printers.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/PrivateCups.h"
@@ -662,7 +663,7 @@ private Q_SLOTS:
             QCOMPARE(PrintService()->TakeOutput(), QStringList());
     }
 
-    // A5 chosen in the printer set-up's properties and confirmed with OK:
+    // A5 chosen in the printer set-up and confirmed with OK:
     // the report prints on A5 sheets.
     void printerSetupPaper()
     {
@@ -670,27 +671,17 @@ private Q_SLOTS:
         QTest::mouseClick(W->BVerify, Qt::LeftButton);
         QString printerShown;
         bool paperChosen = false;
-        OnNextModal([&](QWidget* setup) {
-            auto* printers = setup->findChild<QComboBox*>(QStringLiteral("printers"));
-            QVERIFY(printers);
-            printerShown = printers->currentText();
-            OnNextModal([&](QWidget* properties) {
-                auto* paper = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-                QVERIFY(paper);
-                const int a5 = paper->findText(QStringLiteral("A5"), Qt::MatchStartsWith);
-                QVERIFY(a5 >= 0);
-                paper->setCurrentIndex(a5);
-                paperChosen = true;
-                auto* buttons = properties->findChild<QDialogButtonBox*>();
-                QVERIFY(buttons);
-                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-            });
-            auto* propertiesButton = setup->findChild<QAbstractButton*>(QStringLiteral("properties"));
-            QVERIFY(propertiesButton);
-            QTest::mouseClick(propertiesButton, Qt::LeftButton);
-            auto* buttons = setup->findChild<QDialogButtonBox*>();
-            QVERIFY(buttons);
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        OnNextModal([&](QWidget* modal) {
+            auto* setup = qobject_cast<TPrinterSetupWnd*>(modal);
+            QVERIFY(setup);
+            auto cancel = qScopeGuard([setup] { setup->BCancel->click(); });
+            printerShown = setup->CBPrinter->currentText();
+            const int a5 = setup->CBPaper->findText(QStringLiteral("A5"), Qt::MatchStartsWith);
+            QVERIFY(a5 >= 0);
+            setup->CBPaper->setCurrentIndex(a5);
+            paperChosen = true;
+            cancel.dismiss();
+            QTest::mouseClick(setup->BOK, Qt::LeftButton);
         });
         QTest::mouseClick(W->PrintResultsFrame->BPrinter, Qt::LeftButton);
         const auto restore = qScopeGuard([] { Printer()->setPageSize(QPageSize(QPageSize::A4)); });
