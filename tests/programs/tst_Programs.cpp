@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <signal.h>
@@ -451,6 +452,74 @@ private Q_SLOTS:
                                  .arg(different)
                                  .arg(stem)));
         }
+    }
+
+    // The online link of a calculator on a desktop that cannot start a
+    // browser (no xdg-open, no browser on the path): one error box tells the
+    // user why nothing opens. With an opener there, the link goes to it and
+    // no box comes.
+    void onlineLinkWithoutABrowser()
+    {
+        QVERIFY2(!X().Display().isEmpty(), "no X server");
+        const TestSupport::TOnDisplay onDisplay(X().Display());
+        const QString address = QStringLiteral("https://www.pentara.example/runcalc.php?id=25");
+        QTemporaryDir bin;
+        const QString boxes = bin.filePath(QStringLiteral("boxes.txt"));
+        const QString opened = bin.filePath(QStringLiteral("opened.txt"));
+
+        // Starts weightconv with only `bin` on the path, clicks its link
+        // (the navy underline at the foot of the window) and waits until
+        // `done` holds.
+        const auto clickLink = [&](const std::function<bool()>& done) {
+            QProcessEnvironment env = X().Environment();
+            env.insert(QStringLiteral("PATH"), bin.path());
+            env.insert(QStringLiteral("PZ_MSGBOX_LOG"), boxes);
+            for (const char* name : {"PZ_SHELLEXECUTE_LOG", "BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP",
+                                     "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+                env.remove(QString::fromLatin1(name));
+            QProcess process;
+            process.setProcessEnvironment(env);
+            process.start(TestSupport::ProgramPath(QStringLiteral("weightconv")), {});
+            auto closing = qScopeGuard([&] {
+                process.kill();
+                TestSupport::WaitForFinished(process);
+            });
+            QVERIFY(TestSupport::WaitForStarted(process));
+            quint64 window = 0;
+            QRect underline;
+            QVERIFY(TestSupport::WaitUntil([&] {
+                if (!window && !(window = X().FindWindow(QStringLiteral("Konwerter jednostek masy"))))
+                    return false;
+                const QImage image = XwdImage(X().Tool(
+                    QStringLiteral("xwd"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("-silent")}));
+                underline = {};
+                for (int y = image.height() / 2; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (image.pixel(x, y) == qRgb(0, 0, 128))
+                            underline |= QRect(x, y, 1, 1);
+                return underline.width() > 50;
+            }));
+            const QPoint at = X().ClientGeometry(window).topLeft() + underline.center();
+            X().Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                 QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+            QVERIFY(TestSupport::WaitUntil(done));
+        };
+
+        clickLink([&] { return QFileInfo(boxes).size() > 0; });
+        QCOMPARE(TestSupport::TakeLogLines(boxes),
+                 QStringList{QStringLiteral("Konwerter jednostek masy\terror\tNie można otworzyć strony ") + address +
+                             QStringLiteral(": nie udało się uruchomić przeglądarki internetowej.")});
+
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\necho \"$1\" > \"" + QFile::encodeName(opened) + "\"\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        clickLink([&] { return QFileInfo(opened).size() > 0; });
+        QFile result(opened);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(result.readAll().trimmed()), address);
+        QVERIFY(!QFileInfo::exists(boxes));
     }
 
 private:
