@@ -31,6 +31,21 @@ struct TRun {
     QStringList loaded; // files the dynamic loader opened at run time
 };
 
+// A calculator that loads its libraries in its start-up hook and homeallow,
+// which loads them before it sets its title (the box still carries the
+// product name): the program, its window's class name and the caption of
+// its boxes.
+void LoaderRows()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("className");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("acctverify") << QStringLiteral("acctverify") << QByteArray("TKRX300VAL26_NR")
+                                << QStringLiteral("Weryfikator numeru rachunku bankowego (NRB)");
+    QTest::newRow("homeallow") << QStringLiteral("homeallow") << QByteArray("TKRX300VAL26_DA")
+                               << QStringLiteral("Kalkulator diet krajowych");
+}
+
 } // namespace
 
 class TestLoader : public QObject {
@@ -129,18 +144,7 @@ private Q_SLOTS:
         QVERIFY(Loaded(run, QStringLiteral("/Shared/libpagecomposer.so")));
     }
 
-    void noLibrariesAnywhere_data()
-    {
-        QTest::addColumn<QString>("program");
-        QTest::addColumn<QByteArray>("className");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("acctverify") << QStringLiteral("acctverify") << QByteArray("TKRX300VAL26_NR")
-                                    << QStringLiteral("Weryfikator numeru rachunku bankowego (NRB)");
-        // homeallow binds its libraries before it sets its title; the box
-        // still carries the product name.
-        QTest::newRow("homeallow") << QStringLiteral("homeallow") << QByteArray("TKRX300VAL26_DA")
-                                   << QStringLiteral("Kalkulator diet krajowych");
-    }
+    void noLibrariesAnywhere_data() { LoaderRows(); }
     void noLibrariesAnywhere()
     {
         QFETCH(QString, program);
@@ -231,16 +235,7 @@ private Q_SLOTS:
     // beside the program's folder only: a library planted in the Shared
     // folder beside the working folder is never loaded, and the program
     // stops with the loader's message.
-    void fallbackNeverFromTheWorkingFolder_data()
-    {
-        QTest::addColumn<QString>("program");
-        QTest::addColumn<QByteArray>("className");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("acctverify") << QStringLiteral("acctverify") << QByteArray("TKRX300VAL26_NR")
-                                    << QStringLiteral("Weryfikator numeru rachunku bankowego (NRB)");
-        QTest::newRow("homeallow") << QStringLiteral("homeallow") << QByteArray("TKRX300VAL26_DA")
-                                   << QStringLiteral("Kalkulator diet krajowych");
-    }
+    void fallbackNeverFromTheWorkingFolder_data() { LoaderRows(); }
     void fallbackNeverFromTheWorkingFolder()
     {
         QFETCH(QString, program);
