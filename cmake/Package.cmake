@@ -22,9 +22,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The programs' own libraries are loaded from ../Shared/ and need no package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PZ_SHARED_DIR})
 # Not linked, but loaded or read at run time: libcurl (on the first request)
-# and libcups (on the first look at the printers), the Polish texts of Qt's
-# own dialogs and the metric twins of the fonts the layouts ask for.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libcups2, qt6-translations-l10n, fonts-liberation2")
+# and libcups (on the first look at the printers), the CA store that every
+# HTTPS connection checks the server against, the Polish texts of Qt's own
+# dialogs, the metric twins of the fonts the layouts ask for, and the
+# proportional face that fontconfig gives for "sans-serif" (Qt's dialogs and
+# the message boxes; without it a machine may have only a monospace one).
+# The browser opener serves only the links: recommended, and its absence is
+# told to the user. tools/check-package.sh checks these against the files
+# the programs use.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libcurl4 (>= 7.85.0), libcups2, ca-certificates, qt6-translations-l10n, fonts-liberation2, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[Polish office and accounting calculators
 Pentara Zadozoz is a launcher and eleven calculators for office and
 accounting work in Poland: checks of bank account numbers (NRB) and IBANs,

@@ -3,6 +3,7 @@
 #include "frame/AppCommons.h"
 #include "frame/FormLayout.h"
 #include "frame/LicenceForm.h"
+#include "frame/Messageboxes.h"
 #include "platform/Application.h"
 #include "platform/Settings.h"
 #include "platform/WinResources.h"
@@ -50,8 +51,7 @@ void TAboutWnd::BCloseClick() { close(); }
 
 void TAboutWnd::LWebsiteClick()
 {
-    const std::u16string address = MyApp()->PublisherWebsite().toStdU16String();
-    ShellExecuteW(nullptr, u"open", address.c_str(), nullptr, nullptr, SW_SHOW);
+    OpenLink(MyApp()->PublisherWebsite(), SW_SHOW);
     // A visited link stays purple for the rest of the run.
     LWebsite->setStyleSheet(QStringLiteral("color: purple;"));
 }

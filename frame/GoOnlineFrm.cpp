@@ -1,6 +1,7 @@
 #include "frame/GoOnlineFrm.h"
 
 #include "frame/FormLayout.h"
+#include "frame/Messageboxes.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Settings.h"
@@ -21,8 +22,6 @@ TGoOnlineFrame::~TGoOnlineFrame() { delete FUi; }
 
 void TGoOnlineFrame::LLinkClick()
 {
-    const AnsiString address =
-        (QStringLiteral("https://") + VendorHost() + QStringLiteral("/runcalc.php?id=") + QString::number(CalcType))
-            .toUtf8();
-    ShellExecuteA(nullptr, "open", address.constData(), nullptr, nullptr, SW_SHOW);
+    OpenLink(QStringLiteral("https://") + VendorHost() + QStringLiteral("/runcalc.php?id=") + QString::number(CalcType),
+             SW_SHOW);
 }

@@ -1,6 +1,7 @@
 #include "launcher/AboutForm.h"
 
 #include "frame/AppCommons.h"
+#include "frame/Messageboxes.h"
 #include "launcher/LayoutFonts.h"
 #include "launcher/LicenceForm.h"
 #include "platform/Application.h"
@@ -85,16 +86,16 @@ void TAboutWnd::FormShow()
 
 void TAboutWnd::LWWWClick()
 {
-    OpenWithShell(MyApp()->PublisherWebsite(), SW_HIDE);
+    OpenLink(MyApp()->PublisherWebsite(), SW_HIDE);
     MarkVisited(LWWW);
 }
 
 void TAboutWnd::LMailClick()
 {
     // The subject travels inside the address, so it is percent-encoded.
-    OpenWithShell(QStringLiteral("mailto:") + MyApp()->PublisherEmail() + QStringLiteral("?subject=") +
-                      QString::fromLatin1(QUrl::toPercentEncoding(MyApp()->Title())),
-                  SW_HIDE);
+    OpenLink(QStringLiteral("mailto:") + MyApp()->PublisherEmail() + QStringLiteral("?subject=") +
+                 QString::fromLatin1(QUrl::toPercentEncoding(MyApp()->Title())),
+             SW_HIDE);
     MarkVisited(LMail);
 }
 

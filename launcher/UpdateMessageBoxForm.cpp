@@ -1,5 +1,6 @@
 #include "launcher/UpdateMessageBoxForm.h"
 
+#include "frame/Messageboxes.h"
 #include "launcher/Calcupdate.h"
 #include "launcher/LayoutFonts.h"
 #include "platform/Application.h"
@@ -179,8 +180,7 @@ void TUpdateMessageBoxWnd::LayOut(const UnicodeString& AMessage, const UnicodeSt
 void TUpdateMessageBoxWnd::LLinkClick()
 {
     // The address that the window shows.
-    const AnsiString link = LinkAddress();
-    ShellExecuteA(nullptr, "open", link.constData(), nullptr, nullptr, SW_SHOW);
+    OpenLink(QString::fromUtf8(LinkAddress()), SW_SHOW);
 }
 
 void TUpdateMessageBoxWnd::BOKClick() { close(); }

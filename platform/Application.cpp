@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QPalette>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QSettings>
@@ -294,6 +295,63 @@ void AfterPlatformStart()
     }
 }
 
+// The suite's windows draw the colours of their layouts (navy links and
+// inputs, dark red results, white panels) over the system's colours, and
+// those colours are chosen for a light window face. So every window and
+// dialog of the suite, Qt's own included, takes one light palette of the
+// suite's own, whatever the desktop's theme gives (a dark GTK theme
+// through Qt's GTK platform theme, for instance): every role of every
+// colour group is set, so none is filled in from the theme, now or when
+// the theme changes while a program runs. The colours are those of Qt's
+// Fusion style in its light form, which the layouts were drawn for.
+QPalette SuitePalette()
+{
+    const QColor window(239, 239, 239);
+    const QColor base(Qt::white);
+    const QColor text(Qt::black);
+    const QColor light = window.lighter(150);
+    const QColor mid = window.darker(130);
+    const QColor dark = window.darker(150);
+    const QColor shadow = dark.darker(135);
+    const QColor disabledText(190, 190, 190);
+    QColor placeholder = text;
+    placeholder.setAlpha(128);
+
+    QPalette palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool disabled = group == QPalette::Disabled;
+        palette.setColor(group, QPalette::WindowText, disabled ? disabledText : text);
+        palette.setColor(group, QPalette::Window, window);
+        palette.setColor(group, QPalette::Button, window);
+        palette.setColor(group, QPalette::ButtonText, disabled ? disabledText : text);
+        palette.setColor(group, QPalette::Light, light);
+        palette.setColor(group, QPalette::Midlight, mid.lighter(110));
+        palette.setColor(group, QPalette::Mid, mid);
+        palette.setColor(group, QPalette::Dark, disabled ? QColor(209, 209, 209).darker(110) : dark);
+        palette.setColor(group, QPalette::Shadow, disabled ? shadow.lighter(150) : shadow);
+        palette.setColor(group, QPalette::Text, disabled ? disabledText : text);
+        palette.setColor(group, QPalette::BrightText, Qt::white);
+        palette.setColor(group, QPalette::Base, disabled ? window : base);
+        palette.setColor(group, QPalette::AlternateBase, QColor(247, 247, 247));
+        palette.setColor(group, QPalette::Highlight, disabled ? QColor(145, 145, 145) : QColor(48, 140, 198));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        palette.setColor(group, QPalette::Link, QColor(0, 0, 255));
+        palette.setColor(group, QPalette::LinkVisited, QColor(255, 0, 255));
+        palette.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 220));
+        palette.setColor(group, QPalette::ToolTipText, text);
+        palette.setColor(group, QPalette::PlaceholderText, placeholder);
+    }
+    return palette;
+}
+
+// The classes of widget for which a platform theme may give colours of
+// their own; the suite's palette replaces those as well.
+const char* const kThemedWidgetClasses[] = {
+    "QToolButton", "QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView", "QAbstractItemView",
+    "QMessageBoxLabel", "QTabBar", "QLabel", "QGroupBox", "QMenu", "QMenuBar", "QTextEdit", "QTextControl",
+    "QLineEdit", "QTipLabel",
+};
+
 // A signal that changes nothing, caught where ignoring it would be passed on
 // to the programs started from here.
 void IgnoreSignal(int) {}
@@ -305,6 +363,10 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(BeforePlatform
     AfterPlatformStart();
     Application = this;
     setStyle(new TApplicationStyle);
+    const QPalette palette = SuitePalette();
+    setPalette(palette);
+    for (const char* className : kThemedWidgetClasses)
+        setPalette(palette, className);
     // Everything the user sees is Polish, Qt's own dialog texts included.
     const QString qtCatalogue = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pl.qm");
     if (QFileInfo::exists(qtCatalogue)) {

@@ -6,8 +6,9 @@
 using HMODULE = void*;
 using FARPROC = void (*)();
 
-// Loads a library by path. A relative path is looked for in the program's
-// folder first, as Windows' search order does, then as it stands.
+// Loads a library by path. A relative path is resolved against the
+// program's folder, never the working folder; a bare name missing there
+// is left to the system's search of its library folders.
 // Null when the file is missing, is no whole shared object of this machine
 // (ElfObjectIsWhole) or cannot be loaded.
 HMODULE LoadLibraryA(const char* fileName);

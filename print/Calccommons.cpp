@@ -42,7 +42,8 @@ bool LoadSharedLibraries()
         try {
             const QString candidate = MyApp()->GetDirectory() + QString::fromUtf8(fileName);
             // The relative fallback is handed on unchanged: the library
-            // loader resolves it against the program's folder.
+            // loader resolves it against the program's folder, never the
+            // working folder.
             const AnsiString path = FileExists(candidate) ? candidate.toUtf8() : "../Shared/" + fileName;
             library.bind(path);
         } catch (...) {

@@ -13,8 +13,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   locales
-  xvfb xauth openbox xdotool x11-utils qt6-qpa-plugins libxcb1-dev
-  dpkg-dev lintian desktop-file-utils appstream
+  xvfb xauth openbox xdotool x11-utils x11-apps qt6-qpa-plugins qt6-gtk-platformtheme libxcb1-dev
+  dpkg-dev lintian desktop-file-utils appstream xdg-utils
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "frame/AppCommons.h"
 #include "frame/Calcs.h"
+#include "frame/Messageboxes.h"
 #include "launcher/AboutFormEx.h"
 #include "launcher/CalcsListFrm.h"
 #include "launcher/ItemFrm.h"
@@ -79,10 +80,8 @@ TKRX300VAL26::~TKRX300VAL26() { delete FUi; }
 
 void TKRX300VAL26::Label2Click()
 {
-    const AnsiString address =
-        (QStringLiteral("https://") + VendorHost() + QStringLiteral("/zadozoz/index.php?cid=0&action=launchpad"))
-            .toUtf8();
-    ShellExecuteA(nullptr, "open", address.constData(), nullptr, nullptr, SW_SHOW);
+    OpenLink(QStringLiteral("https://") + VendorHost() + QStringLiteral("/zadozoz/index.php?cid=0&action=launchpad"),
+             SW_SHOW);
 }
 
 void TKRX300VAL26::BInfoClick() { Launchpad::AboutWndEx->ShowModal(); }

@@ -36,6 +36,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -269,10 +270,9 @@ public:
     explicit TActingUser(uid_t uid) : FActive(::geteuid() == 0 && ::setegid(uid) == 0 && ::seteuid(uid) == 0) {}
     ~TActingUser()
     {
-        if (FActive) {
-            (void)::seteuid(0);
-            (void)::setegid(0);
-        }
+        // Back to root, which cannot fail for a process that was root.
+        if (FActive && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            std::abort();
     }
     TActingUser(const TActingUser&) = delete;
     TActingUser& operator=(const TActingUser&) = delete;

@@ -31,6 +31,21 @@ struct TRun {
     QStringList loaded; // files the dynamic loader opened at run time
 };
 
+// A calculator that loads its libraries in its start-up hook and homeallow,
+// which loads them before it sets its title (the box still carries the
+// product name): the program, its window's class name and the caption of
+// its boxes.
+void LoaderRows()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("className");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("acctverify") << QStringLiteral("acctverify") << QByteArray("TKRX300VAL26_NR")
+                                << QStringLiteral("Weryfikator numeru rachunku bankowego (NRB)");
+    QTest::newRow("homeallow") << QStringLiteral("homeallow") << QByteArray("TKRX300VAL26_DA")
+                               << QStringLiteral("Kalkulator diet krajowych");
+}
+
 } // namespace
 
 class TestLoader : public QObject {
@@ -63,17 +78,19 @@ class TestLoader : public QObject {
 
     // Starts the program from another current folder; closes its window
     // when it shows one.
-    TRun Start(const QString& program, const QByteArray& className)
+    TRun Start(const QString& program, const QByteArray& className, const QString& workingFolder = {},
+               const QProcessEnvironment& extra = {})
     {
         TRun run;
         QTemporaryDir scratch;
         const QString log = scratch.filePath(QStringLiteral("boxes.txt"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(extra);
         env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);
         env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
         QProcess process;
         process.setProcessEnvironment(env);
-        process.setWorkingDirectory(scratch.path());
+        process.setWorkingDirectory(workingFolder.isEmpty() ? scratch.path() : workingFolder);
         process.start(Programs() + u'/' + program, {});
         if (!TestSupport::WaitForStarted(process))
             return run;
@@ -127,18 +144,7 @@ private Q_SLOTS:
         QVERIFY(Loaded(run, QStringLiteral("/Shared/libpagecomposer.so")));
     }
 
-    void noLibrariesAnywhere_data()
-    {
-        QTest::addColumn<QString>("program");
-        QTest::addColumn<QByteArray>("className");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("acctverify") << QStringLiteral("acctverify") << QByteArray("TKRX300VAL26_NR")
-                                    << QStringLiteral("Weryfikator numeru rachunku bankowego (NRB)");
-        // homeallow binds its libraries before it sets its title; the box
-        // still carries the product name.
-        QTest::newRow("homeallow") << QStringLiteral("homeallow") << QByteArray("TKRX300VAL26_DA")
-                                   << QStringLiteral("Kalkulator diet krajowych");
-    }
+    void noLibrariesAnywhere_data() { LoaderRows(); }
     void noLibrariesAnywhere()
     {
         QFETCH(QString, program);
@@ -223,6 +229,37 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.boxes, QStringList{QStringLiteral("Weryfikator numeru rachunku bankowego (NRB)\terror\t") +
                                         Message(library)});
+    }
+
+    // With no Shared folder beside the program, "../Shared/" is looked for
+    // beside the program's folder only: a library planted in the Shared
+    // folder beside the working folder is never loaded, and the program
+    // stops with the loader's message.
+    void fallbackNeverFromTheWorkingFolder_data() { LoaderRows(); }
+    void fallbackNeverFromTheWorkingFolder()
+    {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, className);
+        QFETCH(QString, caption);
+        Layout(program, {});
+        QVERIFY(QDir(Shared()).removeRecursively());
+        QTemporaryDir elsewhere;
+        const QString working = elsewhere.filePath(QStringLiteral("work"));
+        const QString planted = elsewhere.filePath(QStringLiteral("Shared"));
+        QVERIFY(QDir().mkpath(working) && QDir().mkpath(planted));
+        for (const QString& library : kLibraries)
+            QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/libplanted_library.so"),
+                                planted + u'/' + library));
+        const QString mark = elsewhere.filePath(QStringLiteral("constructor-ran"));
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("PZ_PLANTED_MARK"), mark);
+
+        const TRun run = Start(program, className, working, extra);
+        QVERIFY(!run.windowShown);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(!QFile::exists(mark), "the planted library was loaded");
+        QVERIFY2(!Loaded(run, QStringLiteral("/libcharmap.so")), qPrintable(run.loaded.join(u' ')));
+        QCOMPARE(run.boxes, QStringList{caption + QStringLiteral("\terror\t") + Message(QStringLiteral("libcharmap.so"))});
     }
 
     void pixkitLackingAnEntry()

@@ -10,12 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include <signal.h>
@@ -98,6 +101,42 @@ int Difference(const QImage& a, const QImage& b)
                 most = qMax(most, qAbs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
         }
     return most;
+}
+
+// A window's picture as xwd dumps it (ZPixmap of 32 bits a pixel, the
+// TrueColor visual of Xvfb); null for anything else.
+QImage XwdImage(const QByteArray& dump)
+{
+    const auto field = [&](int index) -> quint32 {
+        const qsizetype at = qsizetype(index) * 4;
+        if (dump.size() < at + 4)
+            return 0;
+        const auto* b = reinterpret_cast<const uchar*>(dump.constData() + at);
+        return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
+    };
+    const quint32 headerSize = field(0), format = field(2), width = field(4), height = field(5);
+    const quint32 byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
+    const qsizetype start = qsizetype(headerSize) + qsizetype(colours) * 12;
+    if (format != 2 || bitsPerPixel != 32 || byteOrder != 0 || width == 0 || height == 0 ||
+        bytesPerLine < width * 4 || dump.size() < start + qsizetype(bytesPerLine) * height)
+        return {};
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(int(y)), dump.constData() + start + qsizetype(y) * bytesPerLine, width * 4);
+    return image;
+}
+
+// The number of pixels in which two pictures differ; all of them when
+// their sizes differ.
+qsizetype DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return qMax(qsizetype(a.width()) * a.height(), qsizetype(b.width()) * b.height());
+    qsizetype count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
 }
 
 } // namespace
@@ -326,6 +365,161 @@ private Q_SLOTS:
         SendMessageW(FindWindowA(className.constData(), nullptr), WM_SYSCOMMAND, SC_CLOSE, 0);
         QVERIFY(TestSupport::WaitForFinished(process));
         QCOMPARE(process.exitCode(), 0);
+    }
+
+    // Under a dark desktop theme, given through Qt's GTK platform theme,
+    // every window looks exactly as under the light one: the suite draws
+    // its own colours on its own light palette, so no text of a layout ends
+    // up white on white or navy on black. A plain Qt dialog beside them
+    // shows that the dark theme is in force.
+    void sameUnderADarkTheme_data()
+    {
+        ProgramRows();
+        QTest::newRow("message box") << QStringLiteral("message box") << QByteArray() << QStringLiteral("Próbnik startu");
+    }
+    void sameUnderADarkTheme()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, caption);
+        if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                               QStringLiteral("/platformthemes/libqgtk3.so")))
+            QSKIP("Qt's GTK platform theme (qt6-gtk-platformtheme) is not installed");
+        QVERIFY2(!X().Display().isEmpty(), "no X server");
+        const TestSupport::TOnDisplay onDisplay(X().Display());
+        const QString peer = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-bin/pz_bench_peer");
+        const QString peerCaption = QStringLiteral("Okno porównawcze");
+        // The caret does not blink, so that two pictures of one window agree.
+        QTemporaryDir config;
+        QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("gtk-3.0"))));
+        QFile settings(config.filePath(QStringLiteral("gtk-3.0/settings.ini")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Settings]\ngtk-cursor-blink=false\n");
+        settings.close();
+
+        // The picture of a program's first window under a GTK theme.
+        const auto picture = [&](const QString& path, const QStringList& arguments, const QString& title,
+                                 const QString& theme, const QByteArray& probe = {}) {
+            QProcessEnvironment env = X().Environment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("gtk3"));
+            env.insert(QStringLiteral("GTK_THEME"), theme);
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+            env.remove(QStringLiteral("PZ_MSGBOX_LOG"));
+            if (!probe.isEmpty())
+                env.insert(QStringLiteral("PZ_PROBE_THROW"), QString::fromLatin1(probe));
+            QProcess process;
+            process.setProcessEnvironment(env);
+            process.start(path, arguments);
+            QImage image;
+            if (TestSupport::WaitForStarted(process)) {
+                quint64 window = 0;
+                // Painted once two pictures in a row agree.
+                QImage last;
+                TestSupport::WaitUntil([&] {
+                    if (!window && !(window = X().FindWindow(title)))
+                        return false;
+                    const QImage now = XwdImage(X().Tool(QStringLiteral("xwd"),
+                                                         {QStringLiteral("-id"), QString::number(window),
+                                                          QStringLiteral("-silent")}));
+                    const bool settled = !now.isNull() && now == last;
+                    last = now;
+                    image = now;
+                    return settled;
+                });
+            }
+            process.kill();
+            TestSupport::WaitForFinished(process);
+            return image;
+        };
+        const QImage peerLight = picture(peer, {}, peerCaption, QStringLiteral("Adwaita"));
+        const QImage peerDark = picture(peer, {}, peerCaption, QStringLiteral("Adwaita:dark"));
+        QVERIFY2(!peerLight.isNull() && !peerDark.isNull(), "no picture of a plain Qt dialog");
+        if (DifferentPixels(peerLight, peerDark) == 0)
+            QSKIP("the dark GTK theme changes no colour of Qt's here");
+
+        const bool box = program == u"message box";
+        const QString path = box ? QCoreApplication::applicationDirPath() + QStringLiteral("/pz_startup_failure_probe")
+                                 : TestSupport::ProgramPath(program);
+        const QByteArray probe = box ? QByteArray("exception") : QByteArray();
+        const QImage light = picture(path, {}, caption, QStringLiteral("Adwaita"), probe);
+        const QImage dark = picture(path, {}, caption, QStringLiteral("Adwaita:dark"), probe);
+        QVERIFY2(!light.isNull() && !dark.isNull(), "no picture of the window");
+        const qsizetype different = DifferentPixels(light, dark);
+        if (different != 0) {
+            const QString stem = QDir::tempPath() + QStringLiteral("/pz-theme-") + program.section(u' ', 0, 0);
+            light.save(stem + QStringLiteral("-light.png"));
+            dark.save(stem + QStringLiteral("-dark.png"));
+            QFAIL(qPrintable(QStringLiteral("%1 pixels differ under the dark theme; pictures in %2-*.png")
+                                 .arg(different)
+                                 .arg(stem)));
+        }
+    }
+
+    // The online link of a calculator on a desktop that cannot start a
+    // browser (no xdg-open, no browser on the path): one error box tells the
+    // user why nothing opens. With an opener there, the link goes to it and
+    // no box comes.
+    void onlineLinkWithoutABrowser()
+    {
+        QVERIFY2(!X().Display().isEmpty(), "no X server");
+        const TestSupport::TOnDisplay onDisplay(X().Display());
+        const QString address = QStringLiteral("https://www.pentara.example/runcalc.php?id=25");
+        QTemporaryDir bin;
+        const QString boxes = bin.filePath(QStringLiteral("boxes.txt"));
+        const QString opened = bin.filePath(QStringLiteral("opened.txt"));
+
+        // Starts weightconv with only `bin` on the path, clicks its link
+        // (the navy underline at the foot of the window) and waits until
+        // `done` holds.
+        const auto clickLink = [&](const std::function<bool()>& done) {
+            QProcessEnvironment env = X().Environment();
+            env.insert(QStringLiteral("PATH"), bin.path());
+            env.insert(QStringLiteral("PZ_MSGBOX_LOG"), boxes);
+            for (const char* name : {"PZ_SHELLEXECUTE_LOG", "BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP",
+                                     "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+                env.remove(QString::fromLatin1(name));
+            QProcess process;
+            process.setProcessEnvironment(env);
+            process.start(TestSupport::ProgramPath(QStringLiteral("weightconv")), {});
+            auto closing = qScopeGuard([&] {
+                process.kill();
+                TestSupport::WaitForFinished(process);
+            });
+            QVERIFY(TestSupport::WaitForStarted(process));
+            quint64 window = 0;
+            QRect underline;
+            QVERIFY(TestSupport::WaitUntil([&] {
+                if (!window && !(window = X().FindWindow(QStringLiteral("Konwerter jednostek masy"))))
+                    return false;
+                const QImage image = XwdImage(X().Tool(
+                    QStringLiteral("xwd"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("-silent")}));
+                underline = {};
+                for (int y = image.height() / 2; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (image.pixel(x, y) == qRgb(0, 0, 128))
+                            underline |= QRect(x, y, 1, 1);
+                return underline.width() > 50;
+            }));
+            const QPoint at = X().ClientGeometry(window).topLeft() + underline.center();
+            X().Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                 QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+            QVERIFY(TestSupport::WaitUntil(done));
+        };
+
+        clickLink([&] { return QFileInfo(boxes).size() > 0; });
+        QCOMPARE(TestSupport::TakeLogLines(boxes),
+                 QStringList{QStringLiteral("Konwerter jednostek masy\terror\tNie można otworzyć strony ") + address +
+                             QStringLiteral(": nie udało się uruchomić przeglądarki internetowej.")});
+
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\necho \"$1\" > \"" + QFile::encodeName(opened) + "\"\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        clickLink([&] { return QFileInfo(opened).size() > 0; });
+        QFile result(opened);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(result.readAll().trimmed()), address);
+        QVERIFY(!QFileInfo::exists(boxes));
     }
 
 private:
