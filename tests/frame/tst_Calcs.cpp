@@ -1,6 +1,7 @@
 // The calculator registry between real processes: finding, activating,
 // starting and closing calculators by number.
 #include "frame/Calcs.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ int CountProcesses(const QString& programFile)
 using TestSupport::TCalculator;
 using TestSupport::TForkedChild;
 
-constexpr uid_t Nobody = 65534;
+constexpr uid_t Nobody = TestSupport::NobodyUid;
 
 // Descriptors closed when the object goes.
 struct TDescriptors : QList<int> {
@@ -391,8 +392,8 @@ private Q_SLOTS:
         QFETCH(int, tempLength);
         QFETCH(QString, oddName);
         QFETCH(bool, squatted);
-        if (squatted && ::getuid() != 0)
-            QSKIP("another user's folder needs root to set up");
+        if (squatted && *TestSupport::OtherUserFault())
+            QSKIP(TestSupport::OtherUserFault());
         QTemporaryDir base(QStringLiteral("/tmp/pz-XXXXXX"));
         QVERIFY(base.isValid());
         // Long names in steps of folders of at most 100 characters.
@@ -417,7 +418,7 @@ private Q_SLOTS:
         if (squatted) {
             const QByteArray taken = QFile::encodeName(temp + QStringLiteral("/pz-windows-") + QString::number(::getuid()));
             QVERIFY(::mkdir(taken.constData(), 0700) == 0);
-            QVERIFY(::chown(taken.constData(), 65534, 65534) == 0);
+            QVERIFY(::chown(taken.constData(), Nobody, Nobody) == 0);
         }
 
         const QString program = FPrograms + QStringLiteral("/lengthconv");
@@ -439,8 +440,8 @@ private Q_SLOTS:
     // the folder: a click starts the calculator as if nobody were there.
     void anotherUserCannotTakeTheNames()
     {
-        if (::getuid() != 0)
-            QSKIP("acting as another user needs root (setuid in a child)");
+        if (*TestSupport::OtherUserFault())
+            QSKIP(TestSupport::OtherUserFault());
         const TWindowSocketFolder folder(QStringLiteral("TKRX300VAL26_DU"), true);
         QVERIFY2(folder.IsOpen(), qPrintable(folder.Fault()));
         // Through the program's own short path, as if the intruder had the
@@ -454,7 +455,7 @@ private Q_SLOTS:
         TForkedChild intruder;
         intruder.Pid = ::fork();
         if (intruder.Pid == 0) {
-            if (::setresgid(Nobody, Nobody, Nobody) != 0 || ::setresuid(Nobody, Nobody, Nobody) != 0)
+            if (!TestSupport::BecomeUser(Nobody))
                 ::_exit(1);
             char took[3] = {};
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);

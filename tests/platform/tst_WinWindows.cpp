@@ -2,6 +2,7 @@
 // believed at either end, the folders are private whatever they are
 // called, and a socket left behind by a killed program is taken over.
 #include "platform/WinWindows.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QWidget>
 
 #include <fcntl.h>
-#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
+constexpr uid_t Nobody = TestSupport::NobodyUid;
 
 // Environment variables set for the life of the object, the old values
 // back afterwards.
@@ -54,20 +54,6 @@ private:
 
 using TestSupport::TForkedChild;
 
-// Takes the identity of `uid` as a peer sees it (SO_PEERCRED) while still
-// reaching the files of the user it was (the file system's uid stays): the
-// part of another user whom the folders would otherwise keep out.
-bool SeenAs(uid_t uid)
-{
-    if (uid == ::getuid())
-        return true;
-    const uid_t self = ::getuid();
-    if (::setresgid(gid_t(-1), uid, gid_t(-1)) != 0 || ::setresuid(uid_t(-1), uid, uid_t(-1)) != 0)
-        return false;
-    ::setfsuid(self);
-    return uid_t(::setfsuid(uid_t(-1))) == self;
-}
-
 // A process that serves copy 0 of a window class as `uid` would: it binds
 // the socket in the class's folder and listens after taking the uid, which
 // is the identity its peers see. It answers "1" to every request and writes
@@ -86,7 +72,7 @@ bool ServeAs(const TWindowSocketFolder& folder, uid_t uid, TForkedChild* child, 
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         char ok = 0;
         if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-            (uid == ::getuid() || (::setresgid(uid, uid, uid) == 0 && ::setresuid(uid, uid, uid) == 0)) &&
+            TestSupport::BecomeUser(uid) &&
             ::listen(fd, 8) == 0)
             ok = 1;
         (void)!::write(ready[1], &ok, 1);
@@ -140,8 +126,8 @@ private Q_SLOTS:
     void serverIsThisUser()
     {
         QFETCH(bool, otherUser);
-        if (otherUser && ::getuid() != 0)
-            QSKIP("serving as another user needs root (setuid in a child)");
+        if (otherUser && *TestSupport::OtherUserFault())
+            QSKIP(TestSupport::OtherUserFault());
         const TWindowSocketFolder folder(QStringLiteral("TPZFOREIGN"), true);
         QVERIFY2(folder.IsOpen(), qPrintable(folder.Fault()));
         TForkedChild server;
@@ -182,8 +168,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, otherUser);
         QFETCH(QByteArray, reply);
-        if (otherUser && ::getuid() != 0)
-            QSKIP("connecting as another user needs root (setuid in a child)");
+        if (otherUser && *TestSupport::OtherUserFault())
+            QSKIP(TestSupport::OtherUserFault());
         QWidget guest;
         guest.setWindowTitle(QString::fromUtf8("Okno gościa"));
         QVERIFY(RegisterWindowClass(&guest, QStringLiteral("TPZGUEST")));
@@ -197,7 +183,7 @@ private Q_SLOTS:
         client.Pid = ::fork();
         if (client.Pid == 0) {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (!SeenAs(otherUser ? Nobody : ::getuid()) ||
+            if (!TestSupport::BecomeUser(otherUser ? Nobody : ::getuid(), TestSupport::TActAs::Peer) ||
                 ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0)
                 ::_exit(1);
             (void)!::send(fd, "title\n", 6, MSG_NOSIGNAL);
