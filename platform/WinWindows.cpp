@@ -266,7 +266,7 @@ int OpenUserFolder(bool make, QString* path, TFolderFault* fault, QString* text)
         }
     }
     // The temporary folder's names, the first that is this user's wherever
-    // it lies among them; then the cache folder's.
+    // it lies among them.
     const QString temp = TempFolder();
     QList<QByteArray> tempNames;
     const QByteArray first = "pz-windows-" + QByteArray::number(::getuid());
@@ -303,21 +303,21 @@ int OpenUserFolder(bool make, QString* path, TFolderFault* fault, QString* text)
             cachePlace = OpenSafePlace(cacheHome, &cacheText);
         }
     };
+    // A folder of the user's in the temporary folder, else one made there,
+    // else the cache folder's.
     for (const bool makeIt : {false, true}) {
-        if (makeIt && !make)
-            break;
-        if (tempPlace >= 0) {
+        if (tempPlace >= 0 && (make || !makeIt)) {
             const int fd = OpenOwnFolderAmong(tempPlace, QDir::cleanPath(temp), tempNames, makeIt, path, fault, &tempText);
             if (fd >= 0)
                 return fd;
         }
-        openCache(makeIt);
-        if (cachePlace >= 0) {
-            cacheText.clear();
-            const int fd = OpenOwnFolderAmong(cachePlace, cacheHome, cacheNames, makeIt, path, fault, &cacheText);
-            if (fd >= 0)
-                return fd;
-        }
+    }
+    openCache(make);
+    if (cachePlace >= 0) {
+        cacheText.clear();
+        const int fd = OpenOwnFolderAmong(cachePlace, cacheHome, cacheNames, make, path, fault, &cacheText);
+        if (fd >= 0)
+            return fd;
     }
     // The first fault is told: that of the temporary folder, where the
     // user looks for it.
