@@ -352,7 +352,7 @@ private Q_SLOTS:
         if (level.contains(u"pz-windows"))
             QVERIFY(TWindowSocketFolder(QStringLiteral("TPZGUARD"), true).IsOpen());
         if (level.startsWith(u"home/")) {
-            QVERIFY(QDir().mkpath(path(level)));
+            QVERIFY(QDir().mkpath(path(level)) && ::chmod(QFile::encodeName(path(level)).constData(), 0700) == 0);
             QVERIFY(::chmod(QFile::encodeName(path(QStringLiteral("base/tmp"))).constData(), 0777) == 0);
         }
         // A private folder of this user elsewhere, where a link may lead.
