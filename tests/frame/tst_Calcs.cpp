@@ -735,6 +735,60 @@ private Q_SLOTS:
         QVERIFY(TestSupport::WaitUntil([&] { return SetForegroundWindow(window) == TRUE; }));
     }
 
+    // A program with no descriptor left takes a connection that waits with
+    // the one it keeps spare and closes it unread at once (its sender sees
+    // the connection reset), rather than leave it waiting until the
+    // connections it holds are dropped.
+    void connectionWithoutDescriptorIsClosedAtOnce()
+    {
+        QProcess full;
+        Start(full, QStringLiteral("launcher"), {QStringLiteral("register"), QStringLiteral("TPZSPARE")});
+        const auto end = qScopeGuard([&] {
+            full.closeWriteChannel();
+            if (!TestSupport::WaitForFinished(full))
+                full.kill();
+            TestSupport::WaitForFinished(full);
+        });
+        QVERIFY(TestSupport::WaitForLine(full));
+        QCOMPARE(full.readLine().trimmed(), QByteArray("1"));
+        // Room for two descriptors more than it holds.
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(full.processId());
+        const rlim_t open = rlim_t(QDir(fds).entryList(QDir::Files | QDir::System).size());
+        rlimit limit{};
+        QVERIFY(::prlimit(pid_t(full.processId()), RLIMIT_NOFILE, nullptr, &limit) == 0);
+        limit.rlim_cur = open + 2;
+        QVERIFY(::prlimit(pid_t(full.processId()), RLIMIT_NOFILE, &limit, nullptr) == 0);
+
+        const TWindowSocketFolder folder(QStringLiteral("TPZSPARE"), false);
+        TDescriptors held;
+        for (int i = 0; i < 8; ++i) {
+            const int fd = folder.Connect(0);
+            QVERIFY(fd >= 0);
+            QVERIFY(::send(fd, "tit", 3, MSG_NOSIGNAL) == 3); // a request that never ends
+            held << fd;
+        }
+        // Every connection comes to an end: a reset for one closed unread.
+        int reset = 0;
+        QVERIFY(TestSupport::WaitUntil([&] {
+            bool all = true;
+            for (int& fd : held) {
+                if (fd < 0)
+                    continue;
+                char c;
+                const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+                if (n < 0 && errno == EAGAIN) {
+                    all = false;
+                    continue;
+                }
+                reset += n < 0 && errno == ECONNRESET;
+                ::close(std::exchange(fd, -1));
+            }
+            return all;
+        }));
+        QVERIFY(reset > 0);
+        QCOMPARE(full.state(), QProcess::Running);
+    }
+
     // A program out of descriptors, with more connections held to its
     // window than it can take, each with a request that never ends: every
     // connection is closed (at once when no descriptor is left for it,

@@ -167,7 +167,15 @@ private Q_SLOTS:
         HWND found = FindWindowA("TPZFOREIGN", "Własne");
         QVERIFY(found);
         QCOMPARE(FindWindowA("TPZFOREIGN", nullptr) == found, otherUser);
-        QVERIFY(server.Running());
+        // The socket that the other program serves is left to it: the
+        // window took the next number.
+        const int fd = folder.Connect(0);
+        QVERIFY(fd >= 0);
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        QVERIFY(::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0);
+        ::close(fd);
+        QCOMPARE(peer.pid, server.Pid);
     }
 
     // The window's end: a request is answered for this user and refused
