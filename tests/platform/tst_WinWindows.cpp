@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <thread>
 #include <vector>
@@ -111,17 +111,6 @@ int Taken(int accepted)
     for (ssize_t n; (n = ::read(accepted, buffer, sizeof buffer)) > 0;)
         count += int(n);
     return count;
-}
-
-// The machine's name as the registry names its folder after it.
-QString MachineName()
-{
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    QString name;
-    for (const char* c = host; *c; ++c)
-        name += (std::isalnum(uchar(*c)) || *c == '-' || *c == '.' || *c == '_') ? QChar::fromLatin1(*c) : u'_';
-    return name.left(64);
 }
 
 } // namespace
@@ -305,7 +294,7 @@ private Q_SLOTS:
         const QString display = QStringLiteral("/x11-:7");
         const QString uid = QString::number(::getuid());
         const QString temp = QStringLiteral("base/tmp/pz-windows-") + uid;
-        const QString cache = QStringLiteral("home/.cache/pz-windows-") + MachineName();
+        const QString cache = QStringLiteral("home/.cache/pz-windows-") + QSysInfo::machineHostName();
         for (const QString fault : {QStringLiteral("link"), QStringLiteral("owner"), QStringLiteral("mode")}) {
             const QString run = QStringLiteral("base/run/pz-windows");
             QTest::newRow(qPrintable(u"runtime pz-windows: " + fault)) << run << fault << true << QString();
