@@ -16,8 +16,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,7 +27,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -46,6 +50,13 @@ namespace {
 constexpr int kRequestTimeoutMs = 10000;
 // Connections a window's socket queues while its program does not take them.
 constexpr int kBacklog = 16;
+// Connections a program holds at once, whose requests it waits for or
+// answers; further ones are closed as they come, so that a flood of them
+// leaves the program the descriptors of its own work.
+constexpr int kMaxConnections = 64;
+// The highest process id of the system (PID_MAX_LIMIT): the waiting places
+// of a class are named by their programs' ids.
+constexpr int kMaxProcessId = 4194304;
 // A connection whose request has not come whole by then is dropped.
 constexpr int kRequestArrivalMs = 5000;
 // How often a window that found every copy number taken looks for a free one.
@@ -102,9 +113,9 @@ enum class TFolderFault {
 // The folder `name` in `parent` (a path of its own with AT_FDCWD), made
 // when missing and `make` is set, opened and checked to be a folder of this
 // user that nobody else may enter; -1 with the reason, in Polish in `text`
-// (none for a missing one). A symbolic link is followed only when
-// `followLink` is set: the runtime folder as the session names it.
-int OpenPrivateFolder(int parent, const QByteArray& name, const QString& path, bool make, bool followLink,
+// (none for a missing one). A symbolic link is never followed: it is no
+// folder of this user's, wherever it leads.
+int OpenPrivateFolder(int parent, const QByteArray& name, const QString& path, bool make,
                       TFolderFault* fault, QString* text)
 {
     *fault = TFolderFault::Failed;
@@ -112,7 +123,7 @@ int OpenPrivateFolder(int parent, const QByteArray& name, const QString& path, b
         *text = QStringLiteral("nie można utworzyć folderu „%1”: %2").arg(path, ErrorText(errno));
         return -1;
     }
-    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT && !make) {
@@ -140,53 +151,178 @@ int OpenPrivateFolder(int parent, const QByteArray& name, const QString& path, b
     return -1;
 }
 
+// Whether a folder that lies on the way to the registry's folders, or holds
+// them, is safe from other users: theirs may be renamed, replaced or
+// emptied by them, and so may one that they may write to, unless it is
+// sticky and owned by root or this user (as /tmp is).
+bool IsSafeFromOthers(const struct stat& info)
+{
+    if (info.st_uid != 0 && info.st_uid != ::getuid())
+        return false;
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info.st_mode & S_ISVTX) != 0;
+}
+
+// The folder `path` (its symbolic links resolved), opened for the *at
+// calls, when it and every folder above it up to the root are safe from
+// other users; -1 with the reason, in Polish, in `text` otherwise.
+int OpenSafePlace(const QString& path, QString* text)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(QFile::encodeName(path).constData(), resolved)) {
+        *text = QStringLiteral("nie można otworzyć folderu „%1”: %2").arg(path, ErrorText(errno));
+        return -1;
+    }
+    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    QByteArray reached = "/";
+    const QList<QByteArray> steps = QByteArray(resolved).split('/');
+    for (qsizetype i = 0;; ++i) {
+        struct stat info{};
+        if (fd < 0 || ::fstat(fd, &info) != 0) {
+            *text = QStringLiteral("nie można otworzyć folderu „%1”: %2").arg(QFile::decodeName(reached), ErrorText(errno));
+            break;
+        }
+        if (!IsSafeFromOthers(info)) {
+            *text = QStringLiteral("folder „%1” nie chroni folderów w nim przed innymi użytkownikami")
+                        .arg(QFile::decodeName(reached));
+            break;
+        }
+        while (i < steps.size() && steps[i].isEmpty())
+            ++i;
+        if (i == steps.size())
+            return fd;
+        const int next = ::openat(fd, steps[i].constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        reached += (reached.endsWith('/') ? "" : "/") + steps[i];
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// The folder `name` in `place` when it is this user's private folder; a
+// name that is not (another user's, a file, a link, open to others, or
+// one that cannot be made or opened) is passed over. With `make` a free
+// name is made.
+int OpenOwnFolderAmong(int place, const QString& placePath, const QList<QByteArray>& names, bool make,
+                       QString* path, TFolderFault* fault, QString* text)
+{
+    for (const QByteArray& name : names) {
+        QString reason;
+        const QString candidate = placePath + u'/' + QFile::decodeName(name);
+        const int fd = OpenPrivateFolder(place, name, candidate, make, fault, &reason);
+        if (fd >= 0) {
+            *path = candidate;
+            return fd;
+        }
+        if (text->isEmpty())
+            *text = reason;
+    }
+    return -1;
+}
+
+// The machine's name, as a folder's name.
+QByteArray MachineFolderName()
+{
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || !*host)
+        return "localhost";
+    QByteArray name;
+    for (const char* c = host; *c; ++c)
+        name += (std::isalnum(uchar(*c)) || *c == '-' || *c == '.' || *c == '_') ? *c : '_';
+    return name.left(64);
+}
+
 // The folder of this user's windows: the session's runtime folder, when it
 // is named with a full path and is this user's and private (as a runtime
 // folder must be), or a private folder of the suite's own in the temporary
-// folder. One that another user has made under the suite's name is passed
-// over for the next name; every program takes the first that is this
-// user's, so they all meet in the same one.
+// folder. A name there that is not this user's private folder is passed
+// over for the next; every program takes the first that is this user's,
+// so they all meet in the same one. Where the temporary folder is not safe
+// from other users, or all its names are taken, the place is a folder of
+// this machine in the user's own cache folder, which no other user can
+// take. Every folder on the way is safe from other users.
 int OpenUserFolder(bool make, QString* path, TFolderFault* fault, QString* text)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.startsWith(u'/')) {
+        // The runtime folder as the session names it, links and all.
         QString ignored;
-        const int base = OpenPrivateFolder(AT_FDCWD, QFile::encodeName(runtime), runtime, false, true, fault, &ignored);
+        const QString clean = QDir::cleanPath(runtime);
+        char resolved[PATH_MAX];
+        const QFileInfo info(::realpath(QFile::encodeName(clean).constData(), resolved) ? QFile::decodeName(resolved)
+                                                                                      : QString());
+        const int above = info.fileName().isEmpty() ? -1 : OpenSafePlace(info.path(), &ignored);
+        const int base = above < 0 ? -1
+                                   : OpenPrivateFolder(above, QFile::encodeName(info.fileName()), runtime, false,
+                                                       fault, &ignored);
+        if (above >= 0)
+            ::close(above);
         if (base >= 0) {
-            *path = QDir::cleanPath(runtime) + QStringLiteral("/pz-windows");
-            const int fd = OpenPrivateFolder(base, "pz-windows", *path, make, false, fault, text);
+            *path = clean + QStringLiteral("/pz-windows");
+            const int fd = OpenPrivateFolder(base, "pz-windows", *path, make, fault, text);
             ::close(base);
             return fd;
         }
     }
-    // The first that is this user's, wherever it lies among the names,
-    // else the first free name made.
-    const QString first = TempFolder() + QStringLiteral("/pz-windows-") + QString::number(::getuid());
-    const auto nameOf = [&](int n) { return n ? first + u'.' + QString::number(n) : first; };
-    constexpr int kNames = 16;
-    QString firstText;
-    for (int n = 0; n < kNames; ++n) {
-        QString reason;
-        const int fd = OpenPrivateFolder(AT_FDCWD, QFile::encodeName(nameOf(n)), nameOf(n), false, false, fault, &reason);
-        if (fd >= 0) {
-            *path = nameOf(n);
-            return fd;
-        }
-        if (firstText.isEmpty())
-            firstText = reason;
+    // The temporary folder's names, the first that is this user's wherever
+    // it lies among them.
+    const QString temp = TempFolder();
+    QList<QByteArray> tempNames;
+    const QByteArray first = "pz-windows-" + QByteArray::number(::getuid());
+    for (int n = 0; n < 16; ++n)
+        tempNames << (n ? first + '.' + QByteArray::number(n) : first);
+    QString tempText;
+    const int tempPlace = OpenSafePlace(temp, &tempText);
+    const auto closeTemp = qScopeGuard([tempPlace] {
+        if (tempPlace >= 0)
+            ::close(tempPlace);
+    });
+    QString cacheHome = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!cacheHome.startsWith(u'/')) {
+        QString home = qEnvironmentVariable("HOME");
+        if (!home.startsWith(u'/'))
+            if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+                home = QFile::decodeName(user->pw_dir);
+        cacheHome = home.startsWith(u'/') ? QDir::cleanPath(home) + QStringLiteral("/.cache") : QString();
     }
-    *fault = TFolderFault::Missing;
-    text->clear();
-    for (int n = 0; make && n < kNames; ++n) {
-        *path = nameOf(n);
-        const int fd = OpenPrivateFolder(AT_FDCWD, QFile::encodeName(*path), *path, true, false, fault, text);
+    const QList<QByteArray> cacheNames{"pz-windows-" + MachineFolderName()};
+    QString cacheText;
+    int cachePlace = -1;
+    const auto closeCache = qScopeGuard([&cachePlace] {
+        if (cachePlace >= 0)
+            ::close(cachePlace);
+    });
+    const auto openCache = [&](bool makeIt) {
+        if (cachePlace < 0 && !cacheHome.isEmpty()) {
+            if (makeIt && ::mkdir(QFile::encodeName(cacheHome).constData(), 0700) != 0 && errno != EEXIST) {
+                cacheText = QStringLiteral("nie można utworzyć folderu „%1”: %2").arg(cacheHome, ErrorText(errno));
+                return;
+            }
+            cacheText.clear();
+            cachePlace = OpenSafePlace(cacheHome, &cacheText);
+        }
+    };
+    // A folder of the user's in the temporary folder, else one made there,
+    // else the cache folder's.
+    for (const bool makeIt : {false, true}) {
+        if (tempPlace >= 0 && (make || !makeIt)) {
+            const int fd = OpenOwnFolderAmong(tempPlace, QDir::cleanPath(temp), tempNames, makeIt, path, fault, &tempText);
+            if (fd >= 0)
+                return fd;
+        }
+    }
+    openCache(make);
+    if (cachePlace >= 0) {
+        cacheText.clear();
+        const int fd = OpenOwnFolderAmong(cachePlace, cacheHome, cacheNames, make, path, fault, &cacheText);
         if (fd >= 0)
             return fd;
-        if (*fault != TFolderFault::Foreign)
-            return -1;
     }
-    if (make)
-        *text = firstText;
+    // The first fault is told: that of the temporary folder, where the
+    // user looks for it.
+    *fault = make ? TFolderFault::Failed : TFolderFault::Missing;
+    *text = !make ? QString() : tempText.isEmpty() ? cacheText : tempText;
     return -1;
 }
 
@@ -258,7 +394,14 @@ private:
     bool FLocked = false;
 };
 
-QByteArray CopyFileName(int copy) { return QByteArray::number(copy); }
+// A copy number's socket file, or a waiting place's ("w" and the id of its
+// program).
+QByteArray CopyFileName(int copy)
+{
+    return copy < MaxWindowCopies ? QByteArray::number(copy) : 'w' + QByteArray::number(copy - MaxWindowCopies);
+}
+
+bool IsValidCopy(int copy) { return copy >= 0 && copy != MaxWindowCopies && copy - MaxWindowCopies <= kMaxProcessId; }
 
 } // namespace
 
@@ -272,12 +415,12 @@ TWindowSocketFolder::TWindowSocketFolder(const QString& className, bool make)
         return;
     const QByteArray displayName = DisplayFolderName();
     FPath += u'/' + QString::fromLatin1(displayName);
-    const int display = OpenPrivateFolder(user, displayName, FPath, make, false, &fault, &FFault);
+    const int display = OpenPrivateFolder(user, displayName, FPath, make, &fault, &FFault);
     ::close(user);
     if (display < 0)
         return;
     FPath += u'/' + className;
-    FFolder = OpenPrivateFolder(display, className.toLatin1(), FPath, make, false, &fault, &FFault);
+    FFolder = OpenPrivateFolder(display, className.toLatin1(), FPath, make, &fault, &FFault);
     ::close(display);
     if (FFolder >= 0 && !HasFdFolders() &&
         QFile::encodeName(FPath).size() + 4 > qsizetype(sizeof(sockaddr_un::sun_path))) {
@@ -297,7 +440,7 @@ socklen_t TWindowSocketFolder::Address(int copy, sockaddr_un* address) const
 {
     *address = sockaddr_un{};
     address->sun_family = AF_UNIX;
-    if (FFolder < 0 || copy < 0 || copy >= MaxWindowCopies)
+    if (FFolder < 0 || !IsValidCopy(copy))
         return 0;
     // Through the open folder: short whatever the folders are called, and
     // naming neither the user nor the window class to whoever lists the
@@ -370,6 +513,28 @@ void TWindowSocketFolder::RemoveIfUnserved(int copy) const
         ::close(probe);
     else if (errno == ECONNREFUSED)
         ::unlinkat(FFolder, CopyFileName(copy).constData(), 0);
+}
+
+std::vector<int> TWindowSocketFolder::Waiting() const
+{
+    std::vector<int> places;
+    const int fd = FFolder < 0 ? -1 : ::openat(FFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!folder) {
+        if (fd >= 0)
+            ::close(fd);
+        return places;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        bool ok = false;
+        const int id = name.startsWith('w') ? name.mid(1).toInt(&ok) : 0;
+        if (ok && id > 0 && id <= kMaxProcessId && name == CopyFileName(MaxWindowCopies + id))
+            places.push_back(MaxWindowCopies + id);
+    }
+    ::closedir(folder);
+    std::sort(places.begin(), places.end());
+    return places;
 }
 
 namespace WindowMessages {
@@ -484,6 +649,10 @@ public:
             return QString();
         if (errno != EADDRINUSE)
             return ErrorText(errno);
+        // Meanwhile it is reached at its waiting place, so that it is found
+        // and closed as the others are.
+        if (const int fd = FFolder.Listen(MaxWindowCopies + int(::getpid())); fd >= 0)
+            ListenOn(fd, MaxWindowCopies + int(::getpid()));
         auto* retry = new QTimer(this);
         QObject::connect(retry, &QTimer::timeout, this, [this, retry] {
             if (TakeCopy() || errno != EADDRINUSE)
@@ -493,7 +662,10 @@ public:
         return QString();
     }
 
+    // The copy number, a waiting place while the window waits for one, or
+    // -1 while it has neither.
     int Copy() const { return FCopy; }
+    bool HasCopyNumber() const { return FCopy >= 0 && FCopy < MaxWindowCopies; }
 
     struct TOwn {
         QPointer<QWidget> window;
@@ -506,16 +678,13 @@ public:
     }
 
 private:
-    // True once it listens; false with errno otherwise.
+    // True once it listens under a copy number; false with errno otherwise.
     bool TakeCopy()
     {
         for (int copy = 0; copy < MaxWindowCopies; ++copy) {
             const int fd = FFolder.Listen(copy);
             if (fd >= 0) {
-                FListener = fd;
-                FCopy = copy;
-                FNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-                QObject::connect(FNotifier, &QSocketNotifier::activated, this, [this] { Accept(); });
+                ListenOn(fd, copy);
                 return true;
             }
             if (errno != EADDRINUSE)
@@ -523,6 +692,21 @@ private:
         }
         errno = EADDRINUSE;
         return false;
+    }
+
+    // Serves the listening socket `fd` as `copy`, in place of the waiting
+    // place it had.
+    void ListenOn(int fd, int copy)
+    {
+        if (FListener >= 0) {
+            delete FNotifier;
+            ::close(FListener);
+            FFolder.RemoveIfUnserved(FCopy);
+        }
+        FListener = fd;
+        FCopy = copy;
+        FNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        QObject::connect(FNotifier, &QSocketNotifier::activated, this, [this] { Accept(); });
     }
 
     void Accept()
@@ -552,8 +736,9 @@ private:
                 QTimer::singleShot(kAcceptPauseMs, this, [this] { FNotifier->setEnabled(true); });
                 return;
             }
-            // Only this user is served, whoever may reach the socket.
-            if (!PeerIsSameUser(fd)) {
+            // Only this user is served, whoever may reach the socket, and
+            // as many at once as leave this program descriptors to work.
+            if (!PeerIsSameUser(fd) || *FConnections >= kMaxConnections) {
                 ::close(fd);
                 continue;
             }
@@ -563,6 +748,8 @@ private:
                 delete socket;
                 continue;
             }
+            ++*FConnections;
+            QObject::connect(socket, &QObject::destroyed, [connections = FConnections] { --*connections; });
             // A connection that does not bring its request whole soon holds
             // a descriptor for nothing.
             auto* arrival = new QTimer(socket);
@@ -618,10 +805,12 @@ private:
     int FListener = -1;
     int FCopy = -1;
     QSocketNotifier* FNotifier = nullptr;
+    // The connections held now (their sockets may outlive this object).
+    std::shared_ptr<int> FConnections = std::make_shared<int>(0);
 };
 
 // The window of this very process registered under that class, and its
-// copy number (-1 while it waits for one); none off the GUI thread.
+// copy number or waiting place; none off the GUI thread.
 std::pair<QWidget*, int> OwnWindow(const QString& className)
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -750,6 +939,18 @@ std::vector<TAnswer> AskCopies(const TWindowSocketFolder& folder, const std::vec
     return answers;
 }
 
+// Every copy number of a class's folder, then the waiting places that
+// programs listen at or left behind.
+std::vector<int> AllCopies(const TWindowSocketFolder& folder)
+{
+    std::vector<int> copies;
+    for (int copy = 0; copy < MaxWindowCopies; ++copy)
+        copies.push_back(copy);
+    const std::vector<int> waiting = folder.Waiting();
+    copies.insert(copies.end(), waiting.begin(), waiting.end());
+    return copies;
+}
+
 // Sends one request to the window's program and waits for the answer;
 // Absent when the window is not there (any more), NoAnswer when it gave no
 // answer within the time limit.
@@ -786,7 +987,7 @@ bool RegisterWindowClass(QWidget* window, const QString& className, QString* fau
         return false;
     }
     TWindowListener::Registered().insert(className, {window, listener});
-    return listener->Copy() >= 0;
+    return listener->HasCopyNumber();
 }
 
 HWND FindWindowExA(HWND parent, HWND after, const char* className, const char* windowName)
@@ -804,15 +1005,16 @@ HWND FindWindowExA(HWND parent, HWND after, const char* className, const char* w
     const bool ownMatches =
         own && ownCopy >= 0 && (!after || ownCopy > after->copy) && (!title || own->windowTitle() == *title);
     std::vector<int> copies;
-    for (int copy = after ? after->copy + 1 : 0; copy < MaxWindowCopies; ++copy)
-        if (!own || copy != ownCopy)
-            copies.push_back(copy);
     int found = -1;
     RunOnWorkerThread([&] {
         const TWindowSocketFolder folder(name, false);
-        if (!folder.IsOpen()) {
-            copies.clear();
-        } else if (!title) {
+        if (!folder.IsOpen())
+            return;
+        // The copy numbers, then the waiting places.
+        for (int copy : AllCopies(folder))
+            if ((!after || copy > after->copy) && (!own || copy != ownCopy))
+                copies.push_back(copy);
+        if (!title) {
             // Found by connecting alone, one after another from the lowest.
             for (int copy : copies) {
                 if (ownMatches && ownCopy < copy)
@@ -867,9 +1069,7 @@ HWND FindAnsweringWindow(const char* className)
         const TWindowSocketFolder folder(name, false);
         if (!folder.IsOpen())
             return;
-        std::vector<int> copies;
-        for (int copy = 0; copy < MaxWindowCopies; ++copy)
-            copies.push_back(copy);
+        const std::vector<int> copies = AllCopies(folder);
         const auto answered = [](const TAnswer& answer) { return answer.outcome == TAnswer::Answered; };
         const std::vector<TAnswer> answers =
             AskCopies(folder, copies, "title", [&](const std::vector<TAnswer>& got, const std::vector<bool>&) {

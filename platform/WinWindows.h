@@ -7,7 +7,9 @@
 // local socket file in a folder that only this user may enter: the
 // session's runtime folder (XDG_RUNTIME_DIR, when it is this user's and
 // closed to everybody else) or else a private folder of the suite's own in
-// the temporary folder, with a folder for each display below it, so that
+// the temporary folder (or in the user's cache folder, where the temporary
+// folder is not safe from other users or they have taken every name the
+// suite would use there), with a folder for each display below it, so that
 // the programs of one session meet and those of another session or user
 // neither see nor reach each other. Several programs may register one class
 // (two copies of one calculator): each listens under its own copy number.
@@ -17,7 +19,9 @@
 // handled them. A program that is stopped or hangs gets a time limit for
 // each request (one whose queue of connections is full counts as found and
 // not answering); the sender's GUI thread keeps painting and serving
-// meanwhile, and a request whose sender has given up is dropped.
+// meanwhile, and a request whose sender has given up is dropped. A program
+// holds a limited number of connections at once and closes further ones as
+// they come, so that a flood of them cannot take its descriptors.
 #include "platform/WinTypes.h"
 
 #include <QByteArray>
@@ -25,6 +29,8 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
+
+#include <vector>
 
 class QWidget;
 
@@ -42,11 +48,14 @@ enum : WPARAM { SC_MINIMIZE = 0xF020, SC_CLOSE = 0xF060, SC_RESTORE = 0xF120 };
 // False when the window cannot be registered, with the reason in Polish in
 // `fault` (a class name that is not letters, digits and underscores gives
 // none). False without a reason, too, while every copy number of the class
-// is taken: the window then takes the first one that comes free.
+// is taken: the window then takes the first one that comes free, and
+// meanwhile it is found (after all numbered copies), asked and closed at a
+// waiting place of its own.
 bool RegisterWindowClass(QWidget* window, const QString& className, QString* fault = nullptr);
 
-// Copies of one window class at most (MaxWindowCopies - 1 is the highest
-// copy number).
+// Copy numbers of one window class (MaxWindowCopies - 1 is the highest).
+// The waiting place of a program that waits for one is MaxWindowCopies and
+// its process id.
 constexpr int MaxWindowCopies = 16;
 
 // The top-level window of that class (the title is not compared when null);
@@ -73,8 +82,12 @@ int GetWindowTextW(HWND window, char16_t* buffer, int maxCount);
 // <runtime folder>/pz-windows/<display>/<class>, or without a usable
 // runtime folder <temporary folder>/pz-windows-<uid>/<display>/<class>
 // (the first of pz-windows-<uid>, pz-windows-<uid>.1, ... that is this
-// user's). Every folder on the way is checked to be this user's and closed
-// to everybody else before it is used. The folder is held open while the
+// user's; names that are not are passed over), or where the temporary
+// folder is not safe from other users or all its names are taken
+// <cache folder>/pz-windows-<machine>/<display>/<class>. The registry's
+// folders are checked to be this user's and closed to everybody else, and
+// the folders above them to be safe from other users (theirs, or open to
+// them for writing without the sticky bit), before they are used. The folder is held open while the
 // object lives, and its sockets are reached through a short path relative
 // to it, however long the folders' names are.
 class TWindowSocketFolder {
@@ -105,6 +118,8 @@ public:
     int Listen(int copy) const;
     // Removes the socket file of a copy when nobody serves it any more.
     void RemoveIfUnserved(int copy) const;
+    // The waiting places that have a socket file, in ascending order.
+    std::vector<int> Waiting() const;
 
 private:
     int FFolder = -1;

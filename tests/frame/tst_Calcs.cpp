@@ -1,6 +1,7 @@
 // The calculator registry between real processes: finding, activating,
 // starting and closing calculators by number.
 #include "frame/Calcs.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -24,7 +25,9 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -42,7 +45,7 @@ int CountProcesses(const QString& programFile)
 using TestSupport::TCalculator;
 using TestSupport::TForkedChild;
 
-constexpr uid_t Nobody = 65534;
+constexpr uid_t Nobody = TestSupport::NobodyUid;
 
 // Descriptors closed when the object goes.
 struct TDescriptors : QList<int> {
@@ -132,6 +135,17 @@ class TestCalcs : public QObject {
 
     QTemporaryDir FSuite;
     QString FPrograms;
+    // The user the probe and the calculators run as (another one only
+    // while a test makes it so).
+    uid_t FUser = ::getuid();
+
+    // Starts a program of the copied suite as the test's user.
+    void Start(QProcess& process, const QString& program, const QStringList& arguments = {})
+    {
+        if (FUser != ::getuid())
+            TestSupport::StartAsUser(process, FUser);
+        process.start(FPrograms + u'/' + program, arguments);
+    }
 
     // Runs the probe (the "launcher") from the copied suite, in another
     // current folder, and returns what it printed.
@@ -142,8 +156,8 @@ class TestCalcs : public QObject {
             env.insert(QStringLiteral("PZ_MSGBOX_LOG"), boxLog);
         QProcess process;
         process.setProcessEnvironment(env);
-        process.setWorkingDirectory(QDir::tempPath());
-        process.start(FPrograms + QStringLiteral("/launcher"), arguments);
+        process.setWorkingDirectory(QStringLiteral("/"));
+        Start(process, QStringLiteral("launcher"), arguments);
         if (!TestSupport::WaitForFinished(process) || process.exitCode() != 0)
             return QStringLiteral("failed");
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
@@ -154,7 +168,8 @@ class TestCalcs : public QObject {
     std::pair<QString, QString> RunWithBoxes(int type,
                                              const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
     {
-        QTemporaryDir dir;
+        QTemporaryDir dir(QStringLiteral("/tmp/pz-XXXXXX"));
+        (void)::chown(QFile::encodeName(dir.path()).constData(), FUser, gid_t(FUser));
         const QString log = dir.filePath(QStringLiteral("boxes.txt"));
         const QString printed = Probe({QStringLiteral("run"), QString::number(type)}, log, env);
         QFile file(log);
@@ -167,6 +182,8 @@ private Q_SLOTS:
         // A suite of our own: the probe as the launcher beside three calculators.
         FPrograms = FSuite.path() + QStringLiteral("/Programs");
         QVERIFY(QDir().mkpath(FPrograms));
+        // Other users run it too.
+        QVERIFY(::chmod(QFile::encodeName(FSuite.path()).constData(), 0755) == 0);
         QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/pz_calcs_probe"),
                             FPrograms + QStringLiteral("/launcher")));
         for (const char* program : {"acctverify", "intlverify", "lengthconv"})
@@ -368,21 +385,43 @@ private Q_SLOTS:
 
     // The registry works whatever the folders are called, where the
     // runtime folder is open to others (the suite's own private folder is
-    // taken instead), and also where another user has made the folder that
-    // the suite would use without a session runtime folder: a click on a
-    // running calculator brings it to the front and starts nothing.
+    // taken instead), where another user has made the folders that the
+    // suite would use without a session runtime folder (they are passed
+    // over, for the user's cache folder when all are taken), and where the
+    // temporary folder is another user's (who could rename the registry
+    // away: the cache folder is taken): a click on a running calculator
+    // brings it to the front and starts nothing, also after that other
+    // user has renamed what it could, and closing the launcher closes it.
+    // With root the victim is an ordinary user, who cannot open another
+    // user's folder.
     void foldersOfAnyName_data()
     {
         QTest::addColumn<int>("runtimeLength"); // 0: no XDG_RUNTIME_DIR
         QTest::addColumn<int>("runtimeMode");
         QTest::addColumn<int>("tempLength");
         QTest::addColumn<QString>("oddName");   // at the end of both folders' names
-        QTest::addColumn<bool>("squatted");     // <temp>/pz-windows-<uid> made by another user
-        QTest::newRow("long temporary folder") << 0 << 0 << 300 << QString() << false;
-        QTest::newRow("long runtime folder") << 300 << 0700 << 20 << QString() << false;
-        QTest::newRow("odd names") << 40 << 0700 << 40 << QString::fromUtf8(" źdźbło\t'\"$(x)") << false;
-        QTest::newRow("runtime folder open to others") << 40 << 0755 << 40 << QString() << false;
-        QTest::newRow("pz-windows-<uid> of another user") << 0 << 0 << 20 << QString() << true;
+        // Another user's folders in the temporary folder: ".<n>" after
+        // pz-windows-<uid> (none for 0) and their modes.
+        QTest::addColumn<QList<int>>("squatted");
+        QTest::addColumn<QList<int>>("squatModes");
+        QTest::addColumn<int>("tempMode"); // 0: the victim's own temporary folder; else another user's
+        const QList<int> none;
+        QList<int> all, allModes;
+        for (int n = 0; n < 16; ++n)
+            all << n, allModes << 0700;
+        QTest::newRow("long temporary folder") << 0 << 0 << 300 << QString() << none << none << 0;
+        QTest::newRow("long runtime folder") << 300 << 0700 << 20 << QString() << none << none << 0;
+        QTest::newRow("odd names") << 40 << 0700 << 40 << QString::fromUtf8(" źdźbło\t'\"$(x)") << none << none << 0;
+        QTest::newRow("runtime folder open to others") << 40 << 0755 << 40 << QString() << none << none << 0;
+        QTest::newRow("pz-windows-<uid> of another user") << 0 << 0 << 20 << QString() << QList<int>{0}
+                                                          << QList<int>{0700} << 0;
+        QTest::newRow("pz-windows-<uid> of another user, mode 0711") << 0 << 0 << 20 << QString() << QList<int>{0}
+                                                                     << QList<int>{0711} << 0;
+        QTest::newRow(".1 of another user behind a readable .0")
+            << 0 << 0 << 20 << QString() << QList<int>{0, 1} << QList<int>{0755, 0700} << 0;
+        QTest::newRow("every name taken") << 0 << 0 << 20 << QString() << all << allModes << 0;
+        QTest::newRow("temporary folder of another user, 0755") << 0 << 0 << 20 << QString() << none << none << 0755;
+        QTest::newRow("temporary folder of another user, 1777") << 0 << 0 << 20 << QString() << none << none << 01777;
     }
     void foldersOfAnyName()
     {
@@ -390,11 +429,19 @@ private Q_SLOTS:
         QFETCH(int, runtimeMode);
         QFETCH(int, tempLength);
         QFETCH(QString, oddName);
-        QFETCH(bool, squatted);
-        if (squatted && ::getuid() != 0)
-            QSKIP("another user's folder needs root to set up");
+        QFETCH(QList<int>, squatted);
+        QFETCH(QList<int>, squatModes);
+        QFETCH(int, tempMode);
+        const bool otherUsers = !squatted.isEmpty() || tempMode;
+        if (otherUsers && *TestSupport::OtherUserFault())
+            QSKIP(TestSupport::OtherUserFault());
         QTemporaryDir base(QStringLiteral("/tmp/pz-XXXXXX"));
         QVERIFY(base.isValid());
+        const auto asBefore = qScopeGuard([this] { FUser = ::getuid(); });
+        if (::getuid() == 0) {
+            FUser = TestSupport::OrdinaryUid;
+            QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+        }
         // Long names in steps of folders of at most 100 characters.
         const auto folderOf = [&](const QString& name, int length) -> QString {
             QString path = base.path() + u'/' + name;
@@ -402,30 +449,60 @@ private Q_SLOTS:
                 path += (path.size() % 101 == 100 ? u'/' : u'x');
             return path + oddName;
         };
+        // The folders below the test's folder made the user's.
+        const auto give = [&](const QString& path, uid_t uid, mode_t mode) {
+            if (!QDir().mkpath(path))
+                return false;
+            for (QString p = path; p.startsWith(base.path() + u'/'); p = QFileInfo(p).path())
+                if (!TestSupport::GiveFolderTo(p, uid, p == path ? mode : 0755))
+                    return false;
+            return true;
+        };
         const QString temp = folderOf(QStringLiteral("temp"), tempLength);
-        QVERIFY(QDir().mkpath(temp));
+        QVERIFY(give(temp, tempMode ? Nobody : FUser, tempMode ? mode_t(tempMode) : 0700));
+        const QString home = base.filePath(QStringLiteral("home"));
+        QVERIFY(give(home, FUser, 0700));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), temp);
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.remove(QStringLiteral("XDG_CACHE_HOME"));
         if (runtimeLength) {
             const QString runtime = folderOf(QStringLiteral("runtime"), runtimeLength);
-            QVERIFY(QDir().mkpath(runtime));
-            QVERIFY(::chmod(QFile::encodeName(runtime).constData(), mode_t(runtimeMode)) == 0);
+            QVERIFY(give(runtime, FUser, mode_t(runtimeMode)));
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         } else {
             env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         }
-        if (squatted) {
-            const QByteArray taken = QFile::encodeName(temp + QStringLiteral("/pz-windows-") + QString::number(::getuid()));
+        const QString first = temp + QStringLiteral("/pz-windows-") + QString::number(FUser);
+        for (qsizetype i = 0; i < squatted.size(); ++i) {
+            const int n = squatted[i];
+            const QByteArray taken = QFile::encodeName(n ? first + u'.' + QString::number(n) : first);
             QVERIFY(::mkdir(taken.constData(), 0700) == 0);
-            QVERIFY(::chown(taken.constData(), 65534, 65534) == 0);
+            QVERIFY(::chown(taken.constData(), Nobody, Nobody) == 0);
+            QVERIFY(::chmod(taken.constData(), mode_t(squatModes[i])) == 0);
         }
 
         const QString program = FPrograms + QStringLiteral("/lengthconv");
         TCalculator calc;
         calc.Process.setProcessEnvironment(env);
-        calc.Process.start(program, {});
+        Start(calc.Process, QStringLiteral("lengthconv"));
         QVERIFY(TestSupport::WaitUntil(
             [&] { return Probe({QStringLiteral("isrunning"), QStringLiteral("22")}, QString(), env) == u"1"; }));
+        if (tempMode) {
+            // The other user renames away what it can.
+            const QByteArray from = QFile::encodeName(first);
+            const QByteArray away = from + "-away";
+            TForkedChild other;
+            other.Pid = ::fork();
+            if (other.Pid == 0) {
+                if (!TestSupport::BecomeUser(Nobody))
+                    ::_exit(1);
+                (void)::rename(from.constData(), away.constData());
+                ::_exit(0);
+            }
+            QCOMPARE(other.Finished(), 0);
+        }
         const auto [printed, boxes] = RunWithBoxes(22, env);
         QCOMPARE(printed, QStringLiteral("1"));
         QCOMPARE(boxes, QString());
@@ -439,8 +516,8 @@ private Q_SLOTS:
     // the folder: a click starts the calculator as if nobody were there.
     void anotherUserCannotTakeTheNames()
     {
-        if (::getuid() != 0)
-            QSKIP("acting as another user needs root (setuid in a child)");
+        if (*TestSupport::OtherUserFault())
+            QSKIP(TestSupport::OtherUserFault());
         const TWindowSocketFolder folder(QStringLiteral("TKRX300VAL26_DU"), true);
         QVERIFY2(folder.IsOpen(), qPrintable(folder.Fault()));
         // Through the program's own short path, as if the intruder had the
@@ -454,7 +531,7 @@ private Q_SLOTS:
         TForkedChild intruder;
         intruder.Pid = ::fork();
         if (intruder.Pid == 0) {
-            if (::setresgid(Nobody, Nobody, Nobody) != 0 || ::setresuid(Nobody, Nobody, Nobody) != 0)
+            if (!TestSupport::BecomeUser(Nobody))
                 ::_exit(1);
             char took[3] = {};
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -560,6 +637,158 @@ private Q_SLOTS:
         }));
     }
 
+    // A calculator started while every copy number is taken is found and
+    // closed as the others are: closing the launcher leaves none running.
+    void copyBeyondTheLastIsClosed()
+    {
+        const QString className = QStringLiteral("TKRX300VAL26_DU");
+        std::vector<std::unique_ptr<QLocalServer>> copies;
+        for (int copy = 0; copy < MaxWindowCopies; ++copy) {
+            auto server = std::make_unique<QLocalServer>();
+            const int fd = TestSupport::ListenAsWindow(className, copy);
+            QVERIFY(fd >= 0 && server->listen(fd));
+            // Each stands in for a calculator's window that answers.
+            QObject::connect(server.get(), &QLocalServer::newConnection, [s = server.get()] {
+                while (QLocalSocket* socket = s->nextPendingConnection()) {
+                    QObject::connect(socket, &QLocalSocket::readyRead, [socket] {
+                        if (socket->canReadLine()) {
+                            socket->readAll();
+                            socket->write("1\n");
+                            socket->disconnectFromServer();
+                        }
+                    });
+                }
+            });
+            copies.push_back(std::move(server));
+        }
+        TCalculator beyond;
+        Start(beyond.Process, QStringLiteral("lengthconv"));
+        QVERIFY(TestSupport::WaitUntil([] { return CountWindows("TKRX300VAL26_DU") == MaxWindowCopies + 1; }));
+        QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
+        QVERIFY(TestSupport::WaitForFinished(beyond.Process));
+        QCOMPARE(beyond.Process.exitCode(), 0);
+    }
+
+    // A flood of connections that bring nothing, more than the program
+    // has descriptors: it holds a few of them and closes the others as
+    // they come, keeping most of its descriptors for its own work, and
+    // answers once they have gone.
+    void floodOfConnectionsLeavesDescriptors()
+    {
+        constexpr rlim_t kLimit = 1024;
+        constexpr int kFlood = 1100;
+        // This test's own end of the connections.
+        rlimit own{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &own) == 0);
+        const rlimit saved = own;
+        own.rlim_cur = std::min<rlim_t>(own.rlim_max, kFlood + 512);
+        QVERIFY(own.rlim_cur > kFlood + 100);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &own) == 0);
+        const auto restore = qScopeGuard([saved] { ::setrlimit(RLIMIT_NOFILE, &saved); });
+
+        QProcess flooded;
+        flooded.setChildProcessModifier([] {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = kLimit;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+        Start(flooded, QStringLiteral("launcher"), {QStringLiteral("register"), QStringLiteral("TPZFLOOD")});
+        const auto end = qScopeGuard([&] {
+            flooded.closeWriteChannel();
+            if (!TestSupport::WaitForFinished(flooded))
+                flooded.kill();
+            TestSupport::WaitForFinished(flooded);
+        });
+        QVERIFY(TestSupport::WaitForLine(flooded));
+        QCOMPARE(flooded.readLine().trimmed(), QByteArray("1"));
+
+        const TWindowSocketFolder folder(QStringLiteral("TPZFLOOD"), false);
+        TDescriptors held;
+        QVERIFY(TestSupport::WaitUntil([&] {
+            while (held.size() < kFlood) {
+                const int fd = folder.Connect(0);
+                if (fd < 0)
+                    return false; // its queue is full: taken from as it goes on
+                held << fd;
+            }
+            return true;
+        }));
+        // Taken in order: once one more has been taken (and closed, or
+        // answered), so have all before it.
+        const int last = folder.Connect(0);
+        held << last;
+        QVERIFY(last >= 0);
+        QVERIFY(::send(last, "title\n", 6, MSG_NOSIGNAL) == 6);
+        QVERIFY(TestSupport::WaitUntil([&] {
+            char c;
+            return ::recv(last, &c, 1, MSG_DONTWAIT) >= 0 || errno != EAGAIN;
+        }));
+        const int open = int(QDir(QStringLiteral("/proc/%1/fd").arg(flooded.processId())).entryList(QDir::Files | QDir::System).size());
+        QVERIFY2(open < int(kLimit) / 2, qPrintable(QString::number(open)));
+        QCOMPARE(flooded.state(), QProcess::Running);
+
+        for (int& fd : held)
+            ::close(std::exchange(fd, -1));
+        HWND window = nullptr;
+        QVERIFY(TestSupport::WaitUntil([&] { return (window = FindWindowA("TPZFLOOD", nullptr)) != nullptr; }));
+        QVERIFY(TestSupport::WaitUntil([&] { return SetForegroundWindow(window) == TRUE; }));
+    }
+
+    // A program with no descriptor left takes a connection that waits with
+    // the one it keeps spare and closes it unread at once (its sender sees
+    // the connection reset), rather than leave it waiting until the
+    // connections it holds are dropped.
+    void connectionWithoutDescriptorIsClosedAtOnce()
+    {
+        QProcess full;
+        Start(full, QStringLiteral("launcher"), {QStringLiteral("register"), QStringLiteral("TPZSPARE")});
+        const auto end = qScopeGuard([&] {
+            full.closeWriteChannel();
+            if (!TestSupport::WaitForFinished(full))
+                full.kill();
+            TestSupport::WaitForFinished(full);
+        });
+        QVERIFY(TestSupport::WaitForLine(full));
+        QCOMPARE(full.readLine().trimmed(), QByteArray("1"));
+        // Room for two descriptors more than it holds.
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(full.processId());
+        const rlim_t open = rlim_t(QDir(fds).entryList(QDir::Files | QDir::System).size());
+        rlimit limit{};
+        QVERIFY(::prlimit(pid_t(full.processId()), RLIMIT_NOFILE, nullptr, &limit) == 0);
+        limit.rlim_cur = open + 2;
+        QVERIFY(::prlimit(pid_t(full.processId()), RLIMIT_NOFILE, &limit, nullptr) == 0);
+
+        const TWindowSocketFolder folder(QStringLiteral("TPZSPARE"), false);
+        TDescriptors held;
+        for (int i = 0; i < 8; ++i) {
+            const int fd = folder.Connect(0);
+            QVERIFY(fd >= 0);
+            QVERIFY(::send(fd, "tit", 3, MSG_NOSIGNAL) == 3); // a request that never ends
+            held << fd;
+        }
+        // Every connection comes to an end: a reset for one closed unread.
+        int reset = 0;
+        QVERIFY(TestSupport::WaitUntil([&] {
+            bool all = true;
+            for (int& fd : held) {
+                if (fd < 0)
+                    continue;
+                char c;
+                const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+                if (n < 0 && errno == EAGAIN) {
+                    all = false;
+                    continue;
+                }
+                reset += n < 0 && errno == ECONNRESET;
+                ::close(std::exchange(fd, -1));
+            }
+            return all;
+        }));
+        QVERIFY(reset > 0);
+        QCOMPARE(full.state(), QProcess::Running);
+    }
+
     // A program out of descriptors, with more connections held to its
     // window than it can take, each with a request that never ends: every
     // connection is closed (at once when no descriptor is left for it,
@@ -624,7 +853,9 @@ private Q_SLOTS:
         const QString missing = dir.filePath(QStringLiteral("missing"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.remove(QStringLiteral("XDG_CACHE_HOME"));
         env.insert(QStringLiteral("TMPDIR"), missing);
+        env.insert(QStringLiteral("HOME"), missing);
         env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);
         TCalculator calc;
         calc.Process.setProcessEnvironment(env);
@@ -634,8 +865,8 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains(QStringLiteral("\twarning\tProgram uruchamiający pakietu nie odnajdzie okna tego "
                                                      "programu: nie będzie mógł go przywołać ani zamknąć. Przyczyna: "
-                                                     "nie można utworzyć folderu „") +
-                                     missing + QStringLiteral("/pz-windows-")),
+                                                     "nie można otworzyć folderu „") +
+                                     missing + QStringLiteral("”")),
                  qPrintable(lines[0]));
         QCOMPARE(calc.Process.state(), QProcess::Running);
     }

@@ -2,16 +2,17 @@
 // believed at either end, the folders are private whatever they are
 // called, and a socket left behind by a killed program is taken over.
 #include "platform/WinWindows.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <fcntl.h>
-#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,11 +20,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <thread>
+#include <vector>
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
+constexpr uid_t Nobody = TestSupport::NobodyUid;
 
 // Environment variables set for the life of the object, the old values
 // back afterwards.
@@ -54,20 +59,6 @@ private:
 
 using TestSupport::TForkedChild;
 
-// Takes the identity of `uid` as a peer sees it (SO_PEERCRED) while still
-// reaching the files of the user it was (the file system's uid stays): the
-// part of another user whom the folders would otherwise keep out.
-bool SeenAs(uid_t uid)
-{
-    if (uid == ::getuid())
-        return true;
-    const uid_t self = ::getuid();
-    if (::setresgid(gid_t(-1), uid, gid_t(-1)) != 0 || ::setresuid(uid_t(-1), uid, uid_t(-1)) != 0)
-        return false;
-    ::setfsuid(self);
-    return uid_t(::setfsuid(uid_t(-1))) == self;
-}
-
 // A process that serves copy 0 of a window class as `uid` would: it binds
 // the socket in the class's folder and listens after taking the uid, which
 // is the identity its peers see. It answers "1" to every request and writes
@@ -86,7 +77,7 @@ bool ServeAs(const TWindowSocketFolder& folder, uid_t uid, TForkedChild* child, 
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         char ok = 0;
         if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-            (uid == ::getuid() || (::setresgid(uid, uid, uid) == 0 && ::setresuid(uid, uid, uid) == 0)) &&
+            TestSupport::BecomeUser(uid) &&
             ::listen(fd, 8) == 0)
             ok = 1;
         (void)!::write(ready[1], &ok, 1);
@@ -140,8 +131,8 @@ private Q_SLOTS:
     void serverIsThisUser()
     {
         QFETCH(bool, otherUser);
-        if (otherUser && ::getuid() != 0)
-            QSKIP("serving as another user needs root (setuid in a child)");
+        if (otherUser && *TestSupport::OtherUserFault())
+            QSKIP(TestSupport::OtherUserFault());
         const TWindowSocketFolder folder(QStringLiteral("TPZFOREIGN"), true);
         QVERIFY2(folder.IsOpen(), qPrintable(folder.Fault()));
         TForkedChild server;
@@ -165,7 +156,15 @@ private Q_SLOTS:
         HWND found = FindWindowA("TPZFOREIGN", "Własne");
         QVERIFY(found);
         QCOMPARE(FindWindowA("TPZFOREIGN", nullptr) == found, otherUser);
-        QVERIFY(server.Running());
+        // The socket that the other program serves is left to it: the
+        // window took the next number.
+        const int fd = folder.Connect(0);
+        QVERIFY(fd >= 0);
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        QVERIFY(::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0);
+        ::close(fd);
+        QCOMPARE(peer.pid, server.Pid);
     }
 
     // The window's end: a request is answered for this user and refused
@@ -182,8 +181,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, otherUser);
         QFETCH(QByteArray, reply);
-        if (otherUser && ::getuid() != 0)
-            QSKIP("connecting as another user needs root (setuid in a child)");
+        if (otherUser && *TestSupport::OtherUserFault())
+            QSKIP(TestSupport::OtherUserFault());
         QWidget guest;
         guest.setWindowTitle(QString::fromUtf8("Okno gościa"));
         QVERIFY(RegisterWindowClass(&guest, QStringLiteral("TPZGUEST")));
@@ -197,7 +196,7 @@ private Q_SLOTS:
         client.Pid = ::fork();
         if (client.Pid == 0) {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (!SeenAs(otherUser ? Nobody : ::getuid()) ||
+            if (!TestSupport::BecomeUser(otherUser ? Nobody : ::getuid(), TestSupport::TActAs::Peer) ||
                 ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0)
                 ::_exit(1);
             (void)!::send(fd, "title\n", 6, MSG_NOSIGNAL);
@@ -262,7 +261,7 @@ private Q_SLOTS:
 
         const TWindowSocketFolder folder(QStringLiteral("TPZFOLDER"), true);
         QVERIFY2(folder.IsOpen(), qPrintable(folder.Fault()));
-        QVERIFY(folder.Path().startsWith((inRuntime ? runtimePath : tempPath) + u'/'));
+        QVERIFY2(folder.Path().startsWith((inRuntime ? runtimePath : tempPath) + u'/'), qPrintable(folder.Path()));
         for (QString path = folder.Path(); path != (inRuntime ? runtimePath : tempPath); path = QFileInfo(path).path()) {
             struct stat info{};
             QVERIFY(::lstat(QFile::encodeName(path).constData(), &info) == 0);
@@ -275,6 +274,158 @@ private Q_SLOTS:
         const int client = TWindowSocketFolder(QStringLiteral("TPZFOLDER"), false).Connect(MaxWindowCopies - 1);
         QVERIFY(client >= 0);
         ::close(client);
+    }
+
+    // Every folder of the registry is this user's own private folder: a
+    // link there (to a private folder of this user elsewhere), another
+    // user's folder or one open to others is never used, at any level.
+    // In the temporary folder it is passed over for the next name; where
+    // the temporary folder itself, or a folder above it, is not safe from
+    // other users, the user's cache folder is taken; elsewhere the folder
+    // cannot be used. Nothing is ever put where a link leads.
+    void foldersOnTheWay_data()
+    {
+        QTest::addColumn<QString>("level"); // below the test's folder, made as it should be, then spoilt
+        // (base holds tmp, the temporary folder, and run, the runtime
+        // folder; home lies beside it)
+        QTest::addColumn<QString>("fault"); // "link", "owner", "mode", "mode 0777", "mode 1777"
+        QTest::addColumn<bool>("runtime");  // XDG_RUNTIME_DIR (run) is set
+        QTest::addColumn<QString>("taken"); // where the class's folder then lies; empty: nowhere
+        const QString display = QStringLiteral("/x11-:7");
+        const QString uid = QString::number(::getuid());
+        const QString temp = QStringLiteral("base/tmp/pz-windows-") + uid;
+        const QString cache = QStringLiteral("home/.cache/pz-windows-") + QSysInfo::machineHostName();
+        for (const QString fault : {QStringLiteral("link"), QStringLiteral("owner"), QStringLiteral("mode")}) {
+            const QString run = QStringLiteral("base/run/pz-windows");
+            QTest::newRow(qPrintable(u"runtime pz-windows: " + fault)) << run << fault << true << QString();
+            QTest::newRow(qPrintable(u"runtime display: " + fault)) << run + display << fault << true << QString();
+            QTest::newRow(qPrintable(u"runtime class: " + fault)) << run + display + QStringLiteral("/TPZGUARD") << fault
+                                                                 << true << QString();
+            QTest::newRow(qPrintable(u"pz-windows-<uid>: " + fault)) << temp << fault << false << temp + u".1";
+            QTest::newRow(qPrintable(u"temporary display: " + fault)) << temp + display << fault << false << QString();
+            QTest::newRow(qPrintable(u"temporary class: " + fault)) << temp + display + QStringLiteral("/TPZGUARD")
+                                                                   << fault << false << QString();
+        }
+        const QString tmp = QStringLiteral("base/tmp");
+        QTest::newRow("temporary folder of another user") << tmp << QStringLiteral("owner") << false << cache;
+        QTest::newRow("temporary folder open to others") << tmp << QStringLiteral("mode 0777") << false << cache;
+        QTest::newRow("temporary folder sticky, of another user") << tmp << QStringLiteral("owner 1777") << false
+                                                                  << cache;
+        QTest::newRow("temporary folder sticky, the user's") << tmp << QStringLiteral("mode 1777") << false << temp;
+        QTest::newRow("folder above the temporary folder open to others") << QStringLiteral("base")
+                                                                          << QStringLiteral("mode 0777") << false
+                                                                          << cache;
+        QTest::newRow("runtime folder in a folder of another user") << QStringLiteral("base") << QStringLiteral("owner")
+                                                                    << true << cache;
+        // With the temporary folder not safe either.
+        QTest::newRow("pz-windows-<machine> in the cache folder: link") << cache << QStringLiteral("link") << false
+                                                                        << QString();
+        QTest::newRow("pz-windows-<machine> in the cache folder: owner") << cache << QStringLiteral("owner") << false
+                                                                         << QString();
+    }
+    void foldersOnTheWay()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, fault);
+        QFETCH(bool, runtime);
+        QFETCH(QString, taken);
+        if (fault.startsWith(u"owner") && *TestSupport::OtherUserFault())
+            QSKIP(TestSupport::OtherUserFault());
+        QTemporaryDir outer(QStringLiteral("/tmp/pz-XXXXXX"));
+        QVERIFY(outer.isValid());
+        QVERIFY(::chmod(QFile::encodeName(outer.path()).constData(), 0755) == 0);
+        const auto path = [&](const QString& name) -> QString { return outer.path() + u'/' + name; };
+        TEnvironment env;
+        env.Set("TMPDIR", path(QStringLiteral("base/tmp")));
+        env.Set("HOME", path(QStringLiteral("home")));
+        env.Set("XDG_CACHE_HOME", QString());
+        env.Set("XDG_RUNTIME_DIR", runtime ? path(QStringLiteral("base/run")) : QString());
+        env.Set("DISPLAY", QStringLiteral(":7"));
+        for (const char* folder : {"base", "base/tmp", "base/run", "home", "home/.cache"})
+            QVERIFY(QDir().mkpath(path(QLatin1String(folder))) &&
+                    ::chmod(QFile::encodeName(path(QLatin1String(folder))).constData(), 0700) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path(QStringLiteral("base"))).constData(), 0755) == 0);
+        // The registry as it should be, closed again.
+        if (level.contains(u"pz-windows"))
+            QVERIFY(TWindowSocketFolder(QStringLiteral("TPZGUARD"), true).IsOpen());
+        if (level.startsWith(u"home/")) {
+            QVERIFY(QDir().mkpath(path(level)) && ::chmod(QFile::encodeName(path(level)).constData(), 0700) == 0);
+            QVERIFY(::chmod(QFile::encodeName(path(QStringLiteral("base/tmp"))).constData(), 0777) == 0);
+        }
+        // A private folder of this user elsewhere, where a link may lead.
+        const QString elsewhere = outer.path() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere) && ::chmod(QFile::encodeName(elsewhere).constData(), 0700) == 0);
+        const QByteArray spoilt = QFile::encodeName(path(level));
+        if (fault == u"link") {
+            QDir(path(level)).removeRecursively();
+            QVERIFY(::symlink(QFile::encodeName(elsewhere).constData(), spoilt.constData()) == 0);
+        } else if (fault.startsWith(u"owner")) {
+            QVERIFY(::chown(spoilt.constData(), Nobody, Nobody) == 0);
+            if (fault.endsWith(u"1777"))
+                QVERIFY(::chmod(spoilt.constData(), 01777) == 0);
+        } else {
+            const mode_t mode = fault.endsWith(u"0777") ? 0777 : fault.endsWith(u"1777") ? 01777 : 0755;
+            QVERIFY(::chmod(spoilt.constData(), mode) == 0);
+        }
+
+        const TWindowSocketFolder folder(QStringLiteral("TPZGUARD"), true);
+        if (taken.isEmpty()) {
+            QVERIFY2(!folder.IsOpen(), qPrintable(folder.Path()));
+            QVERIFY(!folder.Fault().isEmpty());
+        } else {
+            QVERIFY2(folder.IsOpen(), qPrintable(folder.Fault()));
+            QCOMPARE(folder.Path(), path(taken) + QStringLiteral("/x11-:7/TPZGUARD"));
+            QVERIFY(folder.Listen(0) >= 0);
+        }
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+                 QStringList());
+        if (fault.startsWith(u"owner"))
+            QVERIFY(::chown(spoilt.constData(), ::getuid(), ::getgid()) == 0); // to be removed
+    }
+
+    // A socket file left behind is replaced under the class folder's lock:
+    // of programs that take copy numbers at one moment, where sockets left
+    // behind lie, no two take the same one (one of them would listen where
+    // nobody reaches it).
+    void staleSocketsReplacedOneAtATime()
+    {
+        constexpr int kTakers = 8;
+        constexpr int kRounds = 200;
+        const TWindowSocketFolder folder(QStringLiteral("TPZSTALERACE"), true);
+        QVERIFY2(folder.IsOpen(), qPrintable(folder.Fault()));
+        for (int round = 0; round < kRounds; ++round) {
+            for (int copy = 0; copy < kTakers; ++copy) {
+                const int left = folder.Listen(copy);
+                QVERIFY(left >= 0);
+                ::close(left); // as a killed program leaves it
+            }
+            std::atomic<int> ready{0};
+            std::vector<int> fds(kTakers, -1), copies(kTakers, -1);
+            std::vector<std::thread> takers;
+            for (int i = 0; i < kTakers; ++i) {
+                takers.emplace_back([&, i] {
+                    // Each program has the folder open for itself.
+                    const TWindowSocketFolder own(QStringLiteral("TPZSTALERACE"), false);
+                    ++ready;
+                    while (ready < kTakers) {
+                    }
+                    for (int copy = 0; copy < MaxWindowCopies && fds[size_t(i)] < 0; ++copy)
+                        if ((fds[size_t(i)] = own.Listen(copy)) >= 0)
+                            copies[size_t(i)] = copy;
+                });
+            }
+            for (std::thread& taker : takers)
+                taker.join();
+            const auto closeAll = qScopeGuard([&] {
+                for (int fd : fds)
+                    if (fd >= 0)
+                        ::close(fd);
+            });
+            std::vector<int> sorted = copies;
+            std::sort(sorted.begin(), sorted.end());
+            QVERIFY2(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end() && sorted.front() >= 0,
+                     qPrintable(QStringLiteral("round %1").arg(round)));
+        }
     }
 
     // A socket file whose program was killed is taken over; one that a

@@ -15,6 +15,7 @@
 #include "print/Printing.h"
 #include "print/PrintService.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
@@ -263,27 +264,8 @@ private:
     std::thread FThread;
 };
 
-// The effective user of the process is `uid` while the object lives (the
-// test runs as root): files are opened with that user's rights.
-class TActingUser {
-public:
-    explicit TActingUser(uid_t uid) : FActive(::geteuid() == 0 && ::setegid(uid) == 0 && ::seteuid(uid) == 0) {}
-    ~TActingUser()
-    {
-        // Back to root, which cannot fail for a process that was root.
-        if (FActive && (::seteuid(0) != 0 || ::setegid(0) != 0))
-            std::abort();
-    }
-    TActingUser(const TActingUser&) = delete;
-    TActingUser& operator=(const TActingUser&) = delete;
-    bool Active() const { return FActive; }
-
-private:
-    bool FActive;
-};
-
-// The user "nobody" of the system.
-constexpr uid_t Nobody = 65534;
+using TestSupport::TEffectiveUser;
+constexpr uid_t Nobody = TestSupport::NobodyUid;
 
 } // namespace
 
@@ -799,8 +781,8 @@ private Q_SLOTS:
     {
         QFETCH(uid_t, owner);
         QFETCH(int, mode);
-        if (::geteuid() != 0)
-            QSKIP("needs root to act as another user");
+        if (*TestSupport::OtherUserFault())
+            QSKIP(TestSupport::OtherUserFault());
         // A folder everyone may write to, on a path the other user can reach.
         QTemporaryDir open(QStringLiteral("/tmp/pz-wspolny-XXXXXX"));
         QVERIFY(open.isValid());
@@ -816,7 +798,7 @@ private Q_SLOTS:
         Printer()->setOutputFileName(target);
         MessageBoxSeam::AnswerNext(IDOK);
         {
-            TActingUser nobody(Nobody);
+            TEffectiveUser nobody(Nobody);
             QVERIFY(nobody.Active());
             QVERIFY(!PrintDocument(Script(2), false, 0, 0));
         }
