@@ -31,6 +31,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QXmlStreamReader>
 
 #include <fcntl.h>
@@ -82,7 +84,9 @@ QByteArray ReportScript()
 }
 
 // A table of two columns in the report's page set-up that fills 50 pages,
-// with a header and the page number on every page.
+// with a header and the page number on every page. Its first row is the
+// heading, bold, which the renderer sets again at the top of every page the
+// table continues on.
 constexpr int TablePages = 50;
 QByteArray TableScript(int rows)
 {
@@ -101,7 +105,8 @@ QByteArray TableScript(int rows)
               "textalign=\"right\" />\r\n"
               "<p class=\"h1\">Zestawienie</p>\r\n"
               "<table class=\"table\"><columns><col width=\"30%\" textalign=\"left\" />"
-              "<col width=\"70%\" textalign=\"right\" /></columns>\r\n";
+              "<col width=\"70%\" textalign=\"right\" /></columns>\r\n"
+              "<trow><tcell fontbold=\"on\">Rachunek</tcell><tcell fontbold=\"on\">Kwota</tcell></trow>\r\n";
     for (int r = 1; r <= rows; ++r)
         script += QStringLiteral("<trow><tcell>Wiersz %1</tcell><tcell>Kwota %2,00 zł</tcell></trow>\r\n")
                       .arg(r)
@@ -398,6 +403,14 @@ int LayOutDocument(QTextDocument& doc, const THtmlDocument& html, QPaintDevice& 
     doc.documentLayout()->setPaintDevice(&device);
     doc.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     doc.setHtml(html.Html);
+    // The renderer's tables start every further page with their first row
+    // (their heading) again; QTextDocument does so for its header rows.
+    for (QTextFrame* frame : doc.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame); table && table->rows() > 1) {
+            QTextTableFormat format = table->format();
+            format.setHeaderRowCount(1);
+            table->setFormat(format);
+        }
     // The layout scales the document's lengths (margins, padding, widths)
     // from 96 ppi to the device's resolution itself; the page is in device
     // pixels.
