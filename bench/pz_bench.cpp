@@ -829,14 +829,29 @@ class TRecordingReporter : public benchmark::ConsoleReporter {
 public:
     TRecordingReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> Times;
+    bool Failed = false; // a benchmark stopped with an error
     void ReportRuns(const std::vector<Run>& reports) override
     {
+        for (const Run& run : reports)
+            Failed = Failed || run.error_occurred;
         for (const Run& run : reports)
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
                 Times[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(reports);
     }
 };
+
+// Whether the command line gives Google Benchmark's option `flag`
+// (--benchmark_repetitions, say), which a benchmark's own setting would
+// override: then the command line's holds for every benchmark.
+bool Given(int argc, char** argv, const char* flag)
+{
+    const size_t length = std::strlen(flag);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], flag, length) == 0 && (argv[i][length] == '=' || argv[i][length] == 0))
+            return true;
+    return false;
+}
 
 double Median(std::vector<double> values)
 {
@@ -869,10 +884,18 @@ int main(int argc, char** argv)
     GTableHtml = HtmlOf(GTable);
 
     // Each renderer benchmark is run five times and its median kept: on a
-    // shared machine one run's time moves with the others' load.
-    auto renderer = [](const char* name, void (*function)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, function)
-            ->Repetitions(RendererRuns)
+    // shared machine one run's time moves with the others' load. Repetitions
+    // and a least time on the command line hold for every benchmark instead
+    // (--benchmark_min_time=0 --benchmark_repetitions=3: each once on its
+    // least work, as CI runs them to see that they all end).
+    const bool ownRepetitions = Given(argc, argv, "--benchmark_repetitions");
+    const bool ownMinTime = Given(argc, argv, "--benchmark_min_time");
+    auto repeated = [ownRepetitions](benchmark::internal::Benchmark* b, int runs) {
+        return ownRepetitions ? b : b->Repetitions(runs);
+    };
+    auto timed = [ownMinTime](benchmark::internal::Benchmark* b) { return ownMinTime ? b : b->MinTime(2); };
+    auto renderer = [&](const char* name, void (*function)(benchmark::State&)) {
+        repeated(benchmark::RegisterBenchmark(name, function), RendererRuns)
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond);
     };
@@ -882,37 +905,35 @@ int main(int argc, char** argv)
     renderer("Report600/QTextDocument", BM_Report600_QTextDocument);
     renderer("Table50/pagecomposer", BM_Table50_Suite);
     renderer("Table50/QTextDocument", BM_Table50_QTextDocument);
-    benchmark::RegisterBenchmark("LongName/pagecomposer", BM_LongName_Suite)
+    timed(benchmark::RegisterBenchmark("LongName/pagecomposer", BM_LongName_Suite))
         ->Arg(100)
         ->Arg(250)
         ->Arg(500)
         ->Arg(1000)
-        ->MinTime(2)
         ->Complexity(benchmark::oN)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LongNamePrint/pagecomposer", BM_LongNamePrint_Suite)
+    timed(benchmark::RegisterBenchmark("LongNamePrint/pagecomposer", BM_LongNamePrint_Suite))
         ->Arg(100)
         ->Arg(400)
         ->Arg(1000)
-        ->MinTime(2)
         ->Complexity(benchmark::oN)
         ->Unit(benchmark::kMillisecond);
     // One layout of each in turn per run; the time is the renderer's.
-    benchmark::RegisterBenchmark("Table1000Memory/pagecomposer_and_QTextDocument",
-                                 [rows](benchmark::State& s) { BM_Table1000Memory(s, rows); })
+    repeated(benchmark::RegisterBenchmark("Table1000Memory/pagecomposer_and_QTextDocument",
+                                          [rows](benchmark::State& s) { BM_Table1000Memory(s, rows); }),
+             MemoryRuns)
         ->UseManualTime()
         ->Iterations(1)
-        ->Repetitions(MemoryRuns)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
 
     const std::vector<TProgram> programs = SuitePrograms();
     for (const TProgram& program : programs)
-        benchmark::RegisterBenchmark(("Startup/" + program.Name).c_str(),
-                                     [program](benchmark::State& s) { Startup(s, program); })
+        repeated(benchmark::RegisterBenchmark(("Startup/" + program.Name).c_str(),
+                                              [program](benchmark::State& s) { Startup(s, program); }),
+                 StartupRounds)
             ->UseManualTime()
             ->Iterations(1)
-            ->Repetitions(StartupRounds)
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond);
 
@@ -974,5 +995,9 @@ int main(int argc, char** argv)
                     worstPaintName.c_str(), worstRss, worstRssName.c_str());
     }
     QDir(runtime).removeRecursively();
+    if (reporter.Failed) {
+        std::fprintf(stderr, "pz_bench: a benchmark stopped with an error\n");
+        return 1;
+    }
     return 0;
 }
