@@ -17,6 +17,7 @@
 #include "platform/Application.h"
 #include "platform/WinWindows.h"
 #include "print/PageComposer.h"
+#include "tests/support/ClosedPort.h"
 #include "verify/acctverify/CalcDocPreprocessor.h"
 
 #include <benchmark/benchmark.h>
@@ -663,15 +664,23 @@ long PeakRss(pid_t pid)
 }
 
 // This process's environment with the first-paint library preloaded and the
-// descriptor it reports to.
+// descriptor it reports to, and the suite's hosts at a closed port of this
+// process: launchpad's update check asks no name and reaches no server.
 std::vector<std::string> ChildEnvironment(int paintFd)
 {
+    static const int closedPort = TestSupport::HoldClosedPort();
+    if (!closedPort)
+        qFatal("no port of 127.0.0.1 to hold closed for the hosts");
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "PZ_FIRST_PAINT_FD=", 18) != 0)
+        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "PZ_FIRST_PAINT_FD=", 18) != 0 &&
+            std::strncmp(*e, "PZ_VENDOR_HOST=", 15) != 0 && std::strncmp(*e, "PZ_REGISTRY_HOST=", 17) != 0)
             env.emplace_back(*e);
     env.emplace_back("LD_PRELOAD=" PZ_BENCH_DIR "/libpz_first_paint.so");
     env.emplace_back("PZ_FIRST_PAINT_FD=" + std::to_string(paintFd));
+    const std::string host = "127.0.0.1:" + std::to_string(closedPort);
+    env.emplace_back("PZ_VENDOR_HOST=" + host);
+    env.emplace_back("PZ_REGISTRY_HOST=" + host);
     return env;
 }
 

@@ -65,7 +65,7 @@ qint64 ServingProcess(int fd)
 // The environment with a display of its own: a graphical session.
 QProcessEnvironment OnDisplay(const QString& display)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = TestSupport::ProgramEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
     return env;
 }
@@ -136,7 +136,7 @@ class TestCalcs : public QObject {
     // Runs the probe (the "launcher") from the copied suite, in another
     // current folder, and returns what it printed.
     QString Probe(const QStringList& arguments, const QString& boxLog = QString(),
-                  QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+                  QProcessEnvironment env = TestSupport::ProgramEnvironment())
     {
         if (!boxLog.isEmpty())
             env.insert(QStringLiteral("PZ_MSGBOX_LOG"), boxLog);
@@ -152,7 +152,7 @@ class TestCalcs : public QObject {
     // The probe's "run" of a number: what it printed and the message boxes
     // it showed.
     std::pair<QString, QString> RunWithBoxes(int type,
-                                             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+                                             const QProcessEnvironment& env = TestSupport::ProgramEnvironment())
     {
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("boxes.txt"));
@@ -218,6 +218,8 @@ private Q_SLOTS:
     void shutDownAllClosesEveryRunningCalculator()
     {
         QProcess intl, length;
+        intl.setProcessEnvironment(TestSupport::ProgramEnvironment());
+        length.setProcessEnvironment(TestSupport::ProgramEnvironment());
         intl.start(FPrograms + QStringLiteral("/intlverify"), {});
         length.start(FPrograms + QStringLiteral("/lengthconv"), {});
         QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_IB"));
@@ -404,7 +406,7 @@ private Q_SLOTS:
         };
         const QString temp = folderOf(QStringLiteral("temp"), tempLength);
         QVERIFY(QDir().mkpath(temp));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         env.insert(QStringLiteral("TMPDIR"), temp);
         if (runtimeLength) {
             const QString runtime = folderOf(QStringLiteral("runtime"), runtimeLength);
@@ -622,7 +624,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("boxes.txt"));
         const QString missing = dir.filePath(QStringLiteral("missing"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         env.insert(QStringLiteral("TMPDIR"), missing);
         env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);

@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "platform/WinWindows.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/PrivateCups.h"
 
 #include <QDialog>
@@ -96,6 +97,23 @@ QString PrintedFile(const QString& pdfPrinterFile)
     return files.size() == 1 ? files.constFirst() : QString();
 }
 
+bool InContinuousIntegration()
+{
+    const QByteArray ci = qgetenv("CI");
+    return !ci.isEmpty() && ci != "false";
+}
+
+QProcessEnvironment ProgramEnvironment(QProcessEnvironment environment)
+{
+    static const int port = HoldClosedPort();
+    if (!port)
+        qFatal("no port of 127.0.0.1 to hold closed for the hosts");
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
+    environment.insert(QStringLiteral("PZ_VENDOR_HOST"), host);
+    environment.insert(QStringLiteral("PZ_REGISTRY_HOST"), host);
+    return environment;
+}
+
 int RunTests(int argc, char** argv, QObject* testObject)
 {
     PrepareRuntimeDir();
@@ -108,6 +126,12 @@ int RunTests(int argc, char** argv, QObject* testObject)
     if (qgetenv("PZ_TEST_PRINTER") == "cups") {
         service = std::make_unique<TPrivateCups>();
         if (!service->Start()) {
+            // In CI the print service must start: there its tests fail
+            // rather than skip.
+            if (InContinuousIntegration()) {
+                qWarning("FAIL: no private print service: %s", qPrintable(service->Error()));
+                return 1;
+            }
             qWarning("SKIP: no private print service: %s", qPrintable(service->Error()));
             return 77;
         }
