@@ -39,6 +39,7 @@ private Q_SLOTS:
         QCOMPARE(Entries(temp.path()), QStringList());
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         QVERIFY(TestSupport::WaitForFinished(process));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(Entries(temp.path()), QStringList());
         QCOMPARE(Entries(programs), before);

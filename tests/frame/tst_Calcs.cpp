@@ -144,7 +144,8 @@ class TestCalcs : public QObject {
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QDir::tempPath());
         process.start(FPrograms + QStringLiteral("/launcher"), arguments);
-        if (!TestSupport::WaitForFinished(process) || process.exitCode() != 0)
+        if (!TestSupport::WaitForFinished(process) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
             return QStringLiteral("failed");
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
@@ -365,6 +366,7 @@ private Q_SLOTS:
         QCOMPARE(calc.Process.state(), QProcess::Running);
         QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
         QVERIFY(TestSupport::WaitForFinished(calc.Process));
+        QCOMPARE(calc.Process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(calc.Process.exitCode(), 0);
     }
 
@@ -434,6 +436,7 @@ private Q_SLOTS:
         QCOMPARE(CountProcesses(program), 1);
         QCOMPARE(Probe({QStringLiteral("shutdownall")}, QString(), env), QString());
         QVERIFY(TestSupport::WaitForFinished(calc.Process));
+        QCOMPARE(calc.Process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(calc.Process.exitCode(), 0);
     }
 
@@ -507,6 +510,7 @@ private Q_SLOTS:
         QCOMPARE(calc.Process.state(), QProcess::Running);
         QCOMPARE(Probe({QStringLiteral("shutdownall")}, QString(), sameDisplay), QString());
         QVERIFY(TestSupport::WaitForFinished(calc.Process));
+        QCOMPARE(calc.Process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(calc.Process.exitCode(), 0);
     }
 

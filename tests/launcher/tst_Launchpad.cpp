@@ -69,7 +69,7 @@ bool ClickOnScreen(QWidget* widget)
                                               QStringLiteral("click"), QStringLiteral("1")});
     // Without processing events meanwhile: the click is left to whatever
     // loop the program runs.
-    return TestSupport::WaitForFinished(xdotool) && xdotool.exitCode() == 0;
+    return TestSupport::WaitForFinished(xdotool) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
 
 // Asks the window to close through the X server, as the window manager does

@@ -255,6 +255,7 @@ private Q_SLOTS:
         QCOMPARE(::kill(pid_t(process.processId()), SIGCONT), 0);
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         QVERIFY(TestSupport::WaitForFinished(process));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
     }
 
@@ -373,6 +374,7 @@ private Q_SLOTS:
         closing.dismiss();
         SendMessageW(FindWindowA(className.constData(), nullptr), WM_SYSCOMMAND, SC_CLOSE, 0);
         QVERIFY(TestSupport::WaitForFinished(process));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
     }
 

@@ -264,7 +264,9 @@ ProcessResult RunProcess(const QString& program, const QStringList& arguments,
         WaitForFinished(process);
     }
     result.crashed = process.exitStatus() == QProcess::CrashExit;
-    result.exitCode = process.exitCode();
+    // A program ended by a signal returned nothing: Qt gives the signal's
+    // number as its exit code, which could pass for one it returned.
+    result.exitCode = result.crashed ? -1 : process.exitCode();
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;

@@ -195,7 +195,7 @@ inline void RewrittenAmountRows()
 }
 
 struct ProcessResult {
-    int exitCode = -1;
+    int exitCode = -1; // -1 unless it ended normally
     bool crashed = false;
     bool finished = false;
     QByteArray out;
