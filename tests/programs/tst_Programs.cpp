@@ -235,8 +235,10 @@ private Q_SLOTS:
     // title and sending it the close command all give up at the deadline.
     void stoppedProgramHoldsNobodyUp()
     {
-        QProcess process;
-        process.setProcessEnvironment(TestSupport::ProgramEnvironment());
+        // In a group of its own, or a group left orphaned would hang it up
+        // while it is stopped.
+        TestSupport::TCalculator calculator;
+        QProcess& process = calculator.Process;
         process.start(TestSupport::ProgramPath(QStringLiteral("intlverify")), {});
         QVERIFY(TestSupport::WaitForStarted(process));
         HWND window = TestSupport::WaitForWindow("TKRX300VAL26_IB", &process);

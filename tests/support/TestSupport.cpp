@@ -214,6 +214,12 @@ bool WaitForExposed(QWidget* window, int timeoutMs) { return QTest::qWaitForWind
 
 bool WaitForActive(QWidget* window, int timeoutMs) { return QTest::qWaitForWindowActive(window, timeoutMs); }
 
+TCalculator::TCalculator()
+{
+    Process.setProcessEnvironment(ProgramEnvironment());
+    Process.setChildProcessModifier([] { ::setpgid(0, 0); });
+}
+
 TCalculator::~TCalculator()
 {
     if (Process.state() != QProcess::NotRunning) {

@@ -143,10 +143,14 @@ int ListenAsWindow(const QString& className, int copy = 0);
 
 // A calculator or other program that a test starts and may stop
 // (SIGSTOP): continued and killed when the object goes, on every path. It
-// starts in ProgramEnvironment().
+// starts in ProgramEnvironment() and in a process group of its own, whose
+// parent is always this process: the kernel hangs up (SIGHUP) every
+// stopped process of a group that is left without a parent in another
+// group of the session, which the test's own group can be (started by a
+// shell or a runner that has gone), and that would end the stopped program.
 struct TCalculator {
     QProcess Process;
-    TCalculator() { Process.setProcessEnvironment(ProgramEnvironment()); }
+    TCalculator();
     TCalculator(const TCalculator&) = delete;
     TCalculator& operator=(const TCalculator&) = delete;
     ~TCalculator();
