@@ -26,12 +26,13 @@ void Note(const char* kind, const char* what, int port = -1)
     char line[512];
     const int length = port < 0 ? std::snprintf(line, sizeof line, "%s %s\n", kind, what ? what : "")
                                 : std::snprintf(line, sizeof line, "%s %s %d\n", kind, what, port);
+    if (length <= 0)
+        return;
     const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     // One write of a short line: lines of several threads do not mix.
-    if (write(fd, line, size_t(std::min(length, int(sizeof line) - 1))) < 0) {
-    }
+    [[maybe_unused]] const ssize_t written = write(fd, line, size_t(std::min(length, int(sizeof line) - 1)));
     close(fd);
 }
 
