@@ -17,6 +17,7 @@
 #include "platform/Application.h"
 #include "platform/WinWindows.h"
 #include "print/PageComposer.h"
+#include "tests/support/ClosedPort.h"
 #include "verify/acctverify/CalcDocPreprocessor.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +32,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QXmlStreamReader>
 
 #include <fcntl.h>
@@ -82,7 +85,9 @@ QByteArray ReportScript()
 }
 
 // A table of two columns in the report's page set-up that fills 50 pages,
-// with a header and the page number on every page.
+// with a header and the page number on every page. Its first row is the
+// heading, bold, which the renderer sets again at the top of every page the
+// table continues on.
 constexpr int TablePages = 50;
 QByteArray TableScript(int rows)
 {
@@ -101,7 +106,8 @@ QByteArray TableScript(int rows)
               "textalign=\"right\" />\r\n"
               "<p class=\"h1\">Zestawienie</p>\r\n"
               "<table class=\"table\"><columns><col width=\"30%\" textalign=\"left\" />"
-              "<col width=\"70%\" textalign=\"right\" /></columns>\r\n";
+              "<col width=\"70%\" textalign=\"right\" /></columns>\r\n"
+              "<trow><tcell fontbold=\"on\">Rachunek</tcell><tcell fontbold=\"on\">Kwota</tcell></trow>\r\n";
     for (int r = 1; r <= rows; ++r)
         script += QStringLiteral("<trow><tcell>Wiersz %1</tcell><tcell>Kwota %2,00 zł</tcell></trow>\r\n")
                       .arg(r)
@@ -398,6 +404,14 @@ int LayOutDocument(QTextDocument& doc, const THtmlDocument& html, QPaintDevice& 
     doc.documentLayout()->setPaintDevice(&device);
     doc.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     doc.setHtml(html.Html);
+    // The renderer's tables start every further page with their first row
+    // (their heading) again; QTextDocument does so for its header rows.
+    for (QTextFrame* frame : doc.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame); table && table->rows() > 1) {
+            QTextTableFormat format = table->format();
+            format.setHeaderRowCount(1);
+            table->setFormat(format);
+        }
     // The layout scales the document's lengths (margins, padding, widths)
     // from 96 ppi to the device's resolution itself; the page is in device
     // pixels.
@@ -650,15 +664,23 @@ long PeakRss(pid_t pid)
 }
 
 // This process's environment with the first-paint library preloaded and the
-// descriptor it reports to.
+// descriptor it reports to, and the suite's hosts at a closed port of this
+// process: launchpad's update check asks no name and reaches no server.
 std::vector<std::string> ChildEnvironment(int paintFd)
 {
+    static const int closedPort = TestSupport::HoldClosedPort();
+    if (!closedPort)
+        qFatal("no port of 127.0.0.1 to hold closed for the hosts");
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "PZ_FIRST_PAINT_FD=", 18) != 0)
+        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "PZ_FIRST_PAINT_FD=", 18) != 0 &&
+            std::strncmp(*e, "PZ_VENDOR_HOST=", 15) != 0 && std::strncmp(*e, "PZ_REGISTRY_HOST=", 17) != 0)
             env.emplace_back(*e);
     env.emplace_back("LD_PRELOAD=" PZ_BENCH_DIR "/libpz_first_paint.so");
     env.emplace_back("PZ_FIRST_PAINT_FD=" + std::to_string(paintFd));
+    const std::string host = "127.0.0.1:" + std::to_string(closedPort);
+    env.emplace_back("PZ_VENDOR_HOST=" + host);
+    env.emplace_back("PZ_REGISTRY_HOST=" + host);
     return env;
 }
 
@@ -816,14 +838,29 @@ class TRecordingReporter : public benchmark::ConsoleReporter {
 public:
     TRecordingReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> Times;
+    bool Failed = false; // a benchmark stopped with an error
     void ReportRuns(const std::vector<Run>& reports) override
     {
+        for (const Run& run : reports)
+            Failed = Failed || run.error_occurred;
         for (const Run& run : reports)
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
                 Times[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(reports);
     }
 };
+
+// Whether the command line gives Google Benchmark's option `flag`
+// (--benchmark_repetitions, say), which a benchmark's own setting would
+// override: then the command line's holds for every benchmark.
+bool Given(int argc, char** argv, const char* flag)
+{
+    const size_t length = std::strlen(flag);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], flag, length) == 0 && (argv[i][length] == '=' || argv[i][length] == 0))
+            return true;
+    return false;
+}
 
 double Median(std::vector<double> values)
 {
@@ -856,10 +893,18 @@ int main(int argc, char** argv)
     GTableHtml = HtmlOf(GTable);
 
     // Each renderer benchmark is run five times and its median kept: on a
-    // shared machine one run's time moves with the others' load.
-    auto renderer = [](const char* name, void (*function)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, function)
-            ->Repetitions(RendererRuns)
+    // shared machine one run's time moves with the others' load. Repetitions
+    // and a least time on the command line hold for every benchmark instead
+    // (--benchmark_min_time=0 --benchmark_repetitions=3: each once on its
+    // least work, as CI runs them to see that they all end).
+    const bool ownRepetitions = Given(argc, argv, "--benchmark_repetitions");
+    const bool ownMinTime = Given(argc, argv, "--benchmark_min_time");
+    auto repeated = [ownRepetitions](benchmark::internal::Benchmark* b, int runs) {
+        return ownRepetitions ? b : b->Repetitions(runs);
+    };
+    auto timed = [ownMinTime](benchmark::internal::Benchmark* b) { return ownMinTime ? b : b->MinTime(2); };
+    auto renderer = [&](const char* name, void (*function)(benchmark::State&)) {
+        repeated(benchmark::RegisterBenchmark(name, function), RendererRuns)
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond);
     };
@@ -869,37 +914,35 @@ int main(int argc, char** argv)
     renderer("Report600/QTextDocument", BM_Report600_QTextDocument);
     renderer("Table50/pagecomposer", BM_Table50_Suite);
     renderer("Table50/QTextDocument", BM_Table50_QTextDocument);
-    benchmark::RegisterBenchmark("LongName/pagecomposer", BM_LongName_Suite)
+    timed(benchmark::RegisterBenchmark("LongName/pagecomposer", BM_LongName_Suite))
         ->Arg(100)
         ->Arg(250)
         ->Arg(500)
         ->Arg(1000)
-        ->MinTime(2)
         ->Complexity(benchmark::oN)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LongNamePrint/pagecomposer", BM_LongNamePrint_Suite)
+    timed(benchmark::RegisterBenchmark("LongNamePrint/pagecomposer", BM_LongNamePrint_Suite))
         ->Arg(100)
         ->Arg(400)
         ->Arg(1000)
-        ->MinTime(2)
         ->Complexity(benchmark::oN)
         ->Unit(benchmark::kMillisecond);
     // One layout of each in turn per run; the time is the renderer's.
-    benchmark::RegisterBenchmark("Table1000Memory/pagecomposer_and_QTextDocument",
-                                 [rows](benchmark::State& s) { BM_Table1000Memory(s, rows); })
+    repeated(benchmark::RegisterBenchmark("Table1000Memory/pagecomposer_and_QTextDocument",
+                                          [rows](benchmark::State& s) { BM_Table1000Memory(s, rows); }),
+             MemoryRuns)
         ->UseManualTime()
         ->Iterations(1)
-        ->Repetitions(MemoryRuns)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
 
     const std::vector<TProgram> programs = SuitePrograms();
     for (const TProgram& program : programs)
-        benchmark::RegisterBenchmark(("Startup/" + program.Name).c_str(),
-                                     [program](benchmark::State& s) { Startup(s, program); })
+        repeated(benchmark::RegisterBenchmark(("Startup/" + program.Name).c_str(),
+                                              [program](benchmark::State& s) { Startup(s, program); }),
+                 StartupRounds)
             ->UseManualTime()
             ->Iterations(1)
-            ->Repetitions(StartupRounds)
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond);
 
@@ -961,5 +1004,9 @@ int main(int argc, char** argv)
                     worstPaintName.c_str(), worstRss, worstRssName.c_str());
     }
     QDir(runtime).removeRecursively();
+    if (reporter.Failed) {
+        std::fprintf(stderr, "pz_bench: a benchmark stopped with an error\n");
+        return 1;
+    }
     return 0;
 }

@@ -76,9 +76,14 @@ function(pz_shared_library name)
 endfunction()
 
 # A QtTest executable run by ctest:
-#   pz_test(<name> [LOGIC] [PRINTERS] SOURCES ... LIBS ... [PRODUCT_NAME <text>] [DEPENDS targets...])
+#   pz_test(<name> [LOGIC] [PRINTERS | PRINT_SERVICE] SOURCES ... LIBS ... [PRODUCT_NAME <text>]
+#           [DEPENDS targets...])
 # A test without a product name carries no version block. LOGIC marks a test
 # without windows (label "logic"): tools/sanitize.sh runs those in CI.
+# PRINTERS runs the test a second time with a private print service;
+# PRINT_SERVICE runs it with one only, as a test with nothing to do without.
+# Where the machine cannot start the service such a run is skipped (77),
+# and fails in CI (TestSupport::RunTests).
 # Tests run offscreen, in the Polish locale, with a private runtime folder.
 # The time limit only ends a hung test: on two busy cores the slowest test
 # takes about a minute, and under the sanitizers (which unwind the whole
@@ -134,7 +139,7 @@ function(pz_test_environment test)
 endfunction()
 
 function(pz_test name)
-  cmake_parse_arguments(ARG "LOGIC;PRINTERS" "PRODUCT_NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "LOGIC;PRINTERS;PRINT_SERVICE" "PRODUCT_NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pz_settings pz_testsupport Qt6::Test ${ARG_LIBS})
   pz_program_info(${name} "${ARG_PRODUCT_NAME}" "")
@@ -147,6 +152,11 @@ function(pz_test name)
     set_tests_properties(${name} PROPERTIES LABELS logic)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${PZ_TEST_TIMEOUT})
+  if(ARG_PRINT_SERVICE)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+    pz_test_environment(${name} PZ_TEST_PRINTER=cups)
+    return()
+  endif()
   pz_test_environment(${name})
   # A test of printing runs a second time with a private print service whose
   # PDF queue is the default printer.

@@ -107,7 +107,9 @@ for need in "${needs[@]}"; do
 done
 
 # The programs of the unpacked tree find their libraries in ../Shared/ and
-# show their windows with their icons.
+# show their windows with their icons. The test starts them with the hosts
+# at a closed port of 127.0.0.1, whatever this environment says, so
+# launchpad's update check reaches nothing past this machine.
 runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" PZ_SUITE_DIR="$PWD/$suite" PZ_SOURCE_DIR="$PWD" LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 \

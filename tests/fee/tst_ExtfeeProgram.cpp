@@ -28,7 +28,7 @@ private Q_SLOTS:
         const QString programs = QFileInfo(TestSupport::ProgramPath(QStringLiteral("extfee"))).absolutePath();
         const QStringList before = Entries(programs);
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         env.insert(QStringLiteral("TMPDIR"), temp.path());
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(temp.path());
@@ -39,6 +39,7 @@ private Q_SLOTS:
         QCOMPARE(Entries(temp.path()), QStringList());
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         QVERIFY(TestSupport::WaitForFinished(process));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(Entries(temp.path()), QStringList());
         QCOMPARE(Entries(programs), before);
@@ -64,7 +65,7 @@ private Q_SLOTS:
             QFile plain(folder);
             QVERIFY(plain.open(QIODevice::WriteOnly));
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);
         env.insert(QStringLiteral("TMPDIR"), folder);
         const auto run = TestSupport::RunProcess(TestSupport::ProgramPath(QStringLiteral("extfee")), {}, env);
@@ -87,7 +88,7 @@ private Q_SLOTS:
         const QString log = dir.filePath(QStringLiteral("boxes.txt"));
         const QString folder = dir.filePath(QStringLiteral("tymczasowe"));
         QVERIFY(QDir().mkpath(folder));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);
         env.insert(QStringLiteral("TMPDIR"), folder);
         TestSupport::ProcessResult run;

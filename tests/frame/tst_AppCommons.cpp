@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 namespace {
-QMap<QString, QString> RunProbe(const QString& program, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+QMap<QString, QString> RunProbe(const QString& program, const QProcessEnvironment& env = TestSupport::ProgramEnvironment())
 {
     const TestSupport::ProcessResult run = TestSupport::RunProcess(program, {}, env);
     QMap<QString, QString> values;
@@ -77,7 +77,7 @@ private Q_SLOTS:
         const QString copy = folder + QStringLiteral("/probe");
         QVERIFY(QFile::copy(ProbePath("pz_appinfo_probe"), copy));
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         env.insert(QStringLiteral("PZ_VENDOR_HOST"), QStringLiteral("vendor.test"));
         const auto values = RunProbe(copy, env);
         QCOMPARE(values.value(QStringLiteral("Directory")), folder + u'/');

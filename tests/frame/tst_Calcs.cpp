@@ -68,7 +68,7 @@ qint64 ServingProcess(int fd)
 // The environment with a display of its own: a graphical session.
 QProcessEnvironment OnDisplay(const QString& display)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = TestSupport::ProgramEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
     return env;
 }
@@ -150,7 +150,7 @@ class TestCalcs : public QObject {
     // Runs the probe (the "launcher") from the copied suite, in another
     // current folder, and returns what it printed.
     QString Probe(const QStringList& arguments, const QString& boxLog = QString(),
-                  QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+                  QProcessEnvironment env = TestSupport::ProgramEnvironment())
     {
         if (!boxLog.isEmpty())
             env.insert(QStringLiteral("PZ_MSGBOX_LOG"), boxLog);
@@ -158,7 +158,8 @@ class TestCalcs : public QObject {
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QStringLiteral("/"));
         Start(process, QStringLiteral("launcher"), arguments);
-        if (!TestSupport::WaitForFinished(process) || process.exitCode() != 0)
+        if (!TestSupport::WaitForFinished(process) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
             return QStringLiteral("failed");
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
@@ -166,7 +167,7 @@ class TestCalcs : public QObject {
     // The probe's "run" of a number: what it printed and the message boxes
     // it showed.
     std::pair<QString, QString> RunWithBoxes(int type,
-                                             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+                                             const QProcessEnvironment& env = TestSupport::ProgramEnvironment())
     {
         QTemporaryDir dir(QStringLiteral("/tmp/pz-XXXXXX"));
         (void)::chown(QFile::encodeName(dir.path()).constData(), FUser, gid_t(FUser));
@@ -235,6 +236,8 @@ private Q_SLOTS:
     void shutDownAllClosesEveryRunningCalculator()
     {
         QProcess intl, length;
+        intl.setProcessEnvironment(TestSupport::ProgramEnvironment());
+        length.setProcessEnvironment(TestSupport::ProgramEnvironment());
         intl.start(FPrograms + QStringLiteral("/intlverify"), {});
         length.start(FPrograms + QStringLiteral("/lengthconv"), {});
         QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_IB"));
@@ -380,6 +383,7 @@ private Q_SLOTS:
         QCOMPARE(calc.Process.state(), QProcess::Running);
         QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
         QVERIFY(TestSupport::WaitForFinished(calc.Process));
+        QCOMPARE(calc.Process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(calc.Process.exitCode(), 0);
     }
 
@@ -462,7 +466,7 @@ private Q_SLOTS:
         QVERIFY(give(temp, tempMode ? Nobody : FUser, tempMode ? mode_t(tempMode) : 0700));
         const QString home = base.filePath(QStringLiteral("home"));
         QVERIFY(give(home, FUser, 0700));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         env.insert(QStringLiteral("TMPDIR"), temp);
         env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
@@ -509,6 +513,7 @@ private Q_SLOTS:
         QCOMPARE(CountProcesses(program), 1);
         QCOMPARE(Probe({QStringLiteral("shutdownall")}, QString(), env), QString());
         QVERIFY(TestSupport::WaitForFinished(calc.Process));
+        QCOMPARE(calc.Process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(calc.Process.exitCode(), 0);
     }
 
@@ -582,6 +587,7 @@ private Q_SLOTS:
         QCOMPARE(calc.Process.state(), QProcess::Running);
         QCOMPARE(Probe({QStringLiteral("shutdownall")}, QString(), sameDisplay), QString());
         QVERIFY(TestSupport::WaitForFinished(calc.Process));
+        QCOMPARE(calc.Process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(calc.Process.exitCode(), 0);
     }
 
@@ -851,7 +857,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("boxes.txt"));
         const QString missing = dir.filePath(QStringLiteral("missing"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         env.remove(QStringLiteral("XDG_CACHE_HOME"));
         env.insert(QStringLiteral("TMPDIR"), missing);

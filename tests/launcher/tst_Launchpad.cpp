@@ -69,7 +69,7 @@ bool ClickOnScreen(QWidget* widget)
                                               QStringLiteral("click"), QStringLiteral("1")});
     // Without processing events meanwhile: the click is left to whatever
     // loop the program runs.
-    return TestSupport::WaitForFinished(xdotool) && xdotool.exitCode() == 0;
+    return TestSupport::WaitForFinished(xdotool) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
 
 // Asks the window to close through the X server, as the window manager does
@@ -538,7 +538,7 @@ private Q_SLOTS:
         // On a real X server, so that the user's clicks come as they do.
         TestSupport::TXServer x;
         QVERIFY2(x.Start(QSize(1366, 768)), qPrintable(x.Error()));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         env.insert(QLatin1String(kInSuite), QStringLiteral("1"));
         env.insert(QStringLiteral("DISPLAY"), x.Display());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -672,6 +672,7 @@ private Q_SLOTS:
         QList<QProcess*> calculators;
         for (const char* program : {"intlverify", "lengthconv"}) {
             auto* process = new QProcess(this);
+            process->setProcessEnvironment(TestSupport::ProgramEnvironment());
             process->start(TestSupport::ProgramPath(QLatin1String(program)), {});
             calculators << process;
         }
@@ -679,6 +680,7 @@ private Q_SLOTS:
             return FindWindowA("TKRX300VAL26_IB", nullptr) && FindWindowA("TKRX300VAL26_DU", nullptr);
         }));
         QProcess launchpad;
+        launchpad.setProcessEnvironment(TestSupport::ProgramEnvironment());
         launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
         QVERIFY(TestSupport::WaitUntil([] { return FindWindowA("TKRX300VAL26", nullptr) != nullptr; }));
         SendMessageW(FindWindowA("TKRX300VAL26", nullptr), WM_SYSCOMMAND, SC_CLOSE, 0);

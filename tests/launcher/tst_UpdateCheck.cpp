@@ -400,7 +400,7 @@ private Q_SLOTS:
             QVERIFY2(server.Start(), qPrintable(server.Error()));
             host = server.HostPort();
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         env.insert(QStringLiteral("PZ_VENDOR_HOST"), host);
         QProcess launchpad;
         launchpad.setProcessEnvironment(env);

@@ -147,7 +147,7 @@ private Q_SLOTS:
         }
         QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         TestSupport::TXServer x;
         if (link) {
             // Qt opens links only on a real display.

@@ -40,8 +40,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         FService = TestSupport::PrintService();
-        if (!FService)
-            QSKIP("no private print service");
+        // The run has one: without it the test ends before it comes here.
+        QVERIFY2(FService, "no private print service");
         InitPageComposer(TestSupport::SharedLibraryPath("libpagecomposer.so"));
         Application->CreateForm(PreviewProgressWnd);
         Application->CreateForm(PrintPreviewWnd);

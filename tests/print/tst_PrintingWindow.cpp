@@ -128,8 +128,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         FService = TestSupport::PrintService();
-        if (!FService)
-            QSKIP("no private print service");
+        // The run has one: without it the test ends before it comes here.
+        QVERIFY2(FService, "no private print service");
         FX = std::make_unique<TXServer>();
         QVERIFY2(FX->Start(QSize(1024, 768)), qPrintable(FX->Error()));
         FOnDisplay = std::make_unique<TestSupport::TOnDisplay>(FX->Display());
@@ -198,6 +198,7 @@ private Q_SLOTS:
         QCOMPARE(calculator.Process.state(), QProcess::Running);
         FService->Thaw();
         QVERIFY(TestSupport::WaitForFinished(calculator.Process));
+        QCOMPARE(calculator.Process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(calculator.Process.exitCode(), 0);
         QCOMPARE(FService->TakeOutput().size(), 1);
         QCOMPARE(JobFiles(), QStringList());

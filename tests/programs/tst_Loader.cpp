@@ -84,7 +84,7 @@ class TestLoader : public QObject {
         TRun run;
         QTemporaryDir scratch;
         const QString log = scratch.filePath(QStringLiteral("boxes.txt"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         env.insert(extra);
         env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);
         env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));

@@ -154,6 +154,7 @@ private Q_SLOTS:
         // Started from another current folder: the libraries are found
         // beside the program all the same.
         QProcess process;
+        process.setProcessEnvironment(TestSupport::ProgramEnvironment());
         process.setWorkingDirectory(QDir::tempPath());
         process.start(TestSupport::ProgramPath(program), {});
         QVERIFY2(TestSupport::WaitForStarted(process), qPrintable(process.errorString()));
@@ -186,6 +187,51 @@ private Q_SLOTS:
         QVERIFY(!FindWindowA(className.constData(), nullptr));
     }
 
+    // Started as the tests start it, a program asks the resolver for no
+    // name: the hosts are a closed port of 127.0.0.1 held by the test.
+    // launchpad's update check, which begins after the first paint, tries
+    // that port and nothing else.
+    void asksForNoName_data() { ProgramRows(); }
+    void asksForNoName()
+    {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, className);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("resolver.txt"));
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QCoreApplication::applicationDirPath() +
+                                                     QStringLiteral("/libpz_resolver_log.so"));
+        env.insert(QStringLiteral("PZ_RESOLVER_LOG"), log);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(TestSupport::ProgramPath(program), {});
+        QVERIFY2(TestSupport::WaitForStarted(process), qPrintable(process.errorString()));
+        HWND window = TestSupport::WaitForWindow(className.constData(), &process);
+        QVERIFY2(window, process.readAllStandardError().constData());
+        auto lines = [&log] {
+            QFile file(log);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                                  : QStringList();
+        };
+        const QString host = env.value(QStringLiteral("PZ_VENDOR_HOST"));
+        const QString closedPort = QStringLiteral("connect 127.0.0.1 ") + host.section(u':', 1);
+        if (program == u"launchpad")
+            QVERIFY2(TestSupport::WaitUntil([&] {
+                         const QStringList seen = lines();
+                         return seen.contains(closedPort) || !seen.filter(QRegularExpression(QStringLiteral("^name "))).isEmpty();
+                     }),
+                     "launchpad's update check did not begin");
+        SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        QVERIFY(TestSupport::WaitForFinished(process));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QStringList seen = lines();
+        for (const QString& line : seen)
+            QVERIFY2(!line.startsWith(u"name "), qPrintable(line));
+        if (program == u"launchpad")
+            QVERIFY2(seen.contains(closedPort), qPrintable(seen.join(u"; ")));
+    }
+
     // Every calculator carries the glossa binding and the language records,
     // linked in though never initialised; launchpad carries neither.
     void calculatorsCarryTheLanguageUnits_data()
@@ -212,6 +258,7 @@ private Q_SLOTS:
     void staleWindowOfDeadProgram()
     {
         QProcess process;
+        process.setProcessEnvironment(TestSupport::ProgramEnvironment());
         process.start(TestSupport::ProgramPath(QStringLiteral("intlverify")), {});
         QVERIFY(TestSupport::WaitForStarted(process));
         QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_IB", &process));
@@ -227,7 +274,10 @@ private Q_SLOTS:
     // title and sending it the close command all give up at the deadline.
     void stoppedProgramHoldsNobodyUp()
     {
-        QProcess process;
+        // In a group of its own, or a group left orphaned would hang it up
+        // while it is stopped.
+        TestSupport::TCalculator calculator;
+        QProcess& process = calculator.Process;
         process.start(TestSupport::ProgramPath(QStringLiteral("intlverify")), {});
         QVERIFY(TestSupport::WaitForStarted(process));
         HWND window = TestSupport::WaitForWindow("TKRX300VAL26_IB", &process);
@@ -246,6 +296,7 @@ private Q_SLOTS:
         QCOMPARE(::kill(pid_t(process.processId()), SIGCONT), 0);
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         QVERIFY(TestSupport::WaitForFinished(process));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
     }
 
@@ -265,7 +316,7 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("boxes.txt"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);
         env.insert(QStringLiteral("PZ_PROBE_THROW"), QString::fromLatin1(kind));
         const auto run = TestSupport::RunProcess(QCoreApplication::applicationDirPath() +
@@ -306,7 +357,7 @@ private Q_SLOTS:
         QFETCH(QString, display);
         QFETCH(QString, platform);
         QFETCH(QString, message);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
             env.remove(QString::fromLatin1(name));
         if (!display.isEmpty())
@@ -364,6 +415,7 @@ private Q_SLOTS:
         closing.dismiss();
         SendMessageW(FindWindowA(className.constData(), nullptr), WM_SYSCOMMAND, SC_CLOSE, 0);
         QVERIFY(TestSupport::WaitForFinished(process));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
     }
 

@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "platform/WinWindows.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/PrivateCups.h"
 
 #include <QDialog>
@@ -96,6 +97,23 @@ QString PrintedFile(const QString& pdfPrinterFile)
     return files.size() == 1 ? files.constFirst() : QString();
 }
 
+bool InContinuousIntegration()
+{
+    const QByteArray ci = qgetenv("CI");
+    return !ci.isEmpty() && ci != "false";
+}
+
+QProcessEnvironment ProgramEnvironment(QProcessEnvironment environment)
+{
+    static const int port = HoldClosedPort();
+    if (!port)
+        qFatal("no port of 127.0.0.1 to hold closed for the hosts");
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
+    environment.insert(QStringLiteral("PZ_VENDOR_HOST"), host);
+    environment.insert(QStringLiteral("PZ_REGISTRY_HOST"), host);
+    return environment;
+}
+
 int RunTests(int argc, char** argv, QObject* testObject)
 {
     PrepareRuntimeDir();
@@ -108,6 +126,12 @@ int RunTests(int argc, char** argv, QObject* testObject)
     if (qgetenv("PZ_TEST_PRINTER") == "cups") {
         service = std::make_unique<TPrivateCups>();
         if (!service->Start()) {
+            // In CI the print service must start: there its tests fail
+            // rather than skip.
+            if (InContinuousIntegration()) {
+                qWarning("FAIL: no private print service: %s", qPrintable(service->Error()));
+                return 1;
+            }
             qWarning("SKIP: no private print service: %s", qPrintable(service->Error()));
             return 77;
         }
@@ -190,6 +214,12 @@ bool WaitForExposed(QWidget* window, int timeoutMs) { return QTest::qWaitForWind
 
 bool WaitForActive(QWidget* window, int timeoutMs) { return QTest::qWaitForWindowActive(window, timeoutMs); }
 
+TCalculator::TCalculator()
+{
+    Process.setProcessEnvironment(ProgramEnvironment());
+    Process.setChildProcessModifier([] { ::setpgid(0, 0); });
+}
+
 TCalculator::~TCalculator()
 {
     if (Process.state() != QProcess::NotRunning) {
@@ -240,7 +270,9 @@ ProcessResult RunProcess(const QString& program, const QStringList& arguments,
         WaitForFinished(process);
     }
     result.crashed = process.exitStatus() == QProcess::CrashExit;
-    result.exitCode = process.exitCode();
+    // A program ended by a signal returned nothing: Qt gives the signal's
+    // number as its exit code, which could pass for one it returned.
+    result.exitCode = result.crashed ? -1 : process.exitCode();
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;

@@ -25,12 +25,26 @@ namespace TestSupport {
 class TPrivateCups;
 
 // Creates the private runtime folder, the application object and the guards
-// below, then runs the test object. With PZ_TEST_PRINTER=cups in the
-// environment the test runs with a private print service whose PDF queue is
-// the default printer (exit code 77, a skipped test, when the machine cannot
-// run one); otherwise with no printer: CUPS_SERVER names a socket that no
-// scheduler listens on, so a print service of the system is never asked.
+// below, then runs the test object. With PZ_TEST_PRINTER=cups in
+// the environment the test runs with a private print service whose PDF
+// queue is the default printer (exit code 77, a skipped test, when the
+// machine cannot run one; 1, a failure, in continuous integration);
+// otherwise with no printer: CUPS_SERVER names a socket that no scheduler
+// listens on, so a print service of the system is never asked.
 int RunTests(int argc, char** argv, QObject* testObject);
+
+// Whether the tests run in continuous integration (CI set, and not to
+// "false", as tools/build.sh reads it): there what the machine cannot run
+// fails the run instead of being skipped.
+bool InContinuousIntegration();
+
+// `environment` (by default this process's) for a program of the suite
+// that a test starts: PZ_VENDOR_HOST and PZ_REGISTRY_HOST name a port of
+// 127.0.0.1 that this process holds closed, so that the program asks the
+// network for no name and reaches nothing past this machine (launchpad's
+// update check, say). A test that wants an answer points them at its own
+// server afterwards.
+QProcessEnvironment ProgramEnvironment(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
 
 // The private print service of this run; none in a run without a printer.
 TPrivateCups* PrintService();
@@ -146,10 +160,15 @@ struct TTicks {
 };
 
 // A calculator or other program that a test starts and may stop
-// (SIGSTOP): continued and killed when the object goes, on every path.
+// (SIGSTOP): continued and killed when the object goes, on every path. It
+// starts in ProgramEnvironment() and in a process group of its own, whose
+// parent is always this process: the kernel hangs up (SIGHUP) every
+// stopped process of a group that is left without a parent in another
+// group of the session, which the test's own group can be (started by a
+// shell or a runner that has gone), and that would end the stopped program.
 struct TCalculator {
     QProcess Process;
-    TCalculator() = default;
+    TCalculator();
     TCalculator(const TCalculator&) = delete;
     TCalculator& operator=(const TCalculator&) = delete;
     ~TCalculator();
@@ -198,7 +217,7 @@ inline void RewrittenAmountRows()
 }
 
 struct ProcessResult {
-    int exitCode = -1;
+    int exitCode = -1; // -1 unless it ended normally
     bool crashed = false;
     bool finished = false;
     QByteArray out;
@@ -207,7 +226,7 @@ struct ProcessResult {
 
 // Runs a program to its end (or until `timeoutMs` passes, when it is killed).
 ProcessResult RunProcess(const QString& program, const QStringList& arguments = {},
-                         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                         const QProcessEnvironment& environment = ProgramEnvironment(),
                          int timeoutMs = 60000);
 
 // Page `page` of a PDF file rendered at `dpi` by pdftoppm (its picture file

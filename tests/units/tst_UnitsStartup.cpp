@@ -26,7 +26,7 @@ private Q_SLOTS:
 
         QTemporaryDir scratch;
         const QString log = scratch.filePath(QStringLiteral("boxes.txt"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
         env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);
         QProcess process;
         process.setProcessEnvironment(env);
