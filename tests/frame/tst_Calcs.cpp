@@ -170,7 +170,8 @@ class TestCalcs : public QObject {
                                              const QProcessEnvironment& env = TestSupport::ProgramEnvironment())
     {
         QTemporaryDir dir(QStringLiteral("/tmp/pz-XXXXXX"));
-        (void)::chown(QFile::encodeName(dir.path()).constData(), FUser, gid_t(FUser));
+        if (::chown(QFile::encodeName(dir.path()).constData(), FUser, gid_t(FUser)) != 0 && FUser != ::getuid())
+            qWarning("the log's folder could not be given to uid %u", unsigned(FUser));
         const QString log = dir.filePath(QStringLiteral("boxes.txt"));
         const QString printed = Probe({QStringLiteral("run"), QString::number(type)}, log, env);
         QFile file(log);

@@ -295,7 +295,7 @@ private Q_SLOTS:
         const QString uid = QString::number(::getuid());
         const QString temp = QStringLiteral("base/tmp/pz-windows-") + uid;
         const QString cache = QStringLiteral("home/.cache/pz-windows-") + QSysInfo::machineHostName();
-        for (const QString fault : {QStringLiteral("link"), QStringLiteral("owner"), QStringLiteral("mode")}) {
+        for (const QString& fault : {QStringLiteral("link"), QStringLiteral("owner"), QStringLiteral("mode")}) {
             const QString run = QStringLiteral("base/run/pz-windows");
             QTest::newRow(qPrintable(u"runtime pz-windows: " + fault)) << run << fault << true << QString();
             QTest::newRow(qPrintable(u"runtime display: " + fault)) << run + display << fault << true << QString();
