@@ -514,7 +514,10 @@ private Q_SLOTS:
     {
         QVERIFY2(!X().Display().isEmpty(), "no X server");
         const TestSupport::TOnDisplay onDisplay(X().Display());
-        const QString address = QStringLiteral("https://www.pentara.example/runcalc.php?id=25");
+        // The programs the tests start know the vendor by a closed local port.
+        const QString address = QStringLiteral("https://") +
+                                X().Environment().value(QStringLiteral("PZ_VENDOR_HOST")) +
+                                QStringLiteral("/runcalc.php?id=25");
         QTemporaryDir bin;
         const QString boxes = bin.filePath(QStringLiteral("boxes.txt"));
         const QString opened = bin.filePath(QStringLiteral("opened.txt"));
