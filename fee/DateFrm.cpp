@@ -163,7 +163,9 @@ bool TTDateFrame::eventFilter(QObject* watched, QEvent* event)
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if ((key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
             (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier)) {
-            Guarded([this] { BChangeClick(); });
+            // A held key opens the calendar once.
+            if (!key->isAutoRepeat())
+                Guarded([this] { BChangeClick(); });
             return true;
         }
     }

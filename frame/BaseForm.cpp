@@ -362,6 +362,19 @@ void TBaseForm::keyPressEvent(QKeyEvent* event)
     }
     switch (event->key()) {
     case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A held key presses a button once: its repeats press none.
+        if (event->isAutoRepeat()) {
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
         // Esc presses the Cancel button and otherwise does nothing.
         for (QPushButton* button : findChildren<QPushButton*>())
             if (IsCancel(button) && button->isVisible() && button->isEnabled()) {

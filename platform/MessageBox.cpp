@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextStream>
@@ -51,6 +52,17 @@ QString Escaped(QString s)
     s.replace(u'\t', QStringLiteral("\\t"));
     return s;
 }
+
+// Drops the repeats of a held key; the box takes no typing.
+class TNoKeyRepeats : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 void AppendToLog(const QString& path, const MessageBoxSeam::Shown& box)
 {
@@ -145,6 +157,12 @@ int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption,
     for (int i = 0; i < set.buttons.size(); ++i)
         if (set.buttons.at(i).second == IDCANCEL || set.buttons.size() == 1)
             dialog.setEscapeButton(pushButtons.at(i));
+    // A held key answers once: its repeats press no button (a key held on
+    // the button that led here would otherwise close the box unread).
+    TNoKeyRepeats noRepeats;
+    dialog.installEventFilter(&noRepeats);
+    for (QPushButton* button : pushButtons)
+        button->installEventFilter(&noRepeats);
     dialog.exec();
     const int index = int(pushButtons.indexOf(static_cast<QPushButton*>(dialog.clickedButton())));
     box.answer = index >= 0 ? set.buttons.at(index).second : IDCANCEL;

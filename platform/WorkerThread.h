@@ -8,10 +8,12 @@ class QWidget;
 
 // Runs work on a worker thread and returns when it has finished; what work
 // throws is thrown here. Meanwhile the calling GUI thread keeps painting and
-// serving timers and sockets (the window requests of other programs), but
-// takes no user input: clicks and keys wait until work has finished, as
-// they would while the thread were busy itself. Called off the GUI thread or
-// without an application object, work simply runs in the caller's thread.
+// serving timers and sockets (the window requests of other programs), and
+// the user's clicks and keys are dropped (but to the widgets of a
+// TInputDuringWork): held back, they would act only once the work is done,
+// a press of a button that started it starting it once more. Called off the
+// GUI thread or without an application object, work simply runs in the
+// caller's thread.
 void RunOnWorkerThread(const std::function<void()>& work);
 
 // Waits until `done` holds, at most `limitMs`; on the GUI thread it keeps
@@ -22,6 +24,12 @@ void RunOnWorkerThread(const std::function<void()>& work);
 // everything it touches (copies, shared pointers) and leaves its outcome
 // there.
 bool WaitWithin(int limitMs, const std::function<bool()>& done);
+
+// Drops the user's input that has come from the window system while the GUI
+// thread was busy and is not yet handled (the other events are handled), so
+// that a press made during a long action does not act after it. GUI thread
+// only; elsewhere it does nothing.
+void DropInputSoFar();
 
 // While it lives, the waits of RunOnWorkerThread on the GUI thread let the
 // given widgets (and what they hold) take the user's clicks and keys, so

@@ -3,6 +3,7 @@
 #include "frame/FormLayout.h"
 #include "frame/Messageboxes.h"
 #include "platform/Application.h"
+#include "platform/WorkerThread.h"
 #include "print/Printers.h"
 #include "print/Printing.h"
 #include "ui_PrintResultsFrm.h"
@@ -10,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -50,6 +52,11 @@ TPrintResultsFrame::~TPrintResultsFrame() { delete FUi; }
 
 void TPrintResultsFrame::SetEnabled(bool AValue)
 {
+    if (FPrinting) {
+        FEnabledMeanwhile = AValue;
+        setEnabled(AValue);
+        return;
+    }
     BPrinter->setEnabled(AValue);
     BPreview->setEnabled(AValue);
     BPrint->setEnabled(AValue);
@@ -69,8 +76,13 @@ public:
     explicit TPressGuard(TPrintResultsFrame& AFrame) : FFrame(AFrame), FFirst(!AFrame.FBusy) { FFrame.FBusy = true; }
     ~TPressGuard()
     {
-        if (FFirst)
-            FFrame.FBusy = false;
+        if (!FFirst)
+            return;
+        FFrame.FBusy = false;
+        // A press made while the GUI thread was busy with this one (laying
+        // out, drawing, writing) would act only now: it is dropped. (The
+        // window may close meanwhile: the frame is not touched after.)
+        DropInputSoFar();
     }
     TPressGuard(const TPressGuard&) = delete;
     TPressGuard& operator=(const TPressGuard&) = delete;
@@ -115,14 +127,33 @@ void TPrintResultsFrame::BPreviewClick()
     if (!press.First())
         return;
     if (PreviewDocument(DocumentScript, false, nullptr, false) == mrOk)
-        PrintDocument(DocumentScript, false, 0, 0);
+        PrintScript();
 }
 
 void TPrintResultsFrame::BPrintClick()
 {
     const TPressGuard press(*this);
     if (press.First())
-        PrintDocument(DocumentScript, false, 0, 0);
+        PrintScript();
+}
+
+void TPrintResultsFrame::PrintScript()
+{
+    QPushButton* const buttons[] = {BPrinter, BPreview, BPrint};
+    bool enabled[3];
+    for (int i = 0; i < 3; ++i) {
+        enabled[i] = buttons[i]->isEnabled();
+        buttons[i]->setEnabled(false);
+    }
+    FPrinting = true;
+    FEnabledMeanwhile.reset();
+    const auto restore = qScopeGuard([&] {
+        FPrinting = false;
+        for (int i = 0; i < 3; ++i)
+            buttons[i]->setEnabled(FEnabledMeanwhile.value_or(enabled[i]));
+        FEnabledMeanwhile.reset();
+    });
+    PrintDocument(DocumentScript, false, 0, 0);
 }
 
 bool TPrintResultsFrame::eventFilter(QObject* watched, QEvent* event)
