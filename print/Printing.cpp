@@ -201,16 +201,6 @@ void RunWaitingOnDisk(const std::function<void()>& work)
         std::rethrow_exception(failure);
 }
 
-// Why a print cannot go into the file, in words (ReplaceFault's numbers).
-QString TargetCause(int AFault)
-{
-    if (AFault == NotRegularFile)
-        return QStringLiteral("to nie jest zwykły plik");
-    if (AFault == OtherUsersFile)
-        return QStringLiteral("plik należy do innego użytkownika");
-    return FileErrorCause(AFault);
-}
-
 // What became of a job's file once its pages were written, from the work
 // done off the GUI thread.
 struct TDelivery {
@@ -318,7 +308,7 @@ public:
                     beside = CreateFileBeside(target, error);
             });
             if (beside.isEmpty()) {
-                Fail(QStringLiteral("Nie można drukować do pliku „%1”: %2.").arg(Shown(FTarget), TargetCause(error)));
+                Fail(QStringLiteral("Nie można drukować do pliku „%1”: %2.").arg(Shown(FTarget), FileErrorCause(error)));
                 return false;
             }
             FBeside = beside;
@@ -397,7 +387,7 @@ public:
         if (pdf) {
             if (!delivery.Placed) {
                 Fail(QStringLiteral("Nie można zapisać wydruku do pliku „%1”: %2.")
-                         .arg(Shown(FTarget), TargetCause(delivery.Error)));
+                         .arg(Shown(FTarget), FileErrorCause(delivery.Error)));
                 return false;
             }
             return true;

@@ -14,6 +14,7 @@
 #include "print/Printers.h"
 #include "print/Printing.h"
 #include "print/PrintService.h"
+#include "tests/support/HeldFolder.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
 
@@ -895,40 +896,26 @@ private Q_SLOTS:
     }
 
     // A print into a folder whose disk does not answer for a while (a
-    // network folder, a slow stick): the window is served while the job's
-    // file waits to reach the disk, and after the file is renamed into
-    // place its folder is brought onto the disk too, so that the name the
-    // user was told of survives a power cut.
+    // network folder, a slow stick) while the job's file is synced, or
+    // while anything is written into it: the window is served throughout,
+    // and after the file is renamed into place its folder is brought onto
+    // the disk too, so that the name the user was told of survives a power
+    // cut.
+    void printToHeldDisk_data()
+    {
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("sync held") << false;
+        QTest::newRow("writes held") << true;
+    }
     void printToHeldDisk()
     {
-        const QString python = QStringLiteral("/usr/bin/python3");
-        if (!GOwnMounts || !QFile::exists(QStringLiteral("/dev/fuse")) ||
-            !QFile::exists(QStringLiteral("/usr/lib/python3/dist-packages/fusepy.py")))
-            QSKIP("no FUSE file system of the test's own (needs root and python3-fusepy)");
-        const QString base = FDir.filePath(QStringLiteral("wstrzymany"));
-        const QString backing = base + QStringLiteral("/dysk");
-        const QString folder = base + QStringLiteral("/folder");
-        const QString hold = base + QStringLiteral("/wstrzymaj");
-        const QString log = base + QStringLiteral("/dziennik");
-        QVERIFY(QDir().mkpath(backing) && QDir().mkpath(folder));
-        auto readLog = [&] { return QString::fromUtf8(FileBytes(log)).split(u'\n', Qt::SkipEmptyParts); };
-        QProcess fs;
-        fs.start(python, {TestSupport::SourceDir() + QStringLiteral("/tests/support/held_folder.py"), backing, folder,
-                          hold, log});
-        auto unmount = qScopeGuard([&] {
-            QFile::remove(hold);
-            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
-            TestSupport::WaitForFinished(fs);
-        });
-        auto device = [](const QString& path) {
-            struct stat info {};
-            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : dev_t(0);
-        };
-        QVERIFY(TestSupport::WaitUntil([&] { return device(folder) != 0 && device(folder) != device(base); }));
-        {
-            QFile held(hold);
-            QVERIFY(held.open(QIODevice::WriteOnly));
-        }
+        QFETCH(bool, writes);
+        if (!TestSupport::THeldFolder::Missing().isEmpty())
+            QSKIP(qPrintable(TestSupport::THeldFolder::Missing()));
+        TestSupport::THeldFolder held(FDir.filePath(QStringLiteral("wstrzymany%1").arg(++FRun)), writes);
+        QVERIFY(held.Mounted());
+        const QString folder = held.Folder();
+        QVERIFY(held.Hold());
         const QString target = folder + QStringLiteral("/raport.pdf");
         Printer()->setOutputFileName(target);
 
@@ -938,11 +925,11 @@ private Q_SLOTS:
         bool byWindow = false;
         QTimer window;
         connect(&window, &QTimer::timeout, this, [&] {
-            if (byWindow || !readLog().filter(QStringLiteral("waiting ")).size())
+            if (byWindow || !held.Waiting())
                 return;
             if (++ticks >= 3) {
                 byWindow = true;
-                QFile::remove(hold);
+                held.Release();
             }
         });
         window.start(10);
@@ -950,19 +937,22 @@ private Q_SLOTS:
         std::thread watchdog([&] {
             for (int waited = 0; !done && waited < TestSupport::LongWaitMs; waited += 10)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            QFile::remove(hold); // a window that is not served would wait for good
+            held.Release(); // a window that is not served would wait for good
         });
         const bool printed = PrintDocument(Script(2), false, 0, 0);
         done = true;
         watchdog.join();
         window.stop();
         QVERIFY(printed);
-        QVERIFY2(byWindow, qPrintable(readLog().join(u'\n')));
+        QVERIFY2(byWindow, qPrintable(held.Log().join(u'\n')));
         QCOMPARE(PageBounds(target).size(), 2);
 
         // The file reached the disk under its hidden name, took the target's
         // place, and then the folder was synced.
-        const QStringList lines = readLog();
+        const QStringList lines = held.Log();
+        if (writes)
+            QVERIFY2(!lines.filter(QRegularExpression(QStringLiteral("^write /\\.raport\\.pdf\\."))).isEmpty(),
+                     qPrintable(lines.join(u'\n')));
         const qsizetype renamed = lines.indexOf(QRegularExpression(QStringLiteral("^rename /\\.raport\\.pdf\\.[0-9a-f]{6}\\.tmp /raport\\.pdf$")));
         QVERIFY2(renamed > 0, qPrintable(lines.join(u'\n')));
         const QString hidden = lines[renamed].section(u' ', 1, 1);
