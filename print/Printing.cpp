@@ -51,6 +51,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -254,7 +255,8 @@ int CopyWholeFile(const QString& AFrom, const QString& ATo)
 // Checks that the job's file AFile is whole and brings it onto the disk; for
 // the PDF printer (ATarget not empty) copies it into ABeside, the new file
 // beside the user's, and puts that in the place of the user's file. A file
-// that falls short is removed. Waits on the disk only: no window.
+// on the disk that falls short is removed (the job's own file of the PDF
+// printer is the caller's to remove). Waits on the disk only: no window.
 TDelivery DeliverJobFile(const QString& AFile, const QString& ABeside, const QString& ATarget)
 {
     TDelivery result;
@@ -262,16 +264,12 @@ TDelivery DeliverJobFile(const QString& AFile, const QString& ABeside, const QSt
     if (!PdfFileComplete(AFile) || (unsynced = ATarget.isEmpty() ? SyncFile(AFile) : CopyWholeFile(AFile, ABeside)) != 0) {
         result.Error = unsynced ? unsynced : WriteFailure(AFile);
         // Gone before the user is told: a full disk has its room back.
-        QFile::remove(AFile);
-        if (!ATarget.isEmpty())
-            QFile::remove(ABeside);
+        QFile::remove(ATarget.isEmpty() ? AFile : ABeside);
         return result;
     }
     result.Written = true;
-    if (!ATarget.isEmpty()) {
-        QFile::remove(AFile);
+    if (!ATarget.isEmpty())
         result.Placed = PutFileInPlace(ABeside, ATarget, result.Error);
-    }
     return result;
 }
 
@@ -314,17 +312,26 @@ public:
             FBeside = beside;
             WatchJobFile(FBeside, BesideFileSlot);
         }
-        const QString folder = TempFolder();
-        QTemporaryFile temp(folder + QStringLiteral("/pz-wydruk-XXXXXX.pdf"));
-        temp.setAutoRemove(false);
-        if (!temp.open()) {
-            RemoveFile();
-            Fail(TempFileFailure(QStringLiteral("wydruku „%1”").arg(FPrinter.docName()), folder,
-                                 TempFolderReason(folder, temp)));
-            return false;
+        // For the PDF printer the job is kept in memory until it is copied
+        // beside the target: it needs no temporary folder the target's
+        // folder does not need.
+        if (!FBeside.isEmpty())
+            FMemory = ::memfd_create("pz-wydruk", MFD_CLOEXEC);
+        if (FMemory >= 0) {
+            FFile = QStringLiteral("/proc/self/fd/%1").arg(FMemory);
+        } else {
+            const QString folder = TempFolder();
+            QTemporaryFile temp(folder + QStringLiteral("/pz-wydruk-XXXXXX.pdf"));
+            temp.setAutoRemove(false);
+            if (!temp.open()) {
+                RemoveFile();
+                Fail(TempFileFailure(QStringLiteral("wydruku „%1”").arg(FPrinter.docName()), folder,
+                                     TempFolderReason(folder, temp)));
+                return false;
+            }
+            FFile = temp.fileName();
+            WatchJobFile(FFile, JobFileSlot);
         }
-        FFile = temp.fileName();
-        WatchJobFile(FFile, JobFileSlot);
         // The engine writes the job into that file: for a printer of the
         // print service it then hands nothing to the service itself.
         SetEngineFile(FFile);
@@ -367,10 +374,8 @@ public:
         // What it removed or put in place is no longer the job's.
         UnwatchJobFile(BesideFileSlot);
         FBeside.clear();
-        if (!delivery.Written || pdf) {
-            UnwatchJobFile(JobFileSlot);
-            FFile.clear();
-        }
+        if (!delivery.Written || pdf)
+            RemoveFile();
         if (!delivery.Written) {
             const QString cause =
                 delivery.Error ? FileErrorCause(delivery.Error) : QStringLiteral("plik nie został zapisany w całości");
@@ -428,8 +433,12 @@ private:
     }
     void RemoveFile()
     {
-        if (!FFile.isEmpty())
+        if (FMemory >= 0) {
+            ::close(FMemory);
+            FMemory = -1;
+        } else if (!FFile.isEmpty()) {
             QFile::remove(FFile);
+        }
         FFile.clear();
         UnwatchJobFile(JobFileSlot);
         if (!FBeside.isEmpty()) {
@@ -446,6 +455,7 @@ private:
     QString FTarget; // the file the user named for the PDF printer
     QString FFile;   // the file the job is written into, until it is delivered or dropped
     QString FBeside; // for the PDF printer: the new file beside FTarget, until it takes its place or goes
+    int FMemory = -1; // the memory file that FFile names, when it is one
 };
 
 // ------------------------------------------------------------ cancel poll and page breaks
