@@ -9,6 +9,7 @@
 #include "ui_PrintResultsFrm.h"
 
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScopeGuard>
@@ -140,6 +141,8 @@ void TPrintResultsFrame::BPrintClick()
 void TPrintResultsFrame::PrintScript()
 {
     QPushButton* const buttons[] = {BPrinter, BPreview, BPrint};
+    // A focused button that is disabled hands the focus on: it gets it back.
+    const QPointer<QWidget> focused = window()->focusWidget();
     bool enabled[3];
     for (int i = 0; i < 3; ++i) {
         enabled[i] = buttons[i]->isEnabled();
@@ -152,6 +155,8 @@ void TPrintResultsFrame::PrintScript()
         for (int i = 0; i < 3; ++i)
             buttons[i]->setEnabled(FEnabledMeanwhile.value_or(enabled[i]));
         FEnabledMeanwhile.reset();
+        if (focused && focused->isEnabled() && focused->window() == window())
+            focused->setFocus(Qt::OtherFocusReason);
     });
     PrintDocument(DocumentScript, false, 0, 0);
 }
