@@ -9,10 +9,12 @@
 #include "ui_PrintResultsFrm.h"
 
 #include <QPrintDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -74,24 +76,33 @@ void TPrintResultsFrame::ClearScript()
 // lets presses through), the frame's buttons do nothing.
 class TPrintResultsFrame::TPressGuard {
 public:
-    explicit TPressGuard(TPrintResultsFrame& AFrame) : FFrame(AFrame), FFirst(!AFrame.FBusy) { FFrame.FBusy = true; }
+    explicit TPressGuard(TPrintResultsFrame& AFrame) : FFrame(AFrame), FFirst(!AFrame.FBusy)
+    {
+        FFrame.FBusy = true;
+        FTaken.start();
+    }
     ~TPressGuard()
     {
         if (!FFirst)
             return;
         FFrame.FBusy = false;
-        // A press made while the GUI thread was busy with this one (laying
-        // out, drawing, writing) would act only now: it is dropped. (The
-        // window may close meanwhile: the frame is not touched after.)
-        DropInputSoFar();
+        // A press made while the GUI thread was long busy with this one
+        // (laying out, drawing, writing) would act only now: it is dropped.
+        // (The window may close meanwhile: the frame is not touched after.)
+        if (FTaken.hasExpired(LongPressMs))
+            DropInputSoFar();
     }
     TPressGuard(const TPressGuard&) = delete;
     TPressGuard& operator=(const TPressGuard&) = delete;
     bool First() const { return FFirst; }
 
 private:
+    // How long a press's work may take before the input that came meanwhile
+    // is dropped: as long as a disk is waited for without serving the window.
+    static constexpr qint64 LongPressMs = 1000;
     TPrintResultsFrame& FFrame;
     bool FFirst;
+    QElapsedTimer FTaken;
 };
 
 void TPrintResultsFrame::BPrinterClick()
@@ -141,22 +152,40 @@ void TPrintResultsFrame::BPrintClick()
 void TPrintResultsFrame::PrintScript()
 {
     QPushButton* const buttons[] = {BPrinter, BPreview, BPrint};
-    // A focused button that is disabled hands the focus on: it gets it back.
-    const QPointer<QWidget> focused = window()->focusWidget();
-    bool enabled[3];
-    for (int i = 0; i < 3; ++i) {
-        enabled[i] = buttons[i]->isEnabled();
-        buttons[i]->setEnabled(false);
-    }
+    bool enabled[3] = {};
+    bool disabled = false;
+    QPointer<QWidget> focused;
+    // The buttons are disabled once the window is served while the print
+    // waits (a slow disk, a slow print service): a print that does not wait
+    // leaves them, and the focus, as they are.
+    QTimer waiting;
+    waiting.setSingleShot(true);
+    connect(&waiting, &QTimer::timeout, this, [&] {
+        // A focused button that is disabled hands the focus on: it gets it
+        // back.
+        focused = window()->focusWidget();
+        for (int i = 0; i < 3; ++i) {
+            enabled[i] = buttons[i]->isEnabled();
+            buttons[i]->setEnabled(false);
+        }
+        disabled = true;
+    });
+    waiting.start(0);
     FPrinting = true;
     FEnabledMeanwhile.reset();
     const auto restore = qScopeGuard([&] {
+        waiting.stop();
         FPrinting = false;
-        for (int i = 0; i < 3; ++i)
-            buttons[i]->setEnabled(FEnabledMeanwhile.value_or(enabled[i]));
+        if (disabled) {
+            for (int i = 0; i < 3; ++i)
+                buttons[i]->setEnabled(FEnabledMeanwhile.value_or(enabled[i]));
+            if (focused && focused->isEnabled() && focused->window() == window())
+                focused->setFocus(Qt::OtherFocusReason);
+        } else if (FEnabledMeanwhile) {
+            for (QPushButton* button : buttons)
+                button->setEnabled(*FEnabledMeanwhile);
+        }
         FEnabledMeanwhile.reset();
-        if (focused && focused->isEnabled() && focused->window() == window())
-            focused->setFocus(Qt::OtherFocusReason);
     });
     PrintDocument(DocumentScript, false, 0, 0);
 }

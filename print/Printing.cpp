@@ -170,7 +170,8 @@ QString Shown(const QString& APath) { return QDir::toNativeSeparators(QFileInfo(
 // Runs work that waits on the disk on a thread of its own. A disk that
 // answers within about a second is waited for as it is; only a slower one
 // (a hung network folder, a slow stick) has the window served meanwhile
-// (RunOnWorkerThread), so that a quick print lets no event through.
+// (WaitWithin, which drops the user's input), so that a quick print lets no
+// event through.
 void RunWaitingOnDisk(const std::function<void()>& work)
 {
     std::mutex mutex;
@@ -190,10 +191,13 @@ void RunWaitingOnDisk(const std::function<void()>& work)
     std::unique_lock<std::mutex> lock(mutex);
     if (!finished.wait_for(lock, std::chrono::seconds(1), [&] { return done; })) {
         lock.unlock();
-        RunOnWorkerThread([&] {
-            std::unique_lock<std::mutex> waiting(mutex);
-            finished.wait(waiting, [&] { return done; });
-        });
+        // The user's input meanwhile is dropped: held back, a press of the
+        // button that started the print would print once more.
+        while (!WaitWithin(std::numeric_limits<int>::max(), [&] {
+            const std::lock_guard<std::mutex> check(mutex);
+            return done;
+        })) {
+        }
     } else {
         lock.unlock();
     }
