@@ -88,6 +88,11 @@ void DropInputSoFar()
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app || QThread::currentThread() != app->thread())
         return;
+    // Without a window system (offscreen, minimal) no input waits in a
+    // queue of its own.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
     const TDroppingInput dropping(app);
     // What the window system has sent so far is all read and handled.
     QGuiApplication::sync();

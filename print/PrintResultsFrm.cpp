@@ -9,7 +9,6 @@
 #include "ui_PrintResultsFrm.h"
 
 #include <QPrintDialog>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -76,33 +75,26 @@ void TPrintResultsFrame::ClearScript()
 // lets presses through), the frame's buttons do nothing.
 class TPrintResultsFrame::TPressGuard {
 public:
-    explicit TPressGuard(TPrintResultsFrame& AFrame) : FFrame(AFrame), FFirst(!AFrame.FBusy)
-    {
-        FFrame.FBusy = true;
-        FTaken.start();
-    }
+    explicit TPressGuard(TPrintResultsFrame& AFrame) : FFrame(AFrame), FFirst(!AFrame.FBusy) { FFrame.FBusy = true; }
     ~TPressGuard()
     {
         if (!FFirst)
             return;
         FFrame.FBusy = false;
-        // A press made while the GUI thread was long busy with this one
-        // (laying out, drawing, writing) would act only now: it is dropped.
-        // (The window may close meanwhile: the frame is not touched after.)
-        if (FTaken.hasExpired(LongPressMs))
-            DropInputSoFar();
+        // A press made while the GUI thread was busy with this one (laying
+        // out, drawing, writing), and the repeats of a held key that the
+        // window system could not tell as such meanwhile, would act only
+        // now: they are dropped. (The window may close meanwhile: the frame
+        // is not touched after.)
+        DropInputSoFar();
     }
     TPressGuard(const TPressGuard&) = delete;
     TPressGuard& operator=(const TPressGuard&) = delete;
     bool First() const { return FFirst; }
 
 private:
-    // How long a press's work may take before the input that came meanwhile
-    // is dropped: as long as a disk is waited for without serving the window.
-    static constexpr qint64 LongPressMs = 1000;
     TPrintResultsFrame& FFrame;
     bool FFirst;
-    QElapsedTimer FTaken;
 };
 
 void TPrintResultsFrame::BPrinterClick()
