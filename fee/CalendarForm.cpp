@@ -3,6 +3,7 @@
 #include "frame/FormLayout.h"
 #include "frame/RtlUtils.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "ui_CalendarForm.h"
 
 #include <QApplication>
@@ -233,7 +234,7 @@ bool TCalendarWnd::eventFilter(QObject* AWatched, QEvent* AEvent)
     };
     // A held Enter confirms once; its repeats do nothing.
     const auto repeat = [AEvent] {
-        return AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvent)->isAutoRepeat();
+        return AEvent->type() == QEvent::KeyPress && IsKeyRepeat(static_cast<QKeyEvent*>(AEvent));
     };
     if (AWatched == FMonthButton || AWatched == FYearButton) {
         if (enter()) {

@@ -5,6 +5,7 @@
 #include "frame/FormLayout.h"
 #include "frame/RtlUtils.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/WinResources.h"
 #include "ui_DateFrm.h"
 
@@ -164,7 +165,7 @@ bool TTDateFrame::eventFilter(QObject* watched, QEvent* event)
         if ((key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
             (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier)) {
             // A held key opens the calendar once.
-            if (!key->isAutoRepeat())
+            if (!IsKeyRepeat(key))
                 Guarded([this] { BChangeClick(); });
             return true;
         }

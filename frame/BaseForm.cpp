@@ -1,6 +1,7 @@
 #include "frame/BaseForm.h"
 
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Screen.h"
 #include "platform/WindowFrame.h"
 
@@ -161,6 +162,7 @@ void KeepTabOnCheckedRadios(QWidget* window)
 TBaseForm::TBaseForm(QWidget* AOwner) : QDialog(AOwner)
 {
     FDynamicPopup = false;
+    WatchKeyRepeats();
     // A plain window frame: no context help button.
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
@@ -365,7 +367,7 @@ void TBaseForm::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // A held key presses a button once: its repeats press none.
-        if (event->isAutoRepeat()) {
+        if (IsKeyRepeat(event)) {
             event->accept();
             return;
         }

@@ -101,7 +101,7 @@ void TItemFrame::keyPressEvent(QKeyEvent* event)
         // The key does what a click on the name does, through the same
         // signal; a held key does it once.
         event->accept();
-        if (!event->isAutoRepeat())
+        if (!IsKeyRepeat(event))
             Q_EMIT CaptionLabel->Click();
         return;
     }

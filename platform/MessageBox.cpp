@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/Controls.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -58,7 +60,7 @@ class TNoKeyRepeats : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->isAutoRepeat())
+        if (event->type() == QEvent::KeyPress && IsKeyRepeat(static_cast<QKeyEvent*>(event)))
             return true;
         return QObject::eventFilter(watched, event);
     }
@@ -159,6 +161,7 @@ int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption,
             dialog.setEscapeButton(pushButtons.at(i));
     // A held key answers once: its repeats press no button (a key held on
     // the button that led here would otherwise close the box unread).
+    WatchKeyRepeats();
     TNoKeyRepeats noRepeats;
     dialog.installEventFilter(&noRepeats);
     for (QPushButton* button : pushButtons)

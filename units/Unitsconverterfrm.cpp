@@ -85,7 +85,7 @@ bool TUnitsConverterFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
         const int key = static_cast<QKeyEvent*>(AEvent)->key();
         // A held Enter calculates once.
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (!(enter && static_cast<QKeyEvent*>(AEvent)->isAutoRepeat()))
+        if (!(enter && IsKeyRepeat(static_cast<QKeyEvent*>(AEvent))))
             Guarded([&] { ESrcValueKeyDown(key); });
         // Enter has done its work here; the window's own Enter handling
         // would press a button besides.

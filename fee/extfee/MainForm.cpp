@@ -216,7 +216,7 @@ bool TKRX300VAL26_PF::EAmountKeyDown(QKeyEvent* AKey)
     if (AKey->key() != Qt::Key_Return && AKey->key() != Qt::Key_Enter)
         return false;
     // A held Enter calculates once.
-    if (!AKey->isAutoRepeat())
+    if (!IsKeyRepeat(AKey))
         Guarded([this] { BCalcClick(); });
     return true;
 }

@@ -218,10 +218,30 @@ private Q_SLOTS:
         // the window has answered twice.
         QVERIFY(Answers());
         QVERIFY(Answers());
-        // The repeats that this X server sends for a key held through XTest
-        // reach the window as presses of their own (Qt does not mark them
-        // as repeats): they still print, one after another.
-        QEXPECT_FAIL("", "repeats of a key held through XTest are not marked as repeats", Continue);
+        QCOMPARE(FService->TakeOutput().size(), 0);
+    }
+
+    // Return held on the focused "Podgląd...": the preview opens once, and
+    // the key's repeats press none of its buttons; Esc closes it unprinted.
+    void heldReturnPreviewsOnce()
+    {
+        TestSupport::TCalculator calculator;
+        const quint64 window = StartCalculated(calculator);
+        QVERIFY(window);
+        // A press gives "Drukuj..." the focus (and prints once); Shift+Tab
+        // moves it to "Podgląd...".
+        Click(window, PrintX, PrintY);
+        QVERIFY(WaitUntil([&] { return FService->TakeOutput(0).size() == 1; }));
+        QVERIFY(Answers());
+        FX->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift+Tab")});
+        FX->Tool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Return"), QStringLiteral("sleep"),
+                                             QStringLiteral("2"), QStringLiteral("keyup"), QStringLiteral("Return")});
+        quint64 preview = 0;
+        QVERIFY(WaitUntil([&] { return (preview = FX->ActiveWindow()) != 0 && preview != window; }));
+        FX->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        QVERIFY(WaitUntil([&] { return FX->ActiveWindow() == window; }));
+        QVERIFY(Answers());
+        QVERIFY(Answers());
         QCOMPARE(FService->TakeOutput().size(), 0);
     }
 
