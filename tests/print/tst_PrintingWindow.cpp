@@ -199,32 +199,18 @@ private Q_SLOTS:
         QCOMPARE(JobFiles(), QStringList());
     }
 
-    // Return held on the focused "Drukuj..." for a while: its repeats press
-    // nothing, one copy comes out.
-    void heldReturnPrintsOnce()
+    // Return held on the focused "Drukuj..." prints once; held on
+    // "Podgląd..." it opens the preview once, and its repeats press none of
+    // the preview's buttons (Esc then closes it unprinted).
+    void heldReturnPressesOnce_data()
     {
-        TestSupport::TCalculator calculator;
-        const quint64 window = StartCalculated(calculator);
-        QVERIFY(window);
-        // A press gives the button the focus (and prints once).
-        Click(window, PrintX, PrintY);
-        QVERIFY(WaitUntil([&] { return FService->TakeOutput(0).size() == 1; }));
-        QVERIFY(Answers());
-        // Through the keyboard (XTest), as a user's key: the server repeats it.
-        FX->Tool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Return"), QStringLiteral("sleep"),
-                                             QStringLiteral("2"), QStringLiteral("keyup"), QStringLiteral("Return")});
-        QVERIFY(WaitUntil([&] { return !FService->TakeOutput(0).isEmpty(); }));
-        // Whatever the key's repeats would start has been handed over once
-        // the window has answered twice.
-        QVERIFY(Answers());
-        QVERIFY(Answers());
-        QCOMPARE(FService->TakeOutput().size(), 0);
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("Drukuj...") << false;
+        QTest::newRow("Podgląd...") << true;
     }
-
-    // Return held on the focused "Podgląd...": the preview opens once, and
-    // the key's repeats press none of its buttons; Esc closes it unprinted.
-    void heldReturnPreviewsOnce()
+    void heldReturnPressesOnce()
     {
+        QFETCH(bool, preview);
         TestSupport::TCalculator calculator;
         const quint64 window = StartCalculated(calculator);
         QVERIFY(window);
@@ -233,13 +219,23 @@ private Q_SLOTS:
         Click(window, PrintX, PrintY);
         QVERIFY(WaitUntil([&] { return FService->TakeOutput(0).size() == 1; }));
         QVERIFY(Answers());
-        FX->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift+Tab")});
+        if (preview)
+            FX->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift+Tab")});
+        // Through the keyboard (XTest), as a user's key: the server repeats it.
         FX->Tool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Return"), QStringLiteral("sleep"),
                                              QStringLiteral("2"), QStringLiteral("keyup"), QStringLiteral("Return")});
-        quint64 preview = 0;
-        QVERIFY(WaitUntil([&] { return (preview = FX->ActiveWindow()) != 0 && preview != window; }));
-        FX->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-        QVERIFY(WaitUntil([&] { return FX->ActiveWindow() == window; }));
+        if (preview) {
+            QVERIFY(WaitUntil([&] {
+                const quint64 active = FX->ActiveWindow();
+                return active != 0 && active != window;
+            }));
+            FX->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+            QVERIFY(WaitUntil([&] { return FX->ActiveWindow() == window; }));
+        } else {
+            QVERIFY(WaitUntil([&] { return !FService->TakeOutput(0).isEmpty(); }));
+        }
+        // Whatever the key's repeats would start has been handed over once
+        // the window has answered twice.
         QVERIFY(Answers());
         QVERIFY(Answers());
         QCOMPARE(FService->TakeOutput().size(), 0);
