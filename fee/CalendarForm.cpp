@@ -3,6 +3,7 @@
 #include "frame/FormLayout.h"
 #include "frame/RtlUtils.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "ui_CalendarForm.h"
 
 #include <QApplication>
@@ -231,9 +232,14 @@ bool TCalendarWnd::eventFilter(QObject* AWatched, QEvent* AEvent)
         const int key = static_cast<QKeyEvent*>(AEvent)->key();
         return key == Qt::Key_Return || key == Qt::Key_Enter;
     };
+    // A held Enter confirms once; its repeats do nothing.
+    const auto repeat = [AEvent] {
+        return AEvent->type() == QEvent::KeyPress && IsKeyRepeat(static_cast<QKeyEvent*>(AEvent));
+    };
     if (AWatched == FMonthButton || AWatched == FYearButton) {
         if (enter()) {
-            BOKClick();
+            if (!repeat())
+                BOKClick();
             return true;
         }
         // On the header's colour the style's focus mark hardly shows: the
@@ -277,7 +283,8 @@ bool TCalendarWnd::eventFilter(QObject* AWatched, QEvent* AEvent)
     if (AWatched == FGrid) {
         if (enter()) {
             // Enter on the grid accepts the day, as the default button does.
-            BOKClick();
+            if (!repeat())
+                BOKClick();
             return true;
         }
         if (AEvent->type() == QEvent::FocusIn || AEvent->type() == QEvent::FocusOut)

@@ -5,6 +5,7 @@
 #include "frame/FormLayout.h"
 #include "frame/RtlUtils.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/WinResources.h"
 #include "ui_DateFrm.h"
 
@@ -163,7 +164,9 @@ bool TTDateFrame::eventFilter(QObject* watched, QEvent* event)
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if ((key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
             (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier)) {
-            Guarded([this] { BChangeClick(); });
+            // A held key opens the calendar once.
+            if (!IsKeyRepeat(key))
+                Guarded([this] { BChangeClick(); });
             return true;
         }
     }

@@ -1,6 +1,7 @@
 #include "frame/BaseForm.h"
 
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Screen.h"
 #include "platform/WindowFrame.h"
 
@@ -161,6 +162,7 @@ void KeepTabOnCheckedRadios(QWidget* window)
 TBaseForm::TBaseForm(QWidget* AOwner) : QDialog(AOwner)
 {
     FDynamicPopup = false;
+    WatchKeyRepeats();
     // A plain window frame: no context help button.
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
@@ -359,6 +361,19 @@ void TBaseForm::keyPressEvent(QKeyEvent* event)
     if (event->modifiers() & ~Qt::KeypadModifier) {
         QDialog::keyPressEvent(event);
         return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A held key presses a button once: its repeats press none.
+        if (IsKeyRepeat(event)) {
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
     }
     switch (event->key()) {
     case Qt::Key_Escape:

@@ -98,9 +98,11 @@ void TItemFrame::keyPressEvent(QKeyEvent* event)
 {
     const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
-        // The key does what a click on the name does, through the same signal.
+        // The key does what a click on the name does, through the same
+        // signal; a held key does it once.
         event->accept();
-        Q_EMIT CaptionLabel->Click();
+        if (!IsKeyRepeat(event))
+            Q_EMIT CaptionLabel->Click();
         return;
     }
     QFrame::keyPressEvent(event);

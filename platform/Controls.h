@@ -48,3 +48,15 @@ private:
 // text: the caret at the start and nothing selected, so a text wider than
 // the field shows its start.
 void SetEditText(QLineEdit* edit, const QString& text);
+
+class QKeyEvent;
+
+// Whether a key press is a repeat of a held key: marked as one by Qt, or a
+// press that follows the release of the same key at the same moment of the
+// window system (a held key's repeats come as such pairs, which Qt marks
+// only when it sees both at once). A held key presses a button of the suite
+// once; its repeats press none. WatchKeyRepeats starts the watch of the
+// releases and drops, for the whole application, the repeats of Enter and
+// Esc, and of Space on a button (idempotent; GUI thread).
+bool IsKeyRepeat(const QKeyEvent* event);
+void WatchKeyRepeats();

@@ -1,9 +1,11 @@
 #include "platform/MessageBox.h"
 
 #include "platform/WindowFrame.h"
+#include "platform/Controls.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextStream>
@@ -53,6 +55,17 @@ QString Escaped(QString s)
     s.replace(u'\t', QStringLiteral("\\t"));
     return s;
 }
+
+// Drops the repeats of a held key; the box takes no typing.
+class TNoKeyRepeats : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && IsKeyRepeat(static_cast<QKeyEvent*>(event)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 void AppendToLog(const QString& path, const MessageBoxSeam::Shown& box)
 {
@@ -150,6 +163,13 @@ int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption,
     // A box is a fixed dialog: the close button alone in its title bar, as
     // the suite's other fixed dialogs have.
     AskCloseButtonOnly(&dialog);
+    // A held key answers once: its repeats press no button (a key held on
+    // the button that led here would otherwise close the box unread).
+    WatchKeyRepeats();
+    TNoKeyRepeats noRepeats;
+    dialog.installEventFilter(&noRepeats);
+    for (QPushButton* button : pushButtons)
+        button->installEventFilter(&noRepeats);
     dialog.exec();
     const int index = int(pushButtons.indexOf(static_cast<QPushButton*>(dialog.clickedButton())));
     box.answer = index >= 0 ? set.buttons.at(index).second : IDCANCEL;

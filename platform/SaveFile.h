@@ -35,12 +35,16 @@ inline QString SaveTarget(const QString& path)
 // What ReplaceFault gives for a name that leads to something other than a
 // regular file or a folder: a FIFO, a device or a socket.
 constexpr int NotRegularFile = -1;
+// What ReplaceFault gives for a file of another user: a new file put in its
+// place would be this user's, the other's file gone from the folder.
+constexpr int OtherUsersFile = -2;
 
 // Why a new file cannot take the place of `path` (its links followed): 0
-// when it can (a regular file this process may write, or no file of that
-// name yet), NotRegularFile, or the system's error number (EISDIR for a
-// folder, EACCES or EROFS for a file that may not be written, ENAMETOOLONG,
-// ENOENT or ENOTDIR for a name that leads nowhere).
+// when it can (a regular file of this process's user that it may write, or
+// no file of that name yet), NotRegularFile, OtherUsersFile, or the system's
+// error number (EISDIR for a folder, EACCES or EROFS for a file that may not
+// be written, ENAMETOOLONG, ENOENT or ENOTDIR for a name that leads
+// nowhere).
 inline int ReplaceFault(const QString& path)
 {
     if (path.isEmpty())
@@ -62,7 +66,9 @@ inline int ReplaceFault(const QString& path)
     if (!S_ISREG(info.st_mode))
         return NotRegularFile;
     // The rights of this process (its effective user), as an open would.
-    return ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    return info.st_uid == ::geteuid() ? 0 : OtherUsersFile;
 }
 
 // The permissions a new file gets (0666 less the process's file mode mask),
@@ -85,12 +91,14 @@ inline mode_t NewFileMode()
 
 // Brings the folder `folder` (its entries: names made, renamed, removed)
 // onto the disk: 0, or the error of the sync. A file system that keeps no
-// folders of its own to sync counts as synced.
+// folders of its own to sync counts as synced, and so does a folder this
+// process may write into but not open (a drop folder, mode 0333): its
+// entries are the file system's to keep.
 inline int SyncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return errno;
+        return errno == EACCES ? 0 : errno;
     int error = ::fsync(fd) == 0 ? 0 : errno;
     if (error == EINVAL || error == ENOTSUP)
         error = 0;
@@ -137,7 +145,8 @@ inline QString CreateFileBeside(const QString& path, int& error)
 // brought onto the disk) in the place of `path` in one step, with the
 // permissions of the file it replaces, or those a new file gets; the old
 // file stays whole until then. Then the folder is synced. False, with the
-// error number in `error` (or NotRegularFile), when it cannot; `written` is
+// error number in `error` (or NotRegularFile, OtherUsersFile), when it
+// cannot; `written` is
 // removed then, unless it already took the place of `path` and only the
 // folder's sync failed.
 inline bool PutFileInPlace(const QString& written, const QString& path, int& error)
@@ -148,9 +157,10 @@ inline bool PutFileInPlace(const QString& written, const QString& path, int& err
     struct stat existing {};
     mode_t mode = 0;
     if (::stat(to.constData(), &existing) == 0) {
-        // A device or a pipe put there meanwhile is not replaced.
-        if (!S_ISREG(existing.st_mode)) {
-            error = S_ISDIR(existing.st_mode) ? EISDIR : NotRegularFile;
+        // A device or a pipe put there meanwhile is not replaced, nor
+        // another user's file.
+        if (!S_ISREG(existing.st_mode) || existing.st_uid != ::geteuid()) {
+            error = S_ISDIR(existing.st_mode) ? EISDIR : S_ISREG(existing.st_mode) ? OtherUsersFile : NotRegularFile;
             QFile::remove(written);
             return false;
         }

@@ -1,5 +1,7 @@
 #include "platform/SysUtils.h"
 
+#include "platform/SaveFile.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -26,6 +28,8 @@ QString ExceptionMessage(const std::exception& e)
 QString FileErrorCause(int error)
 {
     switch (error) {
+    case NotRegularFile: return QStringLiteral("to nie jest zwykły plik");
+    case OtherUsersFile: return QStringLiteral("plik należy do innego użytkownika");
     case ENOSPC:
     case EDQUOT: return QStringLiteral("brak miejsca na dysku");
     case EFBIG: return QStringLiteral("plik jest zbyt duży");

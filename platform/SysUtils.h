@@ -59,7 +59,9 @@ QString ExceptionMessage(const std::exception& e);
 
 // Why a file could not be created or written, in Polish, from the system's
 // error number (ENOSPC: "brak miejsca na dysku", EFBIG: "plik jest zbyt
-// duży", ...); the system's own text for a number not named here.
+// duży", ...), or from the faults of a whole-file save (NotRegularFile,
+// OtherUsersFile of SaveFile.h); the system's own text for a number not
+// named here.
 QString FileErrorCause(int error);
 
 // ParamStr(0): the full path of the running program file.

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
@@ -65,7 +66,37 @@ public:
     }
 };
 
+// While it lives, the user's input to every widget but the live ones is
+// dropped: held back, Qt hands it to the window only with the next event of
+// the window system, long after.
+class TDroppingInput {
+public:
+    explicit TDroppingInput(QCoreApplication* app) : FApp(app) { FApp->installEventFilter(&FFilter); }
+    ~TDroppingInput() { FApp->removeEventFilter(&FFilter); }
+    TDroppingInput(const TDroppingInput&) = delete;
+    TDroppingInput& operator=(const TDroppingInput&) = delete;
+
+private:
+    QCoreApplication* FApp;
+    TInputFilter FFilter;
+};
+
 } // namespace
+
+void DropInputSoFar()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    // Without a window system (offscreen, minimal) no input waits in a
+    // queue of its own.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    const TDroppingInput dropping(app);
+    // What the window system has sent so far is all read and handled.
+    QGuiApplication::sync();
+}
 
 TInputDuringWork::TInputDuringWork(const QList<QWidget*>& live) : FLive(live)
 {
@@ -107,10 +138,8 @@ void RunOnWorkerThread(const std::function<void()>& work)
     if (LiveWidgets().isEmpty()) {
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     } else {
-        TInputFilter filter;
-        app->installEventFilter(&filter);
+        const TDroppingInput dropping(app);
         loop.exec();
-        app->removeEventFilter(&filter);
     }
     // The loop also ends when the application quits (another program sent
     // the close command meanwhile); the work is bounded, so wait for it.
@@ -138,12 +167,8 @@ bool WaitWithin(int limitMs, const std::function<bool()>& done)
                 loop.quit();
         });
         poll.start(5);
-        // Dropped rather than held back: what Qt holds back may reach the
-        // window only with the next event of the window system, long after.
-        TInputFilter filter;
-        app->installEventFilter(&filter);
+        const TDroppingInput dropping(app);
         loop.exec();
-        app->removeEventFilter(&filter);
     } else {
         while (!done() && !elapsed.hasExpired(limitMs))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -23,6 +23,12 @@ void RunOnWorkerThread(const std::function<void()>& work);
 // there.
 bool WaitWithin(int limitMs, const std::function<bool()>& done);
 
+// Drops the user's input that has come from the window system while the GUI
+// thread was busy and is not yet handled (the other events are handled), so
+// that a press made during a long action does not act after it. GUI thread
+// only; elsewhere it does nothing.
+void DropInputSoFar();
+
 // While it lives, the waits of RunOnWorkerThread on the GUI thread let the
 // given widgets (and what they hold) take the user's clicks and keys, so
 // that a close button acts at once; the user's input to any other widget

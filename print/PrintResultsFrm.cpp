@@ -4,12 +4,16 @@
 #include "frame/Messageboxes.h"
 #include "platform/Application.h"
 #include "print/PrinterSetupForm.h"
+#include "platform/WorkerThread.h"
 #include "print/Printers.h"
 #include "print/Printing.h"
 #include "ui_PrintResultsFrm.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -50,6 +54,11 @@ TPrintResultsFrame::~TPrintResultsFrame() { delete FUi; }
 
 void TPrintResultsFrame::SetEnabled(bool AValue)
 {
+    if (FPrinting) {
+        FEnabledMeanwhile = AValue;
+        setEnabled(AValue);
+        return;
+    }
     BPrinter->setEnabled(AValue);
     BPreview->setEnabled(AValue);
     BPrint->setEnabled(AValue);
@@ -69,8 +78,15 @@ public:
     explicit TPressGuard(TPrintResultsFrame& AFrame) : FFrame(AFrame), FFirst(!AFrame.FBusy) { FFrame.FBusy = true; }
     ~TPressGuard()
     {
-        if (FFirst)
-            FFrame.FBusy = false;
+        if (!FFirst)
+            return;
+        FFrame.FBusy = false;
+        // A press made while the GUI thread was busy with this one (laying
+        // out, drawing, writing), and the repeats of a held key that the
+        // window system could not tell as such meanwhile, would act only
+        // now: they are dropped. (The window may close meanwhile: the frame
+        // is not touched after.)
+        DropInputSoFar();
     }
     TPressGuard(const TPressGuard&) = delete;
     TPressGuard& operator=(const TPressGuard&) = delete;
@@ -98,14 +114,55 @@ void TPrintResultsFrame::BPreviewClick()
     if (!press.First())
         return;
     if (PreviewDocument(DocumentScript, false, nullptr, false) == mrOk)
-        PrintDocument(DocumentScript, false, 0, 0);
+        PrintScript();
 }
 
 void TPrintResultsFrame::BPrintClick()
 {
     const TPressGuard press(*this);
     if (press.First())
-        PrintDocument(DocumentScript, false, 0, 0);
+        PrintScript();
+}
+
+void TPrintResultsFrame::PrintScript()
+{
+    QPushButton* const buttons[] = {BPrinter, BPreview, BPrint};
+    bool enabled[3] = {};
+    bool disabled = false;
+    QPointer<QWidget> focused;
+    // The buttons are disabled once the window is served while the print
+    // waits (a slow disk, a slow print service): a print that does not wait
+    // leaves them, and the focus, as they are.
+    QTimer waiting;
+    waiting.setSingleShot(true);
+    connect(&waiting, &QTimer::timeout, this, [&] {
+        // A focused button that is disabled hands the focus on: it gets it
+        // back.
+        focused = window()->focusWidget();
+        for (int i = 0; i < 3; ++i) {
+            enabled[i] = buttons[i]->isEnabled();
+            buttons[i]->setEnabled(false);
+        }
+        disabled = true;
+    });
+    waiting.start(0);
+    FPrinting = true;
+    FEnabledMeanwhile.reset();
+    const auto restore = qScopeGuard([&] {
+        waiting.stop();
+        FPrinting = false;
+        if (disabled) {
+            for (int i = 0; i < 3; ++i)
+                buttons[i]->setEnabled(FEnabledMeanwhile.value_or(enabled[i]));
+            if (focused && focused->isEnabled() && focused->window() == window())
+                focused->setFocus(Qt::OtherFocusReason);
+        } else if (FEnabledMeanwhile) {
+            for (QPushButton* button : buttons)
+                button->setEnabled(*FEnabledMeanwhile);
+        }
+        FEnabledMeanwhile.reset();
+    });
+    PrintDocument(DocumentScript, false, 0, 0);
 }
 
 bool TPrintResultsFrame::eventFilter(QObject* watched, QEvent* event)

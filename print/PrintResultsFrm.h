@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QStringList>
 
+#include <optional>
+
 namespace Ui {
 class TPrintResultsFrame;
 }
@@ -45,7 +47,15 @@ protected:
 
 private:
     class TPressGuard;
+    // Prints the script. Meanwhile the buttons are disabled: a print can
+    // wait long on a slow disk or print service, with the window painted.
+    void PrintScript();
+
     Ui::TPrintResultsFrame* FUi;
     // A button's work is under way: a press meanwhile does nothing.
     bool FBusy = false;
+    // A print is under way; what the window asked of the buttons meanwhile
+    // (SetEnabled), which they take when it ends.
+    bool FPrinting = false;
+    std::optional<bool> FEnabledMeanwhile;
 };

@@ -22,6 +22,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -42,6 +43,7 @@ struct TCups {
     decltype(&::httpConnect2) Connect = nullptr;
     decltype(&::httpSetTimeout) SetTimeout = nullptr;
     decltype(&::httpClose) Close = nullptr;
+    decltype(&::httpError) Error = nullptr;
     decltype(&::httpAssembleURIf) AssembleUri = nullptr;
     decltype(&::ippNewRequest) NewRequest = nullptr;
     decltype(&::ippAddString) AddString = nullptr;
@@ -74,7 +76,8 @@ const TCups* LoadCups()
         if (library && Resolve(library, cups.Server, "cupsServer") && Resolve(library, cups.Port, "ippPort") &&
             Resolve(library, cups.Encryption, "cupsEncryption") && Resolve(library, cups.User, "cupsUser") &&
             Resolve(library, cups.Connect, "httpConnect2") && Resolve(library, cups.SetTimeout, "httpSetTimeout") &&
-            Resolve(library, cups.Close, "httpClose") && Resolve(library, cups.AssembleUri, "httpAssembleURIf") &&
+            Resolve(library, cups.Close, "httpClose") &&
+            Resolve(library, cups.Error, "httpError") && Resolve(library, cups.AssembleUri, "httpAssembleURIf") &&
             Resolve(library, cups.NewRequest, "ippNewRequest") && Resolve(library, cups.AddString, "ippAddString") &&
             Resolve(library, cups.FindAttribute, "ippFindAttribute") &&
             Resolve(library, cups.GetInteger, "ippGetInteger") && Resolve(library, cups.Delete, "ippDelete") &&
@@ -195,9 +198,14 @@ std::vector<std::pair<QByteArray, QByteArray>> JobOptions(const QPrinter& printe
     return options;
 }
 
-// Why the service did not take the job, from what libcups last reported.
-QString Refusal(const TCups& cups)
+// Why the service did not take the job, from what libcups last reported
+// and what became of the connection.
+QString Refusal(const TCups& cups, http_t* http)
 {
+    // A connection the other side broke off is no answer of the service.
+    const int broken = cups.Error(http);
+    if (broken == ECONNRESET || broken == EPIPE || broken == ECONNABORTED)
+        return QStringLiteral("połączenie z usługą drukowania zostało przerwane");
     switch (cups.LastError()) {
     case IPP_STATUS_ERROR_NOT_FOUND: return QStringLiteral("nie ma takiej drukarki");
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return QStringLiteral("drukarka nie przyjmuje zadań");
@@ -407,7 +415,7 @@ QString SubmitToPrintService(const QPrinter& APrinter, const QString& AFile)
         if (!accepted && silence.GivenUp)
             unanswered = true;
         else if (!accepted)
-            refusal = Refusal(*cups);
+            refusal = Refusal(*cups, http);
         if (response)
             cups->Delete(response);
         cups->Close(http);

@@ -2,6 +2,9 @@
 
 #include "frame/BaseForm.h"
 #include "frame/Waitcursor.h"
+#include "frame/Messageboxes.h"
+#include "platform/SaveFile.h"
+#include "platform/SysUtils.h"
 #include "platform/WorkerThread.h"
 #include "print/PrintService.h"
 
@@ -362,6 +365,33 @@ void SetUpPdfSaveDialog(QFileDialog& dialog)
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
 }
 
+namespace {
+
+// The print-to-file dialog. A name that cannot take a print whatever the
+// user answers (a FIFO, a socket, a device, another user's file) is refused
+// before the dialog asks whether to replace it, and the dialog stays open.
+class TPrintFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            const int fault = ReplaceFault(files.constFirst());
+            if (fault == NotRegularFile || fault == OtherUsersFile) {
+                ErrorMsg(QStringLiteral("Nie można drukować do pliku „%1”: %2.")
+                             .arg(QDir::toNativeSeparators(QFileInfo(files.constFirst()).absoluteFilePath()),
+                                  FileErrorCause(fault))
+                             .toUtf8());
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
+
 QString AskForPrintFile(const QString& AProposed, QWidget* AParent)
 {
     // The title as a file name: no folder separators in it.
@@ -372,7 +402,7 @@ QString AskForPrintFile(const QString& AProposed, QWidget* AParent)
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         name += QStringLiteral(".pdf");
     const QString folder = LastPrintFile.isEmpty() ? QDir::homePath() : QFileInfo(LastPrintFile).absolutePath();
-    QFileDialog dialog(AParent, QStringLiteral("Drukuj do pliku"));
+    TPrintFileDialog dialog(AParent, QStringLiteral("Drukuj do pliku"));
     SetUpPdfSaveDialog(dialog);
     dialog.setDirectory(folder);
     dialog.selectFile(name);

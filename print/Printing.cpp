@@ -3,6 +3,7 @@
 #include "frame/BaseForm.h"
 #include "frame/Messageboxes.h"
 #include "frame/RtlUtils.h"
+#include "frame/Waitcursor.h"
 #include "platform/Application.h"
 #include "platform/Graphics.h"
 #include "platform/RegularFile.h"
@@ -50,6 +51,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,21 +120,27 @@ int WriteFailure(const QString& AFile)
     return error;
 }
 
-// The print service's job file while it exists, removed also when a
-// signal that ends the program (SIGTERM, SIGINT, SIGHUP) comes meanwhile;
-// the program then ends as that signal ends it.
-char GJobFileName[4096];
-volatile sig_atomic_t GJobFileSet = 0;
+// The files of the current job while they exist (the job's own file, and
+// the new file beside the one the user named until it takes that one's
+// place), removed also when a signal that ends the program (SIGTERM,
+// SIGINT, SIGHUP) comes meanwhile; the program then ends as that signal ends
+// it.
+enum TJobFileSlot { JobFileSlot, BesideFileSlot, JobFileSlots };
+char GJobFileName[JobFileSlots][4096];
+volatile sig_atomic_t GJobFileSet[JobFileSlots] = {};
 
 extern "C" void RemoveJobFileAndEnd(int ASignal)
 {
-    if (GJobFileSet)
-        ::unlink(GJobFileName);
+    for (int slot = 0; slot < JobFileSlots; ++slot)
+        if (GJobFileSet[slot])
+            ::unlink(GJobFileName[slot]);
     ::signal(ASignal, SIG_DFL);
     ::raise(ASignal);
 }
 
-void WatchJobFile(const QString& AFile)
+void UnwatchJobFile(TJobFileSlot ASlot) { GJobFileSet[ASlot] = 0; }
+
+void WatchJobFile(const QString& AFile, TJobFileSlot ASlot)
 {
     static const bool installed = [] {
         for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -149,11 +157,11 @@ void WatchJobFile(const QString& AFile)
     }();
     (void)installed;
     const QByteArray name = QFile::encodeName(AFile);
-    GJobFileSet = 0;
-    if (size_t(name.size()) >= sizeof GJobFileName)
+    GJobFileSet[ASlot] = 0;
+    if (size_t(name.size()) >= sizeof GJobFileName[ASlot])
         return;
-    std::memcpy(GJobFileName, name.constData(), size_t(name.size()) + 1);
-    GJobFileSet = 1;
+    std::memcpy(GJobFileName[ASlot], name.constData(), size_t(name.size()) + 1);
+    GJobFileSet[ASlot] = 1;
 }
 
 // A path in the form the user sees it.
@@ -162,7 +170,8 @@ QString Shown(const QString& APath) { return QDir::toNativeSeparators(QFileInfo(
 // Runs work that waits on the disk on a thread of its own. A disk that
 // answers within about a second is waited for as it is; only a slower one
 // (a hung network folder, a slow stick) has the window served meanwhile
-// (RunOnWorkerThread), so that a quick print lets no event through.
+// (WaitWithin, which drops the user's input), so that a quick print lets no
+// event through.
 void RunWaitingOnDisk(const std::function<void()>& work)
 {
     std::mutex mutex;
@@ -182,22 +191,19 @@ void RunWaitingOnDisk(const std::function<void()>& work)
     std::unique_lock<std::mutex> lock(mutex);
     if (!finished.wait_for(lock, std::chrono::seconds(1), [&] { return done; })) {
         lock.unlock();
-        RunOnWorkerThread([&] {
-            std::unique_lock<std::mutex> waiting(mutex);
-            finished.wait(waiting, [&] { return done; });
-        });
+        // The user's input meanwhile is dropped: held back, a press of the
+        // button that started the print would print once more.
+        while (!WaitWithin(std::numeric_limits<int>::max(), [&] {
+            const std::lock_guard<std::mutex> check(mutex);
+            return done;
+        })) {
+        }
     } else {
         lock.unlock();
     }
     thread.join();
     if (failure)
         std::rethrow_exception(failure);
-}
-
-// Why a print cannot go into the file, in words (ReplaceFault's numbers).
-QString TargetCause(int AFault)
-{
-    return AFault == NotRegularFile ? QStringLiteral("to nie jest zwykły plik") : FileErrorCause(AFault);
 }
 
 // What became of a job's file once its pages were written, from the work
@@ -208,31 +214,77 @@ struct TDelivery {
     bool Placed = false;  // in the place of the user's file
 };
 
-// Checks that the job's file is whole and brings it onto the disk; for the
-// PDF printer (ATarget not empty) puts it in the place of the user's file.
-// A file that falls short is removed. Waits on the disk only: no window.
-TDelivery DeliverJobFile(const QString& AFile, const QString& ATarget)
+// Copies the whole file AFrom into the empty file ATo and brings that onto
+// the disk: 0, or the system's error number.
+int CopyWholeFile(const QString& AFrom, const QString& ATo)
+{
+    const int in = ::open(QFile::encodeName(AFrom).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    const int out = ::open(QFile::encodeName(ATo).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    int error = 0;
+    static thread_local char block[65536];
+    while (error == 0) {
+        const ssize_t got = ::read(in, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, block + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                error = put < 0 ? errno : ENOSPC;
+                break;
+            }
+            done += put;
+        }
+    }
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    ::close(in);
+    return error;
+}
+
+// Checks that the job's file AFile is whole and brings it onto the disk; for
+// the PDF printer (ATarget not empty) copies it into ABeside, the new file
+// beside the user's, and puts that in the place of the user's file. A file
+// on the disk that falls short is removed (the job's own file of the PDF
+// printer is the caller's to remove). Waits on the disk only: no window.
+TDelivery DeliverJobFile(const QString& AFile, const QString& ABeside, const QString& ATarget)
 {
     TDelivery result;
     int unsynced = 0;
-    if (!PdfFileComplete(AFile) || (unsynced = SyncFile(AFile)) != 0) {
+    if (!PdfFileComplete(AFile) || (unsynced = ATarget.isEmpty() ? SyncFile(AFile) : CopyWholeFile(AFile, ABeside)) != 0) {
         result.Error = unsynced ? unsynced : WriteFailure(AFile);
         // Gone before the user is told: a full disk has its room back.
-        QFile::remove(AFile);
+        QFile::remove(ATarget.isEmpty() ? AFile : ABeside);
         return result;
     }
     result.Written = true;
     if (!ATarget.isEmpty())
-        result.Placed = PutFileInPlace(AFile, ATarget, result.Error);
+        result.Placed = PutFileInPlace(ABeside, ATarget, result.Error);
     return result;
 }
 
-// One job of the current printer. Its pages always go into a file of the
-// job's own: for the PDF printer a new file beside the one the user named,
-// which takes that file's place only once it is whole; for a printer of the
-// print service a temporary file, handed to the service when it is whole.
-// A job that does not reach its end leaves no file behind and the user's
-// file as it was. Every failure is shown to the user.
+// One job of the current printer. Its pages always go into a temporary file
+// of the job's own; for a printer of the print service that is handed to
+// the service when it is whole. For the PDF printer it is copied, off the
+// GUI thread, into a new file beside the one the user named, which takes
+// that file's place only once it is whole: the user's folder may be slow to
+// take the writes (a network folder, a slow stick), the temporary folder
+// not. A job that does not reach its end leaves no file behind and the
+// user's file as it was. Every failure is shown to the user.
 class TPrintJob {
 public:
     explicit TPrintJob(QPrinter& APrinter) : FPrinter(APrinter) {}
@@ -251,28 +303,38 @@ public:
             // device would take the pages unchecked. The file's folder may
             // be slow to answer.
             const QString target = FTarget;
-            QString file;
+            QString beside;
             RunWaitingOnDisk([&] {
                 error = ReplaceFault(target);
                 if (error == 0)
-                    file = CreateFileBeside(target, error);
+                    beside = CreateFileBeside(target, error);
             });
-            FFile = file;
-            if (FFile.isEmpty()) {
-                Fail(QStringLiteral("Nie można drukować do pliku „%1”: %2.").arg(Shown(FTarget), TargetCause(error)));
+            if (beside.isEmpty()) {
+                Fail(QStringLiteral("Nie można drukować do pliku „%1”: %2.").arg(Shown(FTarget), FileErrorCause(error)));
                 return false;
             }
+            FBeside = beside;
+            WatchJobFile(FBeside, BesideFileSlot);
+        }
+        // For the PDF printer the job is kept in memory until it is copied
+        // beside the target: it needs no temporary folder the target's
+        // folder does not need.
+        if (!FBeside.isEmpty())
+            FMemory = ::memfd_create("pz-wydruk", MFD_CLOEXEC);
+        if (FMemory >= 0) {
+            FFile = QStringLiteral("/proc/self/fd/%1").arg(FMemory);
         } else {
             const QString folder = TempFolder();
             QTemporaryFile temp(folder + QStringLiteral("/pz-wydruk-XXXXXX.pdf"));
             temp.setAutoRemove(false);
             if (!temp.open()) {
+                RemoveFile();
                 Fail(TempFileFailure(QStringLiteral("wydruku „%1”").arg(FPrinter.docName()), folder,
                                      TempFolderReason(folder, temp)));
                 return false;
             }
             FFile = temp.fileName();
-            WatchJobFile(FFile);
+            WatchJobFile(FFile, JobFileSlot);
         }
         // The engine writes the job into that file: for a printer of the
         // print service it then hands nothing to the service itself.
@@ -309,11 +371,16 @@ public:
         // disk, which may be a slow stick or a network folder: the window
         // is painted meanwhile when that takes long.
         const QString file = FFile;
+        const QString beside = FBeside;
         const QString target = pdf ? FTarget : QString();
         TDelivery delivery;
-        RunWaitingOnDisk([&] { delivery = DeliverJobFile(file, target); });
+        RunWaitingOnDisk([&] { delivery = DeliverJobFile(file, beside, target); });
+        // What it removed or put in place is no longer the job's.
+        UnwatchJobFile(BesideFileSlot);
+        FBeside.clear();
+        if (!delivery.Written || pdf)
+            RemoveFile();
         if (!delivery.Written) {
-            FFile.clear();
             const QString cause =
                 delivery.Error ? FileErrorCause(delivery.Error) : QStringLiteral("plik nie został zapisany w całości");
             if (!pdf)
@@ -327,10 +394,9 @@ public:
             return false;
         }
         if (pdf) {
-            FFile.clear();
             if (!delivery.Placed) {
                 Fail(QStringLiteral("Nie można zapisać wydruku do pliku „%1”: %2.")
-                         .arg(Shown(FTarget), TargetCause(delivery.Error)));
+                         .arg(Shown(FTarget), FileErrorCause(delivery.Error)));
                 return false;
             }
             return true;
@@ -347,7 +413,7 @@ public:
     // Drops the job: nothing is printed, no file is left.
     void Drop()
     {
-        if (FFile.isEmpty())
+        if (FFile.isEmpty() && FBeside.isEmpty())
             return;
         FPrinter.abort();
         EndCanvas();
@@ -371,16 +437,29 @@ private:
     }
     void RemoveFile()
     {
-        if (!FFile.isEmpty() && FFile != FTarget)
+        if (FMemory >= 0) {
+            ::close(FMemory);
+            FMemory = -1;
+        } else if (!FFile.isEmpty()) {
             QFile::remove(FFile);
+        }
         FFile.clear();
-        GJobFileSet = 0;
+        UnwatchJobFile(JobFileSlot);
+        if (!FBeside.isEmpty()) {
+            // In the user's folder, which may be slow to answer.
+            const QString beside = FBeside;
+            RunWaitingOnDisk([&] { QFile::remove(beside); });
+        }
+        FBeside.clear();
+        UnwatchJobFile(BesideFileSlot);
     }
     static void Fail(const QString& AText) { ErrorMsg(AText.toUtf8()); }
 
     QPrinter& FPrinter;
     QString FTarget; // the file the user named for the PDF printer
     QString FFile;   // the file the job is written into, until it is delivered or dropped
+    QString FBeside; // for the PDF printer: the new file beside FTarget, until it takes its place or goes
+    int FMemory = -1; // the memory file that FFile names, when it is one
 };
 
 // ------------------------------------------------------------ cancel poll and page breaks
@@ -578,6 +657,10 @@ bool PrintWorker(QIODevice& AScript, bool APreview, bool AShowProgress, TPrintPr
             return false;
         SetPrintFileForOneJob(printer, file);
     }
+    // Writing the job and handing it over may wait long on a slow disk or
+    // print service: the window shows the hourglass meanwhile (a message
+    // shows the arrow).
+    const TWaitCursor hourglass;
     run.Job = std::make_unique<TPrintJob>(printer);
     if (!run.Job->Begin())
         return false;

@@ -85,10 +85,13 @@ bool TUnitsConverterFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AWatched == ESrcValue && AEvent->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(AEvent)->key();
-        Guarded([&] { ESrcValueKeyDown(key); });
+        // A held Enter calculates once.
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (!(enter && IsKeyRepeat(static_cast<QKeyEvent*>(AEvent))))
+            Guarded([&] { ESrcValueKeyDown(key); });
         // Enter has done its work here; the window's own Enter handling
         // would press a button besides.
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        if (enter)
             return true;
     }
     return QFrame::eventFilter(AWatched, AEvent);

@@ -215,7 +215,9 @@ bool TKRX300VAL26_PF::EAmountKeyDown(QKeyEvent* AKey)
 {
     if (AKey->key() != Qt::Key_Return && AKey->key() != Qt::Key_Enter)
         return false;
-    Guarded([this] { BCalcClick(); });
+    // A held Enter calculates once.
+    if (!IsKeyRepeat(AKey))
+        Guarded([this] { BCalcClick(); });
     return true;
 }
 

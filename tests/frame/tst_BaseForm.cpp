@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -297,6 +298,41 @@ private Q_SLOTS:
         QCOMPARE(form.ShowModal(), result);
         QCOMPARE(stillOpen, staysOpen);
         QVERIFY(!form.BOk->autoDefault());
+    }
+
+    // A held key presses a button once: the repeats of Enter and Esc press
+    // neither the focused, the default nor the Cancel button.
+    void heldKeysPressOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("focusOnCancel");
+        QTest::newRow("Return on the default button") << int(Qt::Key_Return) << false;
+        QTest::newRow("Enter on the focused button") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << false;
+    }
+    void heldKeysPressOnce()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, focusOnCancel);
+        TDialogForm form(true);
+        int presses = 0;
+        connect(form.BOk, &QPushButton::clicked, this, [&] { ++presses; });
+        connect(form.BCancel, &QPushButton::clicked, this, [&] { ++presses; });
+        form.show();
+        QVERIFY(TestSupport::WaitForExposed(&form));
+        (focusOnCancel ? form.BCancel : form.BOk)->setFocus();
+        auto send = [&](QEvent::Type type, bool repeat) {
+            QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+            QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &form, &event);
+        };
+        send(QEvent::KeyPress, false);
+        for (int i = 0; i < 20; ++i) {
+            send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
+        }
+        send(QEvent::KeyRelease, false);
+        QCOMPARE(presses, 1);
+        form.hide();
     }
 
     // Tab into a group of radio buttons lands on its checked button, for

@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/Graphics.h"
 #include "platform/MessageBox.h"
+#include "platform/SaveFile.h"
 #include "platform/WinWindows.h"
 #include "print/PageComposer.h"
 #include "print/PreviewProgressForm.h"
@@ -14,6 +15,7 @@
 #include "print/Printers.h"
 #include "print/Printing.h"
 #include "print/PrintService.h"
+#include "tests/support/HeldFolder.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/TestSupport.h"
@@ -32,9 +34,11 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -46,6 +50,10 @@
 #include <unistd.h>
 
 #include <sched.h>
+#include <sys/socket.h>
+#include <poll.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 
@@ -154,6 +162,18 @@ QByteArray FileBytes(const QString& path)
 QStringList FolderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// Whether a signal waits to be taken by the process or one of its threads.
+bool SignalPending(pid_t pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& thread : threads)
+        for (const QByteArray& line : FileBytes(tasks.filePath(thread + QStringLiteral("/status"))).split('\n'))
+            if ((line.startsWith("SigPnd:") || line.startsWith("ShdPnd:")) && line.mid(7).trimmed().toULongLong(nullptr, 16) != 0)
+                return true;
+    return false;
 }
 
 // The current printer is the print service's queue until the guard goes,
@@ -767,20 +787,26 @@ private Q_SLOTS:
         }
     }
 
-    // A file this user may not write takes no print, though its folder
-    // would take a new file: the user is told which file and why, and the
-    // file stays as it was.
+    // A file this user may not write, or another user's file that a new one
+    // of this user's would replace in the folder, takes no print, though its
+    // folder would take a new file: the user is told which file and why, and
+    // the file stays as it was, with its owner.
     void printToReadOnlyFile_data()
     {
         QTest::addColumn<uid_t>("owner");
         QTest::addColumn<int>("mode");
-        QTest::newRow("own file, mode 0444") << Nobody << 0444;
-        QTest::newRow("another user's file, mode 0644") << uid_t(0) << 0644;
+        QTest::addColumn<QString>("cause");
+        const QString denied = QStringLiteral("brak uprawnień");
+        QTest::newRow("own file, mode 0444") << Nobody << 0444 << denied;
+        QTest::newRow("another user's file, mode 0644") << uid_t(0) << 0644 << denied;
+        QTest::newRow("another user's file, mode 0666")
+            << uid_t(0) << 0666 << QStringLiteral("plik należy do innego użytkownika");
     }
     void printToReadOnlyFile()
     {
         QFETCH(uid_t, owner);
         QFETCH(int, mode);
+        QFETCH(QString, cause);
         if (*TestSupport::OtherUserFault())
             QSKIP(TestSupport::OtherUserFault());
         // A folder everyone may write to, on a path the other user can reach.
@@ -804,9 +830,74 @@ private Q_SLOTS:
         }
         const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.constFirst().text, QStringLiteral("Nie można drukować do pliku „%1”: brak uprawnień.").arg(target));
+        QCOMPARE(shown.constFirst().text, QStringLiteral("Nie można drukować do pliku „%1”: %2.").arg(target, cause));
         QCOMPARE(FileBytes(target), before);
         QCOMPARE(FolderEntries(open.path()), entries);
+        QCOMPARE(QFileInfo(target).ownerId(), owner);
+    }
+
+    // A folder the user may write into but not read (a drop folder, mode
+    // 0333) takes a print, and any whole-file save, without a word: the
+    // file is written and in place.
+    void saveIntoDropFolder()
+    {
+        if (*TestSupport::OtherUserFault())
+            QSKIP(TestSupport::OtherUserFault());
+        QTemporaryDir drop(QStringLiteral("/tmp/pz-skrzynka-XXXXXX"));
+        QVERIFY(drop.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(drop.path()).constData(), 0333), 0);
+        const QString target = drop.filePath(QStringLiteral("raport.pdf"));
+        const QString saved = drop.filePath(QStringLiteral("zapis.txt"));
+        Printer()->setOutputFileName(target);
+        {
+            TEffectiveUser nobody(Nobody);
+            QVERIFY(nobody.Active());
+            QVERIFY(PrintDocument(Script(2), false, 0, 0));
+            QVERIFY(SaveFileWhole(saved, QByteArray("zapisane")));
+        }
+        QCOMPARE(MessageBoxSeam::TakeShown().size(), 0);
+        QCOMPARE(PageBounds(target).size(), 2);
+        QCOMPARE(QFileInfo(target).ownerId(), Nobody);
+        QCOMPARE(FileBytes(saved), QByteArray("zapisane"));
+        QCOMPARE(FolderEntries(drop.path()), (QStringList{QStringLiteral("raport.pdf"), QStringLiteral("zapis.txt")}));
+    }
+
+    // A name that takes no print whatever the user answers (a FIFO, a
+    // device) is refused when the print-to-file dialog is accepted, before
+    // the dialog asks whether to replace it; the dialog stays open.
+    void oddTargetRefusedInDialog_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("link to a device") << QStringLiteral("device");
+    }
+    void oddTargetRefusedInDialog()
+    {
+        QFETCH(QString, kind);
+        const QString target = FDir.filePath(QStringLiteral("%1%2.pdf").arg(kind).arg(++FRun));
+        if (kind == QStringLiteral("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), target));
+        ForgetPrintFile(*Printer());
+        bool stayedOpen = false;
+        TestSupport::OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(target);
+            MessageBoxSeam::AnswerNext(IDOK);
+            static_cast<QDialog*>(dialog)->accept();
+            stayedOpen = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+            dialog->reject();
+        });
+        QVERIFY(!PrintDocument(Script(1), false, 0, 0));
+        QVERIFY(stayedOpen);
+        const QList<MessageBoxSeam::Shown> shown = MessageBoxSeam::TakeShown();
+        QVERIFY2(shown.size() == 1, qPrintable(shown.value(1).text));
+        QCOMPARE(shown.constFirst().text,
+                 QStringLiteral("Nie można drukować do pliku „%1”: to nie jest zwykły plik.").arg(target));
     }
 
     // Any name the file system takes takes a print, up to its longest; the
@@ -877,40 +968,26 @@ private Q_SLOTS:
     }
 
     // A print into a folder whose disk does not answer for a while (a
-    // network folder, a slow stick): the window is served while the job's
-    // file waits to reach the disk, and after the file is renamed into
-    // place its folder is brought onto the disk too, so that the name the
-    // user was told of survives a power cut.
+    // network folder, a slow stick) while the job's file is synced, or
+    // while anything is written into it: the window is served throughout,
+    // and after the file is renamed into place its folder is brought onto
+    // the disk too, so that the name the user was told of survives a power
+    // cut.
+    void printToHeldDisk_data()
+    {
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("sync held") << false;
+        QTest::newRow("writes held") << true;
+    }
     void printToHeldDisk()
     {
-        const QString python = QStringLiteral("/usr/bin/python3");
-        if (!GOwnMounts || !QFile::exists(QStringLiteral("/dev/fuse")) ||
-            !QFile::exists(QStringLiteral("/usr/lib/python3/dist-packages/fusepy.py")))
-            QSKIP("no FUSE file system of the test's own (needs root and python3-fusepy)");
-        const QString base = FDir.filePath(QStringLiteral("wstrzymany"));
-        const QString backing = base + QStringLiteral("/dysk");
-        const QString folder = base + QStringLiteral("/folder");
-        const QString hold = base + QStringLiteral("/wstrzymaj");
-        const QString log = base + QStringLiteral("/dziennik");
-        QVERIFY(QDir().mkpath(backing) && QDir().mkpath(folder));
-        auto readLog = [&] { return QString::fromUtf8(FileBytes(log)).split(u'\n', Qt::SkipEmptyParts); };
-        QProcess fs;
-        fs.start(python, {TestSupport::SourceDir() + QStringLiteral("/tests/support/held_folder.py"), backing, folder,
-                          hold, log});
-        auto unmount = qScopeGuard([&] {
-            QFile::remove(hold);
-            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
-            TestSupport::WaitForFinished(fs);
-        });
-        auto device = [](const QString& path) {
-            struct stat info {};
-            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : dev_t(0);
-        };
-        QVERIFY(TestSupport::WaitUntil([&] { return device(folder) != 0 && device(folder) != device(base); }));
-        {
-            QFile held(hold);
-            QVERIFY(held.open(QIODevice::WriteOnly));
-        }
+        QFETCH(bool, writes);
+        if (!TestSupport::THeldFolder::Missing().isEmpty())
+            QSKIP(qPrintable(TestSupport::THeldFolder::Missing()));
+        TestSupport::THeldFolder held(FDir.filePath(QStringLiteral("wstrzymany%1").arg(++FRun)), writes);
+        QVERIFY(held.Mounted());
+        const QString folder = held.Folder();
+        QVERIFY(held.Hold());
         const QString target = folder + QStringLiteral("/raport.pdf");
         Printer()->setOutputFileName(target);
 
@@ -920,11 +997,11 @@ private Q_SLOTS:
         bool byWindow = false;
         QTimer window;
         connect(&window, &QTimer::timeout, this, [&] {
-            if (byWindow || !readLog().filter(QStringLiteral("waiting ")).size())
+            if (byWindow || !held.Waiting())
                 return;
             if (++ticks >= 3) {
                 byWindow = true;
-                QFile::remove(hold);
+                held.Release();
             }
         });
         window.start(10);
@@ -932,25 +1009,92 @@ private Q_SLOTS:
         std::thread watchdog([&] {
             for (int waited = 0; !done && waited < TestSupport::LongWaitMs; waited += 10)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            QFile::remove(hold); // a window that is not served would wait for good
+            held.Release(); // a window that is not served would wait for good
         });
         const bool printed = PrintDocument(Script(2), false, 0, 0);
         done = true;
         watchdog.join();
         window.stop();
         QVERIFY(printed);
-        QVERIFY2(byWindow, qPrintable(readLog().join(u'\n')));
+        QVERIFY2(byWindow, qPrintable(held.Log().join(u'\n')));
         QCOMPARE(PageBounds(target).size(), 2);
 
         // The file reached the disk under its hidden name, took the target's
         // place, and then the folder was synced.
-        const QStringList lines = readLog();
+        const QStringList lines = held.Log();
+        if (writes)
+            QVERIFY2(!lines.filter(QRegularExpression(QStringLiteral("^write /\\.raport\\.pdf\\."))).isEmpty(),
+                     qPrintable(lines.join(u'\n')));
         const qsizetype renamed = lines.indexOf(QRegularExpression(QStringLiteral("^rename /\\.raport\\.pdf\\.[0-9a-f]{6}\\.tmp /raport\\.pdf$")));
         QVERIFY2(renamed > 0, qPrintable(lines.join(u'\n')));
         const QString hidden = lines[renamed].section(u' ', 1, 1);
         QVERIFY2(lines.mid(0, renamed).contains(QStringLiteral("fsync ") + hidden), qPrintable(lines.join(u'\n')));
         QVERIFY2(lines.mid(renamed).contains(QStringLiteral("fsyncdir /")), qPrintable(lines.join(u'\n')));
         QCOMPARE(FolderEntries(folder), QStringList{QStringLiteral("raport.pdf")});
+    }
+
+    // Ended by a signal while the file of a print waits for a held disk, the
+    // program leaves neither the new file beside the target nor the job's
+    // own file in the temporary folder; the target is as it was.
+    void signalDuringStalledSync_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void signalDuringStalledSync()
+    {
+        QFETCH(int, signal);
+        if (!TestSupport::THeldFolder::Missing().isEmpty())
+            QSKIP(qPrintable(TestSupport::THeldFolder::Missing()));
+        TestSupport::THeldFolder held(FDir.filePath(QStringLiteral("sygnal%1").arg(++FRun)));
+        QVERIFY(held.Mounted());
+        const QString target = held.Folder() + QStringLiteral("/raport.pdf");
+        QVERIFY(SaveFileWhole(target, QByteArray("poprzedni")));
+        const QString temp = FDir.filePath(QStringLiteral("tmp%1").arg(FRun));
+        QVERIFY(QDir().mkpath(temp));
+        QVERIFY(held.Hold());
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("PZ_TEST_PRINTER"));
+        env.insert(QStringLiteral("TMPDIR"), temp);
+        env.insert(QStringLiteral("PZ_PRINT_INTO"), target);
+        child.setProcessEnvironment(env);
+        // Without the test library's own handler of the signals.
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("-nocrashhandler"), QStringLiteral("printIntoHeldFolder")});
+        QVERIFY(TestSupport::WaitUntil([&] {
+            return !held.Log().filter(QRegularExpression(QStringLiteral("^waiting /\\.raport\\.pdf\\."))).isEmpty() ||
+                   child.state() == QProcess::NotRunning;
+        }));
+        QCOMPARE(child.state(), QProcess::Running);
+        const pid_t pid = pid_t(child.processId());
+        QCOMPARE(::kill(pid, signal), 0);
+        // The signal taken; the program's thread in the held sync (and a
+        // removal of that file) can end only once the sync returns.
+        QVERIFY(TestSupport::WaitUntil([&] { return !SignalPending(pid); }));
+        held.Release();
+        QVERIFY(TestSupport::WaitForFinished(child));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        // The target as it was, or the whole new print in its place.
+        const QByteArray now = FileBytes(target);
+        QVERIFY(now == QByteArray("poprzedni") || now.startsWith("%PDF"));
+        QCOMPARE(FolderEntries(held.Folder()), QStringList{QStringLiteral("raport.pdf")});
+        QCOMPARE(QDir(temp).entryList({QStringLiteral("pz-wydruk-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
+    // The program that signalDuringStalledSync ends: a print into the file
+    // it names.
+    void printIntoHeldFolder()
+    {
+        const QString target = qEnvironmentVariable("PZ_PRINT_INTO");
+        if (target.isEmpty())
+            QSKIP("started by signalDuringStalledSync only");
+        Printer()->setOutputFileName(target);
+        PrintDocument(Script(2), false, 0, 0);
+        QFAIL("the print was not held");
     }
 
     // A printer of the print service whose queue is gone, whose service has
@@ -1044,6 +1188,64 @@ private Q_SLOTS:
         const QStringList printed = service->TakeOutput();
         QCOMPARE(printed.size(), 1);
         QCOMPARE(PageBounds(printed.constFirst()).size(), 2);
+    }
+
+    // A print service whose connection is broken off while the job is sent
+    // (a server rebooting, a network gone): the message names the broken
+    // connection, not a refusal of the service.
+    void brokenConnection()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(listener >= 0);
+        auto closeListener = qScopeGuard([&] { ::close(listener); });
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(listener, 8), 0);
+        QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        // Every connection: the start of the request read, then a reset.
+        std::atomic<bool> stop{false};
+        std::atomic<int> resets{0};
+        std::thread server([&] {
+            while (!stop) {
+                pollfd waiting{listener, POLLIN, 0};
+                if (::poll(&waiting, 1, 20) <= 0)
+                    continue;
+                const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (connection < 0)
+                    continue;
+                char start[256];
+                (void)::recv(connection, start, sizeof start, 0);
+                const linger reset{1, 0};
+                ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                ::close(connection);
+                ++resets;
+            }
+        });
+        auto stopServer = qScopeGuard([&] {
+            stop = true;
+            server.join();
+        });
+        const QByteArray server0 = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(ntohs(address.sin_port)));
+        auto restoreServer = qScopeGuard([&] {
+            if (server0.isNull())
+                qunsetenv("CUPS_SERVER");
+            else
+                qputenv("CUPS_SERVER", server0);
+        });
+        QTemporaryFile job;
+        QVERIFY(job.open());
+        job.write(QByteArray(256 * 1024, 'x'));
+        job.flush();
+        QPrinter printer;
+        printer.setDocName(QStringLiteral("Zestawienie"));
+        const QString refusal = SubmitToPrintService(printer, job.fileName());
+        QVERIFY(resets > 0);
+        QVERIFY2(refusal.endsWith(QStringLiteral(": połączenie z usługą drukowania zostało przerwane.")),
+                 qPrintable(refusal));
     }
 
     // A queue that asks for a password: the job is refused at once with a

@@ -4,11 +4,13 @@
 // outcome nor leaves the job's file behind.
 #include "platform/Application.h"
 #include "platform/WinWindows.h"
+#include "tests/support/HeldFolder.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -39,13 +41,14 @@ class TestPrintingWindow : public QObject {
     std::unique_ptr<TestSupport::TOnDisplay> FOnDisplay;
     QTemporaryDir FTemp;
     QString FTitle; // of the calculator's window
+    QImage FDisabled; // "Drukuj..." drawn disabled, before the first result
 
     // weightconv started with its own temporary folder, 100 typed and
     // calculated; its window's X identifier.
-    quint64 StartCalculated(TestSupport::TCalculator& calculator)
+    quint64 StartCalculated(TestSupport::TCalculator& calculator, const QString& temp = QString())
     {
         QProcessEnvironment env = FX->Environment();
-        env.insert(QStringLiteral("TMPDIR"), FTemp.path());
+        env.insert(QStringLiteral("TMPDIR"), temp.isEmpty() ? FTemp.path() : temp);
         calculator.Process.setProcessEnvironment(env);
         calculator.Process.start(TestSupport::ProgramPath(QStringLiteral("weightconv")), {});
         HWND handle = TestSupport::WaitForWindow(WindowClass, &calculator.Process);
@@ -70,6 +73,7 @@ class TestPrintingWindow : public QObject {
             }))
             return 0;
         const QImage disabled = PrintButton(window);
+        FDisabled = disabled;
         Click(window, AmountX, AmountY);
         FX->Tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("100")});
         Click(window, CalculateX, CalculateY);
@@ -100,9 +104,23 @@ class TestPrintingWindow : public QObject {
                   QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
     }
 
-    QStringList JobFiles() const
+    QStringList JobFiles(const QString& temp = QString()) const
     {
-        return QDir(FTemp.path()).entryList({QStringLiteral("pz-wydruk-*")}, QDir::AllEntries | QDir::Hidden);
+        return QDir(temp.isEmpty() ? FTemp.path() : temp)
+            .entryList({QStringLiteral("pz-wydruk-*")}, QDir::AllEntries | QDir::Hidden);
+    }
+
+    // The whole window as it is drawn, kept as NAME.png in the folder that
+    // PZ_SCREENSHOT_DIR names (when it does), for a look by a person.
+    void KeepScreenshot(quint64 window, const QString& name) const
+    {
+        const QString folder = qEnvironmentVariable("PZ_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QFile file(folder + u'/' + name + QStringLiteral(".png"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(FX->Tool(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(window),
+                                                           QStringLiteral("png:-")}));
     }
 
     // "Drukuj..." pressed with the service frozen, and the job being handed
@@ -179,6 +197,94 @@ private Q_SLOTS:
         QVERIFY(Answers());
         QCOMPARE(FService->TakeOutput().size(), 0);
         QCOMPARE(JobFiles(), QStringList());
+    }
+
+    // Return held on the focused "Drukuj..." prints once; held on
+    // "Podgląd..." it opens the preview once, and its repeats press none of
+    // the preview's buttons (Esc then closes it unprinted).
+    void heldReturnPressesOnce_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("Drukuj...") << false;
+        QTest::newRow("Podgląd...") << true;
+    }
+    void heldReturnPressesOnce()
+    {
+        QFETCH(bool, preview);
+        TestSupport::TCalculator calculator;
+        const quint64 window = StartCalculated(calculator);
+        QVERIFY(window);
+        // A press gives "Drukuj..." the focus (and prints once); Shift+Tab
+        // moves it to "Podgląd...".
+        Click(window, PrintX, PrintY);
+        QVERIFY(WaitUntil([&] { return FService->TakeOutput(0).size() == 1; }));
+        QVERIFY(Answers());
+        if (preview)
+            FX->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift+Tab")});
+        // Through the keyboard (XTest), as a user's key: the server repeats it.
+        FX->Tool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Return"), QStringLiteral("sleep"),
+                                             QStringLiteral("2"), QStringLiteral("keyup"), QStringLiteral("Return")});
+        if (preview) {
+            QVERIFY(WaitUntil([&] {
+                const quint64 active = FX->ActiveWindow();
+                return active != 0 && active != window;
+            }));
+            FX->Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+            QVERIFY(WaitUntil([&] { return FX->ActiveWindow() == window; }));
+        } else {
+            QVERIFY(WaitUntil([&] { return !FService->TakeOutput(0).isEmpty(); }));
+        }
+        // Whatever the key's repeats would start has been handed over once
+        // the window has answered twice.
+        QVERIFY(Answers());
+        QVERIFY(Answers());
+        QCOMPARE(FService->TakeOutput().size(), 0);
+    }
+
+    // While the job is handed over to the silent service, the window shows
+    // the wait: "Drukuj..." is drawn disabled until the job went through.
+    void handOverShown()
+    {
+        TestSupport::TCalculator calculator;
+        const quint64 window = StartCalculated(calculator);
+        QVERIFY(window);
+        QVERIFY(PressPrintOnSilentService(window));
+        QVERIFY(WaitUntil([&] { return PrintButton(window) == FDisabled; }));
+        KeepScreenshot(window, QStringLiteral("przekazywanie"));
+        FService->Thaw();
+        QVERIFY(WaitUntil([&] { return !FService->TakeOutput(0).isEmpty(); }));
+        QVERIFY(WaitUntil([&] { return PrintButton(window) != FDisabled; }));
+    }
+
+    // A press of "Drukuj..." while the job's file waits for a held disk is
+    // dropped, not held back to start a second print once the disk answers;
+    // meanwhile the window is painted, its buttons disabled.
+    void pressDuringDiskWaitDropped()
+    {
+        if (!TestSupport::THeldFolder::Missing().isEmpty())
+            QSKIP(qPrintable(TestSupport::THeldFolder::Missing()));
+        TestSupport::THeldFolder held(FTemp.filePath(QStringLiteral("wstrzymany")));
+        QVERIFY(held.Mounted());
+        TestSupport::TCalculator calculator;
+        const quint64 window = StartCalculated(calculator, held.Folder());
+        QVERIFY(window);
+        QVERIFY(held.Hold());
+        auto release = qScopeGuard([&] { held.Release(); });
+        Click(window, PrintX, PrintY);
+        QVERIFY(WaitUntil([&] { return held.Waiting(); }));
+        QVERIFY(WaitUntil([&] { return PrintButton(window) == FDisabled; }));
+        KeepScreenshot(window, QStringLiteral("wolny-dysk"));
+        Click(window, PrintX + 30, PrintY);
+        QVERIFY(Answers());
+        held.Release();
+        QVERIFY(WaitUntil([&] { return !FService->TakeOutput(0).isEmpty(); }));
+        QVERIFY(Answers());
+        FX->Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                             QString::number(window), QStringLiteral("20"), QStringLiteral("20")});
+        QVERIFY(Answers());
+        QVERIFY(Answers());
+        QCOMPARE(FService->TakeOutput().size(), 0);
+        QCOMPARE(JobFiles(held.Folder()), QStringList());
     }
 
     // Asked to close as launchpad asks while the silent service is handed

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 # A folder whose disk can be held, for tests: a FUSE file system that passes
 # everything through to a backing folder, except that bringing a file or a
-# folder onto the disk (fsync) waits while the file HOLD exists. It logs,
-# one line each, every fsync of a file ("fsync NAME"), every wait
-# ("waiting NAME"), every rename ("rename OLD NEW") and every fsync of a
-# folder ("fsyncdir NAME") into LOG.
+# folder onto the disk (fsync) waits while the file HOLD exists, and with
+# "writes" every write too. It logs, one line each, every fsync of a file
+# ("fsync NAME"), every wait ("waiting NAME"), every held write ("write
+# NAME"), every rename ("rename OLD NEW") and every fsync of a folder
+# ("fsyncdir NAME") into LOG.
 #
-#   held_folder.py BACKING MOUNTPOINT HOLD LOG
+#   held_folder.py BACKING MOUNTPOINT HOLD LOG [writes]
 import errno
 import os
 import sys
@@ -16,8 +17,9 @@ from fusepy import FUSE, FuseOSError, Operations
 
 
 class HeldFolder(Operations):
-    def __init__(self, backing, hold, log):
+    def __init__(self, backing, hold, log, writes=False):
         self.backing = backing
+        self.writes = writes
         self.hold = hold
         self.log = log
 
@@ -90,6 +92,9 @@ class HeldFolder(Operations):
         return os.read(fh, length)
 
     def write(self, path, buf, offset, fh):
+        if self.writes and os.path.exists(self.hold):
+            self._note('write ' + path)
+            self._wait(path)
         os.lseek(fh, offset, os.SEEK_SET)
         return os.write(fh, buf)
 
@@ -121,4 +126,5 @@ class HeldFolder(Operations):
 
 if __name__ == '__main__':
     backing, mountpoint, hold, log = sys.argv[1:5]
-    FUSE(HeldFolder(backing, hold, log), mountpoint, foreground=True, nothreads=False, allow_other=True)
+    writes = sys.argv[5:6] == ['writes']
+    FUSE(HeldFolder(backing, hold, log, writes), mountpoint, foreground=True, nothreads=False, allow_other=True)
