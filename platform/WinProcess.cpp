@@ -2,56 +2,77 @@
 
 #include <QDir>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <unistd.h>
 
+namespace ProcessStat {
+
+bool Parse(const char* text, std::size_t length, TStatus* status)
+{
+    // "pid (name) state ppid ...": the name may hold blanks, parentheses
+    // and line breaks, so the fields are counted from the last ")"; the
+    // start time is the 22nd field, the 20th after the state.
+    const char* end = nullptr;
+    for (std::size_t i = 0; i < length; ++i)
+        if (text[i] == ')')
+            end = text + i;
+    const char* const stop = text + length;
+    if (!end || stop - end < 3 || end[1] != ' ')
+        return false;
+    const char* field = end + 2;
+    const char state = *field;
+    for (int skip = 0; skip < 19; ++skip) {
+        while (field < stop && *field != ' ')
+            ++field;
+        if (field == stop)
+            return false;
+        ++field;
+    }
+    std::uint64_t startTime = 0;
+    const char* digit = field;
+    for (; digit < stop && *digit >= '0' && *digit <= '9'; ++digit) {
+        if (startTime > (UINT64_MAX - 9) / 10)
+            return false;
+        startTime = startTime * 10 + std::uint64_t(*digit - '0');
+    }
+    if (digit == field || (digit < stop && *digit != ' ' && *digit != '\n'))
+        return false;
+    status->State = state;
+    status->StartTime = startTime;
+    return true;
+}
+
+} // namespace ProcessStat
+
 namespace {
 
-// What /proc tells of a process: its state letter and its start time.
-struct TProcessStatus {
-    char State = 0;
-    std::uint64_t StartTime = 0;
-};
+using ProcessStat::TStatus;
 
-bool ReadStatus(std::int64_t pid, TProcessStatus* status)
+bool ReadStatus(std::int64_t pid, TStatus* status)
 {
     if (pid <= 0)
         return false;
     char path[48];
     std::snprintf(path, sizeof path, "/proc/%lld/stat", static_cast<long long>(pid));
-    std::FILE* file = std::fopen(path, "re");
-    if (!file)
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    char line[1024];
-    const bool read = std::fgets(line, sizeof line, file) != nullptr;
-    std::fclose(file);
-    // "pid (name) state ppid ...": the name may hold blanks and parentheses,
-    // so the fields are counted from the last ")"; the start time is the
-    // 22nd field, the 20th after the state.
-    const char* end = read ? std::strrchr(line, ')') : nullptr;
-    if (!end || end[1] != ' ' || !end[2])
-        return false;
-    status->State = end[2];
-    const char* field = end + 2;
-    for (int skip = 0; skip < 19 && field; ++skip) {
-        field = std::strchr(field, ' ');
-        if (field)
-            ++field;
+    // The whole line at once: a name with a line break in it is read whole.
+    char text[1024];
+    ssize_t got;
+    while ((got = ::read(fd, text, sizeof text)) < 0 && errno == EINTR) {
     }
-    if (!field)
-        return false;
-    char* after = nullptr;
-    status->StartTime = std::strtoull(field + std::strspn(field, " "), &after, 10);
-    return after != field;
+    ::close(fd);
+    return got > 0 && ProcessStat::Parse(text, std::size_t(got), status);
 }
 
 // The status of that very process; false when it has ended (also when it
 // waits, ended, to be reaped) or another process has its id now.
-bool StatusOf(const TProcessId& process, TProcessStatus* status)
+bool StatusOf(const TProcessId& process, TStatus* status)
 {
     return process && ReadStatus(process.Pid, status) && status->StartTime == process.StartTime &&
            status->State != 'Z' && status->State != 'X';
@@ -67,7 +88,7 @@ void ExitProcess(UINT exitCode)
 
 TProcessId ProcessOf(std::int64_t pid)
 {
-    TProcessStatus status;
+    TStatus status;
     if (!ReadStatus(pid, &status) || status.State == 'Z' || status.State == 'X')
         return TProcessId();
     return TProcessId{pid, status.StartTime};
@@ -75,13 +96,13 @@ TProcessId ProcessOf(std::int64_t pid)
 
 bool ProcessIsRunning(const TProcessId& process)
 {
-    TProcessStatus status;
+    TStatus status;
     return StatusOf(process, &status);
 }
 
 bool ProcessIsStopped(const TProcessId& process)
 {
-    TProcessStatus status;
+    TStatus status;
     return StatusOf(process, &status) && (status.State == 'T' || status.State == 't');
 }
 
@@ -90,7 +111,8 @@ void KeepDescriptorsFromPrograms()
     if (::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
         return;
     // A kernel without it: one by one, as /proc lists them.
-    const QStringList open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList open =
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : open) {
         bool number = false;
         const int fd = name.toInt(&number);

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/WinTypes.h"
 
+#include <cstddef>
+
 // Ends the process at once with the given exit code; nothing more runs.
 [[noreturn]] void ExitProcess(UINT exitCode);
 
@@ -24,6 +26,20 @@ bool ProcessIsRunning(const TProcessId& process);
 // Whether that very process runs but is stopped (SIGSTOP, a debugger), and
 // so can neither show a window nor answer until it is continued.
 bool ProcessIsStopped(const TProcessId& process);
+
+// The line of /proc/<pid>/stat, of which the fields that tell a process
+// apart: its state letter and its start time. The process's name, within
+// parentheses, is whatever the process called itself.
+namespace ProcessStat {
+
+struct TStatus {
+    char State = 0;
+    std::uint64_t StartTime = 0;
+};
+// False when the text is not such a line.
+bool Parse(const char* text, std::size_t length, TStatus* status);
+
+} // namespace ProcessStat
 
 // Marks every descriptor above the standard channels close-on-exec, so that
 // a program that a library starts from this one (the browser for a link)
