@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -83,30 +84,27 @@ namespace {
 // has started, as long as a request to a window may take.
 constexpr int kStartWaitMs = 10000;
 
-// Calculators that this program started and whose window has not been found
-// since, by class name: they count as running while their process runs.
+// Calculators that this program started and whose window has been neither
+// found nor waited for since, by class name.
 std::mutex& StartsMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
-QHash<AnsiString, std::int64_t>& Starts()
+QHash<AnsiString, TProcessId>& Starts()
 {
-    static QHash<AnsiString, std::int64_t> starts;
+    static QHash<AnsiString, TProcessId> starts;
     return starts;
 }
 
-// The process of a start still under way; 0 when there is none.
-std::int64_t StartUnderWay(const AnsiString& className)
+// Takes out the start under way of that class when the process that was
+// started still runs: one that has ended, whose id another process may
+// have been given since, is forgotten.
+TProcessId TakeStart(const AnsiString& className)
 {
     const std::lock_guard<std::mutex> lock(StartsMutex());
-    const auto it = Starts().constFind(className);
-    if (it == Starts().constEnd())
-        return 0;
-    if (ProcessIsRunning(*it))
-        return *it;
-    Starts().remove(className);
-    return 0;
+    const TProcessId process = Starts().take(className);
+    return ProcessIsRunning(process) ? process : TProcessId();
 }
 
 void StartFinished(const AnsiString& className)
@@ -114,6 +112,10 @@ void StartFinished(const AnsiString& className)
     const std::lock_guard<std::mutex> lock(StartsMutex());
     Starts().remove(className);
 }
+
+// A started calculator whose window may still come: it runs and is not
+// stopped.
+bool MayStillRegister(const TProcessId& process) { return ProcessIsRunning(process) && !ProcessIsStopped(process); }
 
 // Runs the tasks each on a thread of its own and returns when all have
 // ended, so that programs that do not answer hold the caller up for one
@@ -129,40 +131,64 @@ void SideBySide(const std::vector<std::function<void()>>& tasks)
     });
 }
 
-// Windows that did not answer the last request of RunCalc (or whose
-// answer it stopped waiting for), with their class names: closing them
-// does not wait for them once more.
+// The processes whose windows did not answer the last request of RunCalc
+// to them (or whose answer it stopped waiting for): closing them does not
+// wait for them once more. The process and not the window: another program
+// that takes the same copy number of the class is closed as any other.
 std::mutex& SilentMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
-QHash<HWND, AnsiString>& Silent()
+std::vector<TProcessId>& Silent()
 {
-    static QHash<HWND, AnsiString> windows;
-    return windows;
+    static std::vector<TProcessId> processes;
+    return processes;
 }
 
-void SetSilent(HWND window, const AnsiString& className, bool silent)
+bool AnySilent()
 {
     const std::lock_guard<std::mutex> lock(SilentMutex());
-    if (silent)
-        Silent().insert(window, className);
-    else
-        Silent().remove(window);
+    // Those that have ended are nobody's any more.
+    std::erase_if(Silent(), [](const TProcessId& process) { return !ProcessIsRunning(process); });
+    return !Silent().empty();
 }
 
-bool IsSilent(HWND window)
+TProcessId ProcessOfWindow(HWND window)
 {
-    const std::lock_guard<std::mutex> lock(SilentMutex());
-    return Silent().contains(window);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process ? ProcessOf(process) : TProcessId();
 }
 
-// A calculator started anew may take the place of one that did not answer.
-void ForgetSilent(const AnsiString& className)
+bool IsSilent(const TProcessId& process)
 {
     const std::lock_guard<std::mutex> lock(SilentMutex());
-    Silent().removeIf([&](const auto& entry) { return entry.value() == className; });
+    return process && std::find(Silent().begin(), Silent().end(), process) != Silent().end();
+}
+
+// Every copy of the class that runs now: none of them has answered.
+void SetClassSilent(const AnsiString& className)
+{
+    std::vector<TProcessId> processes;
+    for (HWND window = FindWindowA(className.constData(), nullptr); window;
+         window = FindWindowExA(nullptr, window, className.constData(), nullptr))
+        if (const TProcessId process = ProcessOfWindow(window); process)
+            processes.push_back(process);
+    const std::lock_guard<std::mutex> lock(SilentMutex());
+    for (const TProcessId& process : processes)
+        if (std::find(Silent().begin(), Silent().end(), process) == Silent().end())
+            Silent().push_back(process);
+}
+
+// The window has answered: its process is closed as any other.
+void SetAnswered(HWND window)
+{
+    if (!AnySilent())
+        return;
+    const TProcessId process = ProcessOfWindow(window);
+    const std::lock_guard<std::mutex> lock(SilentMutex());
+    std::erase(Silent(), process);
 }
 
 // Requests of RunCalc that have not ended yet (also ones it no longer waits for).
@@ -257,29 +283,40 @@ private:
 
 } // namespace
 
-HWND FindCalcWindow(TCalcType type)
+namespace {
+
+// The calculator's window. One that this program started and whose window
+// has not come yet (a second click of a double click) is waited for once,
+// while its process runs and is not stopped, up to a request's time limit;
+// then it counts no more, come or not. The process of such a wait that
+// ended without its window, still running, in `awaited`.
+HWND FindOrAwaitCalcWindow(TCalcType type, TProcessId* awaited = nullptr)
 {
     const AnsiString className = CalcWindowClassName(type);
     if (className.isEmpty())
         return nullptr;
     HWND window = FindWindowA(className.constData(), nullptr);
-    if (!window) {
-        // Started here and not registered yet (a second click of a double
-        // click): its window is waited for.
-        const std::int64_t process = StartUnderWay(className);
-        if (!process)
-            return nullptr;
-        RunOnWorkerThread([&] {
-            const QDeadlineTimer deadline(kStartWaitMs);
-            while (!(window = FindWindowA(className.constData(), nullptr)) && ProcessIsRunning(process) &&
-                   !deadline.hasExpired())
-                QThread::msleep(50);
-        });
-    }
-    if (window)
+    if (window) {
         StartFinished(className);
+        return window;
+    }
+    const TProcessId process = TakeStart(className);
+    if (!process || !MayStillRegister(process))
+        return nullptr;
+    RunOnWorkerThread([&] {
+        const QDeadlineTimer deadline(kStartWaitMs);
+        while (!(window = FindWindowA(className.constData(), nullptr)) && MayStillRegister(process) &&
+               !deadline.hasExpired())
+            QThread::msleep(50);
+    });
+    if (!window && awaited && MayStillRegister(process))
+        *awaited = process;
     return window;
 }
+
+} // namespace
+
+HWND FindCalcWindow(TCalcType type) { return FindOrAwaitCalcWindow(type); }
 
 bool IsCalcRunning(TCalcType type) { return FindCalcWindow(type) != nullptr; }
 
@@ -296,9 +333,10 @@ void ShutDownCalc(TCalcType type)
     // Every copy that runs, asked side by side.
     std::vector<std::function<void()>> closes;
     const AnsiString className = CalcWindowClassName(type);
+    const bool anySilent = AnySilent();
     for (HWND window = FindCalcWindow(type); window;
          window = FindWindowExA(nullptr, window, className.constData(), nullptr))
-        if (!IsSilent(window))
+        if (!anySilent || !IsSilent(ProcessOfWindow(window)))
             closes.emplace_back([window] { SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); });
     SideBySide(closes);
 }
@@ -335,22 +373,33 @@ bool RunCalc(TCalcType type)
     const AnsiString className = CalcWindowClassName(type);
     const AnsiString notAnswering = "Program " + CalcExeName(type) + " jest uruchomiony, ale nie odpowiada.";
     TRunCalcWaits waits;
-    const std::optional<HWND> found = waits.For<HWND>([type] { return FindCalcWindow(type); });
+    using TFound = std::pair<HWND, TProcessId>;
+    const std::optional<TFound> found = waits.For<TFound>([type] {
+        TProcessId awaited;
+        const HWND window = FindOrAwaitCalcWindow(type, &awaited);
+        return TFound{window, awaited};
+    });
     if (!found) {
         // A start under way is not waited for once more.
         if (!className.isEmpty())
             StartFinished(className);
         return false;
     }
-    if (*found) {
-        const HWND window = *found;
+    if (found->first) {
         // Of several copies, one that answers is brought to the front: a
         // stopped one gives way.
-        const std::optional<BOOL> activated = waits.For<BOOL>(
-            [className] { return SetForegroundWindow(FindAnsweringWindow(className.constData())); });
-        if (!activated || *activated) {
-            SetSilent(window, className, !activated);
-            return bool(activated);
+        const std::optional<HWND> activated = waits.For<HWND>([className] {
+            const HWND answering = FindAnsweringWindow(className.constData());
+            return SetForegroundWindow(answering) ? answering : nullptr;
+        });
+        if (!activated) {
+            // The launcher closes meanwhile: what was asked is not asked again.
+            SetClassSilent(className);
+            return false;
+        }
+        if (*activated) {
+            SetAnswered(*activated);
+            return true;
         }
         // A calculator that is stopped or hangs is not started a second
         // time; one that has just closed is.
@@ -358,13 +407,15 @@ bool RunCalc(TCalcType type)
         if (!still)
             return false;
         if (*still) {
-            SetSilent(*still, className, true);
+            SetClassSilent(className);
             ErrorMsg(notAnswering);
             return false;
         }
-    } else if (!className.isEmpty() && StartUnderWay(className)) {
-        // Started here, running, and its window has not come in time.
-        ErrorMsg(notAnswering);
+    } else if (found->second) {
+        // Started here and still running, but its window has not come
+        // within the time limit (the program tells its user itself when it
+        // cannot register it): neither started a second time now nor waited
+        // for again, nor said to hang.
         return false;
     }
     SHELLEXECUTEINFOA start;
@@ -376,7 +427,6 @@ bool RunCalc(TCalcType type)
     start.nShow = SW_SHOW;
     if (ShellExecuteExA(&start)) {
         if (start.hProcess && !className.isEmpty()) {
-            ForgetSilent(className);
             const std::lock_guard<std::mutex> lock(StartsMutex());
             Starts().insert(className, start.hProcess);
         }

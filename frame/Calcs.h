@@ -43,7 +43,9 @@ AnsiString CalcWindowClassName(TCalcType type);
 AnsiString CalcExeName(TCalcType type);
 // The calculator's main window (of several copies, the first found). A
 // calculator that RunCalc started and whose window has not registered yet is
-// waited for, as long as its process runs, up to a request's time limit.
+// waited for once, while its process runs and is not stopped, up to a
+// request's time limit; a process that has since ended, or whose id another
+// process has taken, is not.
 HWND FindCalcWindow(TCalcType type);
 bool IsCalcRunning(TCalcType type);
 // Brings the calculator's main window to the front; of several copies, one
@@ -52,16 +54,19 @@ bool IsCalcRunning(TCalcType type);
 bool ActivateCalc(TCalcType type);
 // Closes the main window of every copy of the calculator that runs, as its
 // close box would; returns once each has handled it or its time limit has
-// passed. A window that did not answer RunCalc's last request to it (or
-// whose answer RunCalc stopped waiting for) is not waited for once more:
-// it is left as it is.
+// passed. A process whose window did not answer RunCalc's last request to
+// it (or whose answer RunCalc stopped waiting for) is not waited for once
+// more: it is left as it is. Another program that has taken its copy number
+// since is closed as any other.
 void ShutDownCalc(TCalcType type);
 // Closes every running calculator: 2, 1, 4, 3, then 5 to 25, all asked at
 // once; returns when each has handled it or its time limit has passed.
 void ShutDownAllCalcs();
 // Activates the calculator when it runs, else starts it; shows a message and
-// returns false when it cannot be started or runs but does not answer (also
-// one that it started whose window has not come within the time limit).
+// returns false when it cannot be started or runs but does not answer. One
+// that it started and whose window has not come within the time limit (it
+// cannot register it, or is slow to start) returns false without a message
+// and is not waited for again: the next call starts it anew.
 bool RunCalc(TCalcType type);
 // Ends the waits of the RunCalc under way on the GUI thread at once, as
 // when the launcher is asked to close meanwhile: RunCalc returns false

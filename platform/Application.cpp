@@ -452,6 +452,12 @@ void TApplication::AdoptAt(qsizetype slot, QWidget* form)
         FForms.append(form);
 }
 
+void TApplication::SetRegistryWarning(const QString& caption, const QString& text)
+{
+    FRegistryWarningCaption = caption;
+    FRegistryWarningText = text;
+}
+
 void TApplication::Run()
 {
     if (!FMainForm)
@@ -464,11 +470,14 @@ void TApplication::Run()
     // where that cannot be, the user learns it once, at the start.
     QString fault;
     if (!RegisterWindowClass(FMainForm, QString::fromLatin1(FMainForm->metaObject()->className()), &fault) &&
-        !fault.isEmpty())
-        MessageBox(QStringLiteral("Program uruchamiający pakietu nie odnajdzie okna tego programu: nie będzie "
-                                  "mógł go przywołać ani zamknąć. Przyczyna: %1.")
-                       .arg(fault),
-                   FTitle, MB_OK | MB_ICONWARNING);
+        !fault.isEmpty()) {
+        const QString text = FRegistryWarningText.isEmpty()
+                                 ? QStringLiteral("Program uruchamiający pakietu nie odnajdzie okna tego programu: nie "
+                                                  "będzie mógł go przywołać ani zamknąć. Przyczyna: %1.")
+                                 : FRegistryWarningText;
+        MessageBox(text.arg(fault), FRegistryWarningCaption.isEmpty() ? FTitle : FRegistryWarningCaption,
+                   MB_OK | MB_ICONWARNING);
+    }
     exec();
 }
 

@@ -115,6 +115,12 @@ public:
     void Own(QWidget* window);
     QWidget* MainForm() const { return FMainForm; }
 
+    // The warning shown once at the start when the main window cannot be
+    // registered for the other programs of the suite to find, "%1" standing
+    // for the reason, and its caption. By default what that means for a
+    // calculator, captioned with the title.
+    void SetRegistryWarning(const QString& caption, const QString& text);
+
     // Shows the main form and runs the message loop until it closes.
     void Run();
 
@@ -136,6 +142,8 @@ private:
     void FreeForms();
 
     QString FTitle;
+    QString FRegistryWarningCaption;
+    QString FRegistryWarningText;
     QPointer<QWidget> FMainForm;
     QList<QPointer<QWidget>> FForms;
     QList<std::function<void()>> FReleases;

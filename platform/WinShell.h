@@ -1,6 +1,7 @@
 #pragma once
 // The shell's "open" verb: web and mail links and documents through the
 // desktop's handlers, program files started on their own.
+#include "platform/WinProcess.h"
 #include "platform/WinTypes.h"
 
 class QWidget;
@@ -24,7 +25,8 @@ std::intptr_t ShellExecuteW(QWidget* owner, const char16_t* verb, const char16_t
                             const char16_t* directory, int showCommand);
 
 // ShellExecuteEx: as ShellExecuteA, and for a program file that it started
-// the process in hProcess (its id; 0 when no process was started).
+// the process in hProcess (empty when no process was started, or when the
+// program has ended already).
 struct SHELLEXECUTEINFOA {
     const char* lpVerb = nullptr;
     const char* lpFile = nullptr;
@@ -32,7 +34,7 @@ struct SHELLEXECUTEINFOA {
     const char* lpDirectory = nullptr;
     int nShow = SW_SHOW;
     std::intptr_t hInstApp = 0;
-    std::int64_t hProcess = 0;
+    TProcessId hProcess;
 };
 // TRUE when hInstApp is above 32.
 BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info);

@@ -1088,6 +1088,32 @@ BOOL SetForegroundWindow(HWND window)
     return answer.outcome == TAnswer::Answered && answer.reply == "1" ? TRUE : FALSE;
 }
 
+DWORD GetWindowThreadProcessId(HWND window, DWORD* processId)
+{
+    pid_t process = 0;
+    if (window) {
+        if (const auto [own, copy] = OwnWindow(window->className); own && copy == window->copy) {
+            process = ::getpid();
+        } else {
+            RunOnWorkerThread([&] {
+                const TWindowSocketFolder folder(window->className, false);
+                const int fd = folder.IsOpen() ? folder.Connect(window->copy) : -1;
+                if (fd < 0)
+                    return;
+                ucred credentials{};
+                socklen_t length = sizeof credentials;
+                if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+                    credentials.uid == ::getuid())
+                    process = credentials.pid;
+                ::close(fd);
+            });
+        }
+    }
+    if (processId)
+        *processId = DWORD(process);
+    return DWORD(process);
+}
+
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM /*lParam*/)
 {
     if (message != WM_SYSCOMMAND)

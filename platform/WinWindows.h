@@ -70,6 +70,12 @@ HWND FindWindowExA(HWND parent, HWND after, const char* className, const char* w
 // gives way to one that runs. Null when none answers within the time limit.
 HWND FindAnsweringWindow(const char* className);
 BOOL SetForegroundWindow(HWND window);
+// The id of the process that serves the window (the program that listens
+// on its socket, as the system tells it) in processId, and as the result
+// the id of the thread that made the window: the program's GUI thread, its
+// first, whose id is the process's. 0 for both when the window is not there
+// (any more) or its program takes no connections (its queue is full).
+DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 // Handles WM_SYSCOMMAND with SC_CLOSE, SC_MINIMIZE and SC_RESTORE; returns
 // once the window has handled the command, or after the time limit without
 // it having been carried out. Other messages return 0.

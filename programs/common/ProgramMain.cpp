@@ -105,6 +105,9 @@ int RunProgram(int argc, char** argv, const TProgramTraits& traits)
         if (traits.BeforeRun)
             traits.BeforeRun();
 
+        // Captioned as the program's other boxes, also where the title is
+        // not set (launchpad).
+        application.SetRegistryWarning(MyApp()->Title(), traits.RegistryWarning);
         application.Run();
     } catch (const std::exception& e) {
         application.ShowException(e);

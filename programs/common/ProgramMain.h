@@ -2,6 +2,7 @@
 // The main routine that every program of the suite runs, with the few
 // points in which the programs differ.
 #include <QList>
+#include <QString>
 
 #include <functional>
 
@@ -47,6 +48,10 @@ struct TProgramTraits {
     // Runs after the windows are declared, just before the message loop
     // (launchpad).
     std::function<void()> BeforeRun;
+    // What the warning at the start says when the main window cannot be
+    // registered, "%1" standing for the reason (launchpad's own); empty:
+    // what it means for a calculator.
+    QString RegistryWarning;
 };
 
 // The shared windows of a calculator, in the order they are declared.

@@ -39,6 +39,11 @@ int main(int argc, char** argv)
             break;
         }
     };
+    // Without the registry the launcher is blind to the calculators.
+    traits.RegistryWarning = QStringLiteral(
+        "Program nie odnajdzie działających kalkulatorów pakietu: nie będzie mógł przywołać ich okien ani zamknąć "
+        "ich przy swoim zamknięciu, a wybranie kalkulatora, który już działa, uruchomi go po raz drugi. "
+        "Przyczyna: %1.");
     traits.BeforeRun = [] {
         // Shown once, empty, and closed at once; then the check starts.
         UpdateMessageBoxWnd->show();

@@ -1,6 +1,7 @@
 // The calculator registry between real processes: finding, activating,
 // starting and closing calculators by number.
 #include "frame/Calcs.h"
+#include "platform/WinProcess.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/TestSupport.h"
 
@@ -9,6 +10,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -128,6 +130,54 @@ private:
     int FAnswered = 0;
 };
 
+// A launcher that lives through several calls: the probe taking them from
+// its standard input. Ended when the object goes, on every path.
+struct TLauncher {
+    QProcess Process;
+    TLauncher() = default;
+    TLauncher(const TLauncher&) = delete;
+    TLauncher& operator=(const TLauncher&) = delete;
+    ~TLauncher()
+    {
+        Process.closeWriteChannel();
+        if (!TestSupport::WaitForFinished(Process))
+            Process.kill();
+        TestSupport::WaitForFinished(Process);
+    }
+    // What it printed for the call; "failed" when it gave no answer.
+    QString Call(const QString& call)
+    {
+        Process.write(call.toUtf8() + '\n');
+        if (!TestSupport::WaitForLine(Process))
+            return QStringLiteral("failed");
+        return QString::fromUtf8(Process.readLine()).trimmed();
+    }
+};
+
+// The processes that run a shell script.
+QList<pid_t> ScriptProcesses(const QString& script)
+{
+    QList<pid_t> found;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile file(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (file.open(QIODevice::ReadOnly) && file.readAll().split('\0').value(1) == QFile::encodeName(script))
+            found << pid_t(pid.toInt());
+    }
+    return found;
+}
+
+// The id of a process in the innermost pid namespace that it belongs to.
+QString InnermostPid(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("NSpid:"))
+            return QString::fromLatin1(line.simplified().split(' ').last());
+    return QString();
+}
+
 } // namespace
 
 class TestCalcs : public QObject {
@@ -176,6 +226,21 @@ class TestCalcs : public QObject {
         const QString printed = Probe({QStringLiteral("run"), QString::number(type)}, log, env);
         QFile file(log);
         return {printed, file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString()};
+    }
+
+    // The probe as one launcher that lives through several calls, started
+    // through `through` (a program and its arguments) when given, with its
+    // message boxes in `boxLog`.
+    bool StartLauncher(TLauncher& launcher, const QString& boxLog, const QStringList& through = {})
+    {
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
+        env.insert(QStringLiteral("PZ_MSGBOX_LOG"), boxLog);
+        launcher.Process.setProcessEnvironment(env);
+        launcher.Process.setWorkingDirectory(QDir::tempPath());
+        const QStringList probe{FPrograms + QStringLiteral("/launcher"), QStringLiteral("calls")};
+        const QStringList command = through + probe;
+        launcher.Process.start(command.first(), command.mid(1));
+        return TestSupport::WaitForStarted(launcher.Process);
     }
 
 private Q_SLOTS:
@@ -612,6 +677,138 @@ private Q_SLOTS:
         QCOMPARE(Probe({QStringLiteral("shutdownall")}), QString());
         for (TCalculator* calc : {&first, &second})
             QVERIFY(TestSupport::WaitForFinished(calc->Process));
+    }
+
+    // A calculator that the launcher started and whose window never comes
+    // (it cannot register it, or it was stopped first) is waited for once
+    // at most and never said to hang; the click after that starts it anew.
+    void startedCalculatorWithoutWindow_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QStringList>("clicks"); // what the clicks after the first gave
+        QTest::addColumn<int>("copies");
+        QTest::newRow("running without a window") << false << QStringList{"0", "1"} << 2;
+        QTest::newRow("stopped before its window") << true << QStringList{"1", "1"} << 3;
+    }
+    void startedCalculatorWithoutWindow()
+    {
+        QFETCH(bool, stopped);
+        QFETCH(QStringList, clicks);
+        QFETCH(int, copies);
+        const QString program = FPrograms + QStringLiteral("/areaconv");
+        {
+            QFile script(program);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QByteArray("#!/bin/sh\n") + (stopped ? "kill -STOP $$\n" : "") + "while :; do sleep 1; done\n");
+        }
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const auto end = qScopeGuard([&] {
+            for (pid_t pid : ScriptProcesses(program))
+                ::kill(pid, SIGKILL);
+            QFile::remove(program);
+        });
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("boxes.txt"));
+        TLauncher launcher;
+        QVERIFY(StartLauncher(launcher, log));
+        QCOMPARE(launcher.Call(QStringLiteral("run 23")), QStringLiteral("1"));
+        QVERIFY(TestSupport::WaitUntil([&] { return ScriptProcesses(program).size() == 1; }));
+        QStringList printed;
+        for (qsizetype click = 0; click < clicks.size(); ++click)
+            printed << launcher.Call(QStringLiteral("run 23"));
+        QCOMPARE(printed, clicks);
+        QCOMPARE(TestSupport::TakeLogLines(log), QStringList());
+        QVERIFY(TestSupport::WaitUntil([&] { return ScriptProcesses(program).size() == copies; }));
+    }
+
+    // A calculator that the launcher started has ended, and the system has
+    // given its process id to another process (in a pid namespace of the
+    // launcher's own, where ids can be chosen): a click starts the
+    // calculator anew and says nothing.
+    void startedCalculatorWhoseIdIsTaken()
+    {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty())
+            QSKIP("no unshare(1) to make a pid namespace with");
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("boxes.txt"));
+        TLauncher launcher;
+        QVERIFY(StartLauncher(launcher, log,
+                              {unshare, QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--pid"),
+                               QStringLiteral("--fork"), QStringLiteral("--mount"), QStringLiteral("--mount-proc")}));
+        if (launcher.Call(QStringLiteral("isrunning 22")) != u"0")
+            QSKIP(qPrintable(QStringLiteral("no pid namespace can be made here: ") +
+                             QString::fromLocal8Bit(launcher.Process.readAllStandardError())));
+
+        QCOMPARE(launcher.Call(QStringLiteral("run 22")), QStringLiteral("1"));
+        const HWND window = TestSupport::WaitForWindow("TKRX300VAL26_DU");
+        QVERIFY(window);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        const TProcessId calc = ProcessOf(pid);
+        QVERIFY(calc);
+        const QString idInside = InnermostPid(pid);
+        QVERIFY(!idInside.isEmpty());
+        SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        QVERIFY(TestSupport::WaitUntil([&] { return !ProcessIsRunning(calc); }));
+        const QString taken = launcher.Call(QStringLiteral("takepid ") + idInside);
+        if (taken == u"-1")
+            QSKIP("the ids of a pid namespace cannot be chosen here");
+        QCOMPARE(taken, idInside);
+
+        QCOMPARE(launcher.Call(QStringLiteral("run 22")), QStringLiteral("1"));
+        QCOMPARE(TestSupport::TakeLogLines(log), QStringList());
+        QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_DU"));
+        QCOMPARE(launcher.Call(QStringLiteral("shutdownall")), QStringLiteral("-"));
+        QVERIFY(TestSupport::WaitUntil([] { return !FindWindowA("TKRX300VAL26_DU", nullptr); }));
+    }
+
+    // A copy that did not answer a click is not asked once more when the
+    // launcher closes; but another program that has taken its copy number
+    // since it was killed is closed as any other, and so is the copy itself
+    // once it has answered a later click.
+    void notAnsweringIsTheProcess_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("killed, another in its place") << true;
+        QTest::newRow("continued, answering a click") << false;
+    }
+    void notAnsweringIsTheProcess()
+    {
+        QFETCH(bool, replaced);
+        const QString program = FPrograms + QStringLiteral("/lengthconv");
+        TCalculator stopped, other;
+        stopped.Process.start(program, {});
+        QVERIFY(TestSupport::WaitForWindow("TKRX300VAL26_DU", &stopped.Process));
+        stopped.Signal(SIGSTOP);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("boxes.txt"));
+        TLauncher launcher;
+        QVERIFY(StartLauncher(launcher, log));
+        QCOMPARE(launcher.Call(QStringLiteral("run 22")), QStringLiteral("0"));
+        const QStringList boxes = TestSupport::TakeLogLines(log);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].endsWith(QStringLiteral("/lengthconv jest uruchomiony, ale nie odpowiada.")), qPrintable(boxes[0]));
+
+        TCalculator* closed = &stopped;
+        if (replaced) {
+            stopped.Process.kill();
+            QVERIFY(TestSupport::WaitForFinished(stopped.Process));
+            other.Process.start(program, {});
+            QVERIFY(TestSupport::WaitUntil([&] {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(FindWindowA("TKRX300VAL26_DU", nullptr), &pid);
+                return pid && pid == other.Process.processId();
+            }));
+            closed = &other;
+        } else {
+            stopped.Signal(SIGCONT);
+            QCOMPARE(launcher.Call(QStringLiteral("run 22")), QStringLiteral("1"));
+        }
+        QCOMPARE(launcher.Call(QStringLiteral("shutdownall")), QStringLiteral("-"));
+        QVERIFY(TestSupport::WaitForFinished(closed->Process));
+        QCOMPARE(closed->Process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(closed->Process.exitCode(), 0);
     }
 
     // A copy started while every copy number is taken takes one as soon as

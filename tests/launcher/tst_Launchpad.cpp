@@ -694,6 +694,42 @@ private Q_SLOTS:
             QCOMPARE(process->exitCode(), 0);
         }
     }
+    // Where no folder can be had for the registry, launchpad's warning at
+    // its start is captioned as its other boxes and says what that means
+    // for the user.
+    void registryWarningSpeaksAsTheLauncher()
+    {
+        if (InSuite())
+            QSKIP("runs in the test itself");
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("boxes.txt"));
+        // Nothing can be made below a file, not even by root.
+        const QString file = dir.filePath(QStringLiteral("file"));
+        {
+            QFile made(file);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+        }
+        QProcessEnvironment env = TestSupport::ProgramEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        for (const char* folder : {"TMPDIR", "HOME", "XDG_CACHE_HOME"})
+            env.insert(QLatin1String(folder), file + QStringLiteral("/folder"));
+        env.insert(QStringLiteral("PZ_MSGBOX_LOG"), log);
+        TCalculator launchpad;
+        launchpad.Process.setProcessEnvironment(env);
+        launchpad.Process.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
+        QVERIFY(TestSupport::WaitUntil([&] { return QFileInfo(log).size() > 0; }));
+        const QStringList lines = TestSupport::TakeLogLines(log);
+        QCOMPARE(lines.size(), 1);
+        const QStringList box = lines[0].split(u'\t');
+        QCOMPARE(box.value(0), QStringLiteral("Pentara Zadozoz"));
+        QCOMPARE(box.value(1), QStringLiteral("warning"));
+        QVERIFY2(box.value(2).startsWith(QStringLiteral(
+                     "Program nie odnajdzie działających kalkulatorów pakietu: nie będzie mógł przywołać ich okien ani "
+                     "zamknąć ich przy swoim zamknięciu, a wybranie kalkulatora, który już działa, uruchomi go po raz "
+                     "drugi. Przyczyna: ")),
+                 qPrintable(lines[0]));
+        QCOMPARE(launchpad.Process.state(), QProcess::Running);
+    }
 };
 
 PZ_TEST_MAIN(TestLaunchpad)

@@ -29,7 +29,10 @@
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,28 +127,48 @@ private Q_SLOTS:
     // A program, or the browser for a link, that a program of the suite
     // starts begins as one the user starts: no signal ignored, none blocked,
     // though the program catches SIGXFSZ and was itself started ignoring
-    // SIGHUP with SIGUSR1 blocked. Qt starts the browser, which inherits
-    // what the program was given, but never an ignored SIGXFSZ.
-    void startedProgramsBeginWithDefaultSignals_data()
+    // SIGHUP with SIGUSR1 blocked; and with none of the program's
+    // descriptors but the standard channels, not even those it was given
+    // without close-on-exec (a file at 10, a pipe at 251). Qt starts the
+    // browser, which inherits the signals the program was given, but never
+    // an ignored SIGXFSZ.
+    void startedProgramsBeginAfresh_data()
     {
         QTest::addColumn<bool>("link");
         QTest::addColumn<quint64>("clear");
         QTest::newRow("program") << false << ~quint64(0);
         QTest::newRow("link") << true << (quint64(1) << (SIGXFSZ - 1));
     }
-    void startedProgramsBeginWithDefaultSignals()
+    void startedProgramsBeginAfresh()
     {
         QFETCH(bool, link);
         QFETCH(quint64, clear);
         QTemporaryDir dir;
         const QString status = dir.filePath(QStringLiteral("status"));
+        const QString descriptors = dir.filePath(QStringLiteral("descriptors"));
         const QString opener = dir.filePath(link ? QStringLiteral("xdg-open") : QStringLiteral("program"));
         {
             QFile script(opener);
             QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\nexec cat /proc/self/status > \"" + QFile::encodeName(status) + "\"\n");
+            script.write("#!/bin/sh\nls -l /proc/$$/fd/ > \"" + QFile::encodeName(descriptors) +
+                         "\"\nexec cat /proc/self/status > \"" + QFile::encodeName(status) + "\"\n");
         }
         QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // What the program is given without close-on-exec.
+        const QString given = dir.filePath(QStringLiteral("given"));
+        {
+            QFile file(given);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const int file = ::open(QFile::encodeName(given).constData(), O_RDONLY | O_CLOEXEC);
+        int pipe[2];
+        QVERIFY(file >= 0 && ::pipe2(pipe, O_CLOEXEC) == 0);
+        const auto closeGiven = qScopeGuard([&] {
+            for (int fd : {file, pipe[0], pipe[1]})
+                ::close(fd);
+        });
+        struct stat pipeInfo {};
+        QVERIFY(::fstat(pipe[0], &pipeInfo) == 0);
 
         QProcessEnvironment env = TestSupport::ProgramEnvironment();
         TestSupport::TXServer x;
@@ -157,12 +180,14 @@ private Q_SLOTS:
         }
         QProcess probe;
         probe.setProcessEnvironment(env);
-        probe.setChildProcessModifier([] {
+        probe.setChildProcessModifier([file, pipe] {
             std::signal(SIGHUP, SIG_IGN);
             sigset_t held;
             sigemptyset(&held);
             sigaddset(&held, SIGUSR1);
             sigprocmask(SIG_BLOCK, &held, nullptr);
+            if (::dup2(file, 10) != 10 || ::dup2(pipe[1], 251) != 251)
+                ::_exit(111);
         });
         probe.start(Probe(), {QStringLiteral("open"), link ? QStringLiteral("https://www.example.test/") : opener});
         QVERIFY(TestSupport::WaitForStarted(probe));
@@ -176,6 +201,13 @@ private Q_SLOTS:
         }));
         QCOMPARE(StatusMask(seen, "SigIgn") & clear, quint64(0));
         QCOMPARE(StatusMask(seen, "SigBlk") & clear, quint64(0));
+        QFile held(descriptors);
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        const QByteArray list = held.readAll();
+        QVERIFY2(list.contains(" 2 -> "), list.constData());
+        QVERIFY2(!list.contains(QFile::encodeName(given)), list.constData());
+        const QByteArray pipeName = "pipe:[" + QByteArray::number(quint64(pipeInfo.st_ino)) + ']';
+        QVERIFY2(!list.contains(pipeName), list.constData());
     }
 
     // A tall group frame: the pixels of the platform's own style, and no
