@@ -42,11 +42,18 @@ if(PZ_PRECOMPILED_HEADERS)
 endif()
 
 # Target `target` takes the precompiled headers of the build (`tests`: those
-# of the tests).
+# of the tests). An executable's unit of moc's output is left without them:
+# it is empty (a program's or test's classes have their moc files included
+# by their sources), and reading the headers would be all its compiling.
 function(pz_precompiled_headers target)
   cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
   if(PZ_PRECOMPILED_HEADERS)
     target_compile_options(${target} PRIVATE -Winvalid-pch)
+    get_target_property(_type ${target} TYPE)
+    if(_type STREQUAL "EXECUTABLE")
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
     if(ARG_TESTS)
       pz_test_paths_of_qttest(${target})
       target_precompile_headers(${target} REUSE_FROM pz_precompiled_tests)
