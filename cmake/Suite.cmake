@@ -1,10 +1,74 @@
 # Helper functions for the parts of the suite.
 
+# Precompiled headers: the standard and Qt headers that nearly every unit of
+# the suite includes, compiled once per build folder and taken by every static
+# library, program and test, whose compile options agree with those of the
+# target that compiles them (a header compiled with other options would be
+# read anew, which -Winvalid-pch reports). The suite's shared libraries (their
+# visibility differs) and the fuzz targets build without them, and so does a
+# build with PZ_PRECOMPILED_HEADERS=OFF: every unit still includes what it
+# uses. Units of the tests take QtTest as well.
+set(PZ_PRECOMPILED_HEADERS_COMMON
+  <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <functional> <map> <memory> <optional>
+  <string> <utility> <vector>
+  <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QLocale> <QObject> <QPointer>
+  <QRegularExpression> <QScopeGuard> <QString> <QStringList> <QTimer> <QUrl>
+  <QFont> <QImage> <QPainter> <QPageLayout> <QPageSize>
+  <QApplication> <QComboBox> <QGroupBox> <QLabel> <QLineEdit> <QPushButton> <QScrollBar>
+  <QSpinBox> <QWidget>)
+if(PZ_PRECOMPILED_HEADERS)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pz_precompiled.cpp
+    CONTENT "// Compiles the precompiled headers of the build.\n")
+  add_library(pz_precompiled OBJECT ${CMAKE_BINARY_DIR}/pz_precompiled.cpp)
+  target_link_libraries(pz_precompiled PRIVATE pz_settings Qt6::Widgets)
+  target_precompile_headers(pz_precompiled PRIVATE ${PZ_PRECOMPILED_HEADERS_COMMON})
+  add_library(pz_precompiled_tests OBJECT ${CMAKE_BINARY_DIR}/pz_precompiled.cpp)
+  target_link_libraries(pz_precompiled_tests PRIVATE pz_settings Qt6::Widgets Qt6::Network Qt6::Test)
+  target_precompile_headers(pz_precompiled_tests PRIVATE ${PZ_PRECOMPILED_HEADERS_COMMON}
+    <QProcess> <QTemporaryDir> <QTest>)
+  set_target_properties(pz_precompiled pz_precompiled_tests PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+endif()
+
+# QtTest defines the folders of each test's build and source for QFINDTESTDATA,
+# which the suite's tests do not use (they find their data through
+# PZ_SOURCE_DIR): the tests that share the precompiled QtTest give it one
+# build folder and no source folder, as the headers were compiled with.
+function(pz_test_paths_of_qttest target)
+  set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR})
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_SOURCEDIR)
+endfunction()
+if(PZ_PRECOMPILED_HEADERS)
+  pz_test_paths_of_qttest(pz_precompiled_tests)
+endif()
+
+# Target `target` takes the precompiled headers of the build (`tests`: those
+# of the tests). An executable's unit of moc's output is left without them:
+# it is empty (a program's or test's classes have their moc files included
+# by their sources), and reading the headers would be all its compiling.
+function(pz_precompiled_headers target)
+  cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+  if(PZ_PRECOMPILED_HEADERS)
+    target_compile_options(${target} PRIVATE -Winvalid-pch)
+    get_target_property(_type ${target} TYPE)
+    if(_type STREQUAL "EXECUTABLE")
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+    if(ARG_TESTS)
+      pz_test_paths_of_qttest(${target})
+      target_precompile_headers(${target} REUSE_FROM pz_precompiled_tests)
+    else()
+      target_precompile_headers(${target} REUSE_FROM pz_precompiled)
+    endif()
+  endif()
+endfunction()
+
 # A static library of one subsystem: pz_subsystem(<name> SOURCES ... LIBS ...)
 function(pz_subsystem name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(pz_${name} STATIC ${ARG_SOURCES})
   target_link_libraries(pz_${name} PUBLIC pz_settings ${ARG_LIBS})
+  pz_precompiled_headers(pz_${name})
 endfunction()
 
 # What sets one executable apart: its version sign and, when it has a
@@ -45,6 +109,7 @@ function(pz_program name)
   cmake_parse_arguments(ARG "" "PRODUCT_NAME;VERSION_SIGN" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pz_settings ${ARG_LIBS})
+  pz_precompiled_headers(${name})
   pz_program_info(${name} "${ARG_PRODUCT_NAME}" "${ARG_VERSION_SIGN}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PZ_PROGRAMS_DIR})
   pz_program_icon(${name})
@@ -142,6 +207,7 @@ function(pz_test name)
   cmake_parse_arguments(ARG "LOGIC;PRINTERS;PRINT_SERVICE" "PRODUCT_NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pz_settings pz_testsupport Qt6::Test ${ARG_LIBS})
+  pz_precompiled_headers(${name} TESTS)
   pz_program_info(${name} "${ARG_PRODUCT_NAME}" "")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PZ_TESTS_DIR})
   if(ARG_DEPENDS)
