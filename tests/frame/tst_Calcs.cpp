@@ -228,6 +228,18 @@ class TestCalcs : public QObject {
         return {printed, file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString()};
     }
 
+    // The probe registered as the window class `name`, in a process that
+    // may open no more than `limit` descriptors.
+    bool RegisterLimited(TLauncher& probe, const QString& name, rlim_t limit)
+    {
+        probe.Process.setChildProcessModifier([limit] {
+            const rlimit value{limit, limit};
+            ::setrlimit(RLIMIT_NOFILE, &value);
+        });
+        Start(probe.Process, QStringLiteral("launcher"), {QStringLiteral("register"), name});
+        return TestSupport::WaitForLine(probe.Process) && probe.Process.readLine().trimmed() == "1";
+    }
+
     // The probe as one launcher that lives through several calls, started
     // through `through` (a program and its arguments) when given, with its
     // message boxes in `boxLog`.
@@ -890,22 +902,8 @@ private Q_SLOTS:
         QVERIFY(::setrlimit(RLIMIT_NOFILE, &own) == 0);
         const auto restore = qScopeGuard([saved] { ::setrlimit(RLIMIT_NOFILE, &saved); });
 
-        QProcess flooded;
-        flooded.setChildProcessModifier([] {
-            rlimit limit{};
-            ::getrlimit(RLIMIT_NOFILE, &limit);
-            limit.rlim_cur = kLimit;
-            ::setrlimit(RLIMIT_NOFILE, &limit);
-        });
-        Start(flooded, QStringLiteral("launcher"), {QStringLiteral("register"), QStringLiteral("TPZFLOOD")});
-        const auto end = qScopeGuard([&] {
-            flooded.closeWriteChannel();
-            if (!TestSupport::WaitForFinished(flooded))
-                flooded.kill();
-            TestSupport::WaitForFinished(flooded);
-        });
-        QVERIFY(TestSupport::WaitForLine(flooded));
-        QCOMPARE(flooded.readLine().trimmed(), QByteArray("1"));
+        TLauncher flooded;
+        QVERIFY(RegisterLimited(flooded, QStringLiteral("TPZFLOOD"), kLimit));
 
         const TWindowSocketFolder folder(QStringLiteral("TPZFLOOD"), false);
         TDescriptors held;
@@ -928,9 +926,9 @@ private Q_SLOTS:
             char c;
             return ::recv(last, &c, 1, MSG_DONTWAIT) >= 0 || errno != EAGAIN;
         }));
-        const int open = int(QDir(QStringLiteral("/proc/%1/fd").arg(flooded.processId())).entryList(QDir::Files | QDir::System).size());
+        const int open = int(QDir(QStringLiteral("/proc/%1/fd").arg(flooded.Process.processId())).entryList(QDir::Files | QDir::System).size());
         QVERIFY2(open < int(kLimit) / 2, qPrintable(QString::number(open)));
-        QCOMPARE(flooded.state(), QProcess::Running);
+        QCOMPARE(flooded.Process.state(), QProcess::Running);
 
         for (int& fd : held)
             ::close(std::exchange(fd, -1));
@@ -1000,20 +998,8 @@ private Q_SLOTS:
     // window then answers again.
     void connectionsThatBringNothingAreDropped()
     {
-        QProcess busy;
-        busy.setChildProcessModifier([] {
-            const rlimit limit{64, 64};
-            ::setrlimit(RLIMIT_NOFILE, &limit);
-        });
-        busy.start(FPrograms + QStringLiteral("/launcher"), {QStringLiteral("register"), QStringLiteral("TPZBUSY")});
-        const auto end = qScopeGuard([&] {
-            busy.closeWriteChannel();
-            if (!TestSupport::WaitForFinished(busy))
-                busy.kill();
-            TestSupport::WaitForFinished(busy);
-        });
-        QVERIFY(TestSupport::WaitForLine(busy));
-        QCOMPARE(busy.readLine().trimmed(), QByteArray("1"));
+        TLauncher busy;
+        QVERIFY(RegisterLimited(busy, QStringLiteral("TPZBUSY"), 64));
 
         const TWindowSocketFolder folder(QStringLiteral("TPZBUSY"), false);
         TDescriptors held;
