@@ -47,6 +47,11 @@ public:
     QRect WorkArea() const;
     quint64 ActiveWindow() const;
 
+    // What a failed wait for a window is told with: whether the window
+    // manager still runs, and the screen's top-level windows as the X
+    // server lists them (mapped or not, with their titles).
+    QString Report() const;
+
 private:
     std::unique_ptr<QProcess> FServer;
     std::unique_ptr<QProcess> FWindowManager;
