@@ -182,11 +182,21 @@ QString TXServer::Report() const
                   : FWindowManager->exitStatus() == QProcess::CrashExit
                       ? QStringLiteral("openbox ended by a signal")
                       : QStringLiteral("openbox ended with %1").arg(FWindowManager->exitCode());
-    const QByteArray tree = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
-    const QByteArray mapped = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                QStringLiteral("--name"), QStringLiteral(".")});
-    return QStringLiteral("%1 on %2; windows:\n%3; mapped: %4")
-        .arg(manager, FDisplay, QString::fromUtf8(tree).trimmed(), QString::fromLatin1(mapped.simplified()));
+    // The windows with a name, a frame's own many parts left out.
+    const QByteArray tree = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    QStringList named;
+    for (const QByteArray& line : tree.split('\n'))
+        if (line.contains('"') && !line.contains("Window id:"))
+            named << QString::fromUtf8(line.trimmed());
+    const QByteArray ids = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                             QStringLiteral("--name"), QStringLiteral(".")});
+    // Numbered as xwininfo numbers them.
+    QStringList mapped;
+    for (const QByteArray& id : ids.split('\n'))
+        if (const quint64 window = id.trimmed().toULongLong())
+            mapped << QStringLiteral("0x") + QString::number(window, 16);
+    return QStringLiteral("%1 on %2; windows:\n%3\nmapped with a title: %4")
+        .arg(manager, FDisplay, named.join(u'\n'), mapped.join(u' '));
 }
 
 TOnDisplay::TOnDisplay(const QString& display) : FSaved(qgetenv("DISPLAY"))

@@ -48,8 +48,8 @@ public:
     quint64 ActiveWindow() const;
 
     // What a failed wait for a window is told with: whether the window
-    // manager still runs, and the screen's top-level windows as the X
-    // server lists them (mapped or not, with their titles).
+    // manager still runs, the X server's windows (mapped or not, with their
+    // titles) and which of them with a title are mapped.
     QString Report() const;
 
 private:
