@@ -42,12 +42,25 @@ void CloseLaunchpad(QProcess& launchpad)
     }
 }
 
+// What a wait for launchpad's window is failed with: whether launchpad
+// still runs or how it ended, what it printed, and the X server's windows.
+QString Report(QProcess& launchpad, const TXServer& x)
+{
+    const QString state = launchpad.state() != QProcess::NotRunning ? QStringLiteral("launchpad runs")
+                          : launchpad.exitStatus() == QProcess::CrashExit
+                              ? QStringLiteral("launchpad ended by a signal")
+                              : QStringLiteral("launchpad ended with %1").arg(launchpad.exitCode());
+    return QStringLiteral("%1, printed: %2\n%3")
+        .arg(state, QString::fromLocal8Bit(launchpad.readAll()).trimmed(), x.Report());
+}
+
 // Starts launchpad on the X server; its window once the window manager has
 // placed and framed it within the screen and made it active, with where it
 // lies without its frame; 0 when that did not come about.
 quint64 StartPlaced(const TXServer& x, QProcess& launchpad, QRect* client)
 {
     launchpad.setProcessEnvironment(x.Environment());
+    launchpad.setProcessChannelMode(QProcess::MergedChannels);
     launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
     if (!TestSupport::WaitForStarted(launchpad)) {
         qWarning("launchpad did not start");
@@ -72,7 +85,7 @@ quint64 StartPlaced(const TXServer& x, QProcess& launchpad, QRect* client)
         },
         kDeadlineMs);
     if (!placed)
-        qWarning("launchpad on the X server: no %s", missing);
+        qWarning("launchpad on the X server: no %s; %s", missing, qPrintable(Report(launchpad, x)));
     return placed ? window : 0;
 }
 
@@ -111,12 +124,14 @@ private Q_SLOTS:
             env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
         QProcess launchpad;
         launchpad.setProcessEnvironment(env);
+        launchpad.setProcessChannelMode(QProcess::MergedChannels);
         launchpad.start(TestSupport::ProgramPath(QStringLiteral("launchpad")), {});
         QVERIFY(TestSupport::WaitForStarted(launchpad));
         auto closing = qScopeGuard([&] { CloseLaunchpad(launchpad); });
 
         quint64 window = 0;
-        QVERIFY(WaitUntil([&] { return (window = x.FindWindow(kTitle)) != 0; }, kDeadlineMs));
+        if (!WaitUntil([&] { return (window = x.FindWindow(kTitle)) != 0; }, kDeadlineMs))
+            QFAIL(qPrintable(QStringLiteral("no window titled %1; %2").arg(kTitle, Report(launchpad, x))));
         const QRect area = x.WorkArea();
         QVERIFY(!area.isEmpty());
         // Framed by the window manager, and then wholly inside the work area.

@@ -68,7 +68,10 @@ bool TXServer::Start(QSize screen)
     FDisplay = QStringLiteral(":") + QString::fromLatin1(number);
 
     // openbox may give up when it meets the display while it still settles;
-    // it is started again then, a few times.
+    // it is started again then, a few times. It runs once it has told the
+    // work area: it names itself on the root window (and takes the windows'
+    // map requests) before it reads its settings and theme, and one that
+    // ends in between leaves a window mapped in that time unmapped for good.
     bool managed = false;
     for (int attempt = 0; attempt < 3 && !managed; ++attempt) {
         FWindowManager = std::make_unique<QProcess>();
@@ -78,10 +81,12 @@ bool TXServer::Start(QSize screen)
         WaitUntil(
             [this, &managed] {
                 managed = Tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                              .contains("window id");
+                              .contains("window id") &&
+                          !WorkArea().isEmpty();
                 return managed || FWindowManager->state() == QProcess::NotRunning;
             },
             StartTimeoutMs);
+        managed = managed && FWindowManager->state() == QProcess::Running;
     }
     if (!managed) {
         FError = QStringLiteral("openbox did not start on %1 (%2)")
@@ -167,6 +172,31 @@ QRect TXServer::WorkArea() const
 quint64 TXServer::ActiveWindow() const
 {
     return Tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed().toULongLong();
+}
+
+QString TXServer::Report() const
+{
+    QString manager = QStringLiteral("no window manager");
+    if (FWindowManager)
+        manager = FWindowManager->state() != QProcess::NotRunning ? QStringLiteral("openbox runs")
+                  : FWindowManager->exitStatus() == QProcess::CrashExit
+                      ? QStringLiteral("openbox ended by a signal")
+                      : QStringLiteral("openbox ended with %1").arg(FWindowManager->exitCode());
+    // The windows with a name, a frame's own many parts left out.
+    const QByteArray tree = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    QStringList named;
+    for (const QByteArray& line : tree.split('\n'))
+        if (line.contains('"') && !line.contains("Window id:"))
+            named << QString::fromUtf8(line.trimmed());
+    const QByteArray ids = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                             QStringLiteral("--name"), QStringLiteral(".")});
+    // Numbered as xwininfo numbers them.
+    QStringList mapped;
+    for (const QByteArray& id : ids.split('\n'))
+        if (const quint64 window = id.trimmed().toULongLong())
+            mapped << QStringLiteral("0x") + QString::number(window, 16);
+    return QStringLiteral("%1 on %2; windows:\n%3\nmapped with a title: %4")
+        .arg(manager, FDisplay, named.join(u'\n'), mapped.join(u' '));
 }
 
 TOnDisplay::TOnDisplay(const QString& display) : FSaved(qgetenv("DISPLAY"))

@@ -47,6 +47,11 @@ public:
     QRect WorkArea() const;
     quint64 ActiveWindow() const;
 
+    // What a failed wait for a window is told with: whether the window
+    // manager still runs, the X server's windows (mapped or not, with their
+    // titles) and which of them with a title are mapped.
+    QString Report() const;
+
 private:
     std::unique_ptr<QProcess> FServer;
     std::unique_ptr<QProcess> FWindowManager;
