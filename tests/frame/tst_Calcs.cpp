@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <memory>
@@ -921,7 +922,10 @@ private Q_SLOTS:
         const int last = folder.Connect(0);
         held << last;
         QVERIFY(last >= 0);
-        QVERIFY(::send(last, "title\n", 6, MSG_NOSIGNAL) == 6);
+        // Its request, unless the program has closed it already as one too
+        // many (which takes it as well).
+        const bool sent = ::send(last, "title\n", 6, MSG_NOSIGNAL) == 6;
+        QVERIFY2(sent || errno == EPIPE || errno == ECONNRESET, std::strerror(errno));
         QVERIFY(TestSupport::WaitUntil([&] {
             char c;
             return ::recv(last, &c, 1, MSG_DONTWAIT) >= 0 || errno != EAGAIN;
