@@ -135,9 +135,7 @@ void RunOnWorkerThread(const std::function<void()>& work)
     // Queued: the loop ends once it runs, even when the work was quicker.
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     thread->start();
-    if (LiveWidgets().isEmpty()) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    } else {
+    {
         const TDroppingInput dropping(app);
         loop.exec();
     }
