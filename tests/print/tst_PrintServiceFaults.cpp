@@ -97,8 +97,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         FService = std::make_unique<TestSupport::TPrivateCups>(true);
-        if (!FService->Start() || FService->Port() == 0)
+        if (!FService->Start() || FService->Port() == 0) {
+            // In CI the print service must start: there its tests fail
+            // rather than skip.
+            if (TestSupport::InContinuousIntegration())
+                QFAIL(qPrintable(QStringLiteral("no private print service: ") + FService->Error()));
             QSKIP(qPrintable(FService->Error()));
+        }
         InitPageComposer(TestSupport::SharedLibraryPath("libpagecomposer.so"));
         Application->CreateForm(PreviewProgressWnd);
         Application->CreateForm(PrintPreviewWnd);
