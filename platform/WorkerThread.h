@@ -33,8 +33,8 @@ void DropInputSoFar();
 // While it lives, the waits of RunOnWorkerThread on the GUI thread let the
 // given widgets (and what they hold) take the user's clicks and keys, so
 // that a close button acts at once; the user's input to any other widget
-// is dropped instead of being held back. The work must then end soon when
-// the window closes.
+// is dropped, as in every such wait. The work must then end soon when the
+// window closes.
 class TInputDuringWork {
 public:
     explicit TInputDuringWork(const QList<QWidget*>& live);
